@@ -1,0 +1,35 @@
+// Constants of the reverb network, shared by the engine and the voicing.
+#pragma once
+
+// Largest sub-block processed at once; every block buffer holds this many floats.
+inline constexpr int kMaxBlock = 2048;
+
+// Enters omegaScale, the DC-blocker pole and the voicing's pole function. A power of two keeps
+// the two ways those are written identical to the bit.
+inline constexpr double kEngineScale = 1.0;
+
+// Below this rate the shortest diffuser and comb lines would have no samples.
+inline constexpr int kMinSampleRate = 39;
+
+// 2π to twelve significant digits, as the network's pole formulas use it.
+inline constexpr double kTwoPi12 = 6.28318530718;
+
+// Seconds of input history kept for the pre-delay and the early taps.
+inline constexpr double kHistoryTime = 0.3;
+
+// All-pass diffuser line times, seconds.
+inline constexpr double kDiffuserTimes[2] = {0.0445017, 0.0258625};
+
+// Comb line times, seconds: each line is as long as the larger of the two; the difference sets
+// the right tap's delay.
+inline constexpr int kCombCount = 7;
+inline constexpr double kCombTimesT1[kCombCount] = {0.0266708, 0.0402875, 0.0441342, 0.0475592,
+                                                    0.0508842, 0.0584308, 0.0607692};
+inline constexpr double kCombTimesT2[kCombCount] = {0.0271108, 0.0302875, 0.0341342, 0.0375592,
+                                                    0.0408842, 0.0484308, 0.0507692};
+
+// States and line samples below this magnitude are flushed to zero once per sub-block.
+inline constexpr double kTinyValue = 1e-15;
+
+// Magnitude of the offset added to every history sample; its sign follows bit 3 of the call count.
+inline constexpr float kDenormalOffset = 1e-15f;

@@ -1,0 +1,16 @@
+#include "engine/ReverbEngineP6.h"
+
+#include "engine/BlockKernels.h"
+
+std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInputs,
+                                                     int numOutputs,
+                                                     std::pmr::memory_resource* memory) noexcept {
+  if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
+  return createGuarded(
+      [&] { return new ReverbEngineP6(sampleRate, numInputs, numOutputs, memory); });
+}
+
+// No check on section A's output: the feedback states decay on their own.
+void ReverbEngineP6::runBiquadPair(BiquadPairState& r, float* buffer, int n) {
+  kernel::biquadPair(r, buffer, n);
+}
