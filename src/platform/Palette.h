@@ -1,0 +1,37 @@
+// Colours and the shared logical palette.
+//
+// A Colour is laid out as the toolkit's colour words always were: 0x00BBGGRR for a plain RGB
+// colour, or kPaletteIndexFlag | index for "entry `index` of the palette in use". On a
+// true-colour display a palette is only a table to look such colours up in; realising it
+// changes nothing, but controls still hand it around and realise it where they draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qo {
+
+using Colour = std::uint32_t;
+
+constexpr Colour kPaletteIndexFlag = 0x01000000u;
+
+constexpr Colour rgb(unsigned r, unsigned g, unsigned b) { return Colour(r | (g << 8) | (b << 16)); }
+constexpr Colour paletteIndex(unsigned index) { return kPaletteIndexFlag | (index & 0xFFFFu); }
+
+struct Palette {
+    std::array<std::uint32_t, 256> entries{}; // 0x00RRGGBB
+    int count = 0;
+};
+
+// The pixel value (0x00RRGGBB) a colour stands for; a palette-relative colour without a
+// palette, or past its end, is entry 0 of the system's, black.
+inline std::uint32_t pixelOf(Colour c, const Palette* palette)
+{
+    if ((c >> 24) == 0x01) {
+        unsigned index = c & 0xFFFFu;
+        return palette && int(index) < palette->count ? palette->entries[index] : 0u;
+    }
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+} // namespace qo

@@ -1,0 +1,149 @@
+// The window layer: the small interface the toolkit's controls use in place of a window system.
+//
+// A control owns one Window, created through its parent's WindowSystem with a WindowHandler
+// (the control) bound to it. The system delivers every event to the handler's dispatch()
+// synchronously, on the thread that created the window; dispatch() is the control's window
+// procedure. Windows form a tree: each has a parent (or none, for a top-level or a foreign
+// window), children in creation order (the sibling order Tab follows), a rectangle in its
+// parent's client coordinates, and a backing store that Paint and EraseBackground draw into.
+//
+// Binding a window system: implement WindowSystem and Window (see HeadlessWindowSystem for a
+// complete implementation without a display). The binding
+//   - creates a native child window per createWindow() call, delivers Create to the handler
+//     before createWindow() returns, and Destroy when the Window object is deleted (or the
+//     native window goes away from outside; the handler then detaches and the Window object
+//     stays as an inert shell until its owner deletes it);
+//   - turns native input into Messages: client coordinates, MouseFlag bits of the buttons
+//     and of Shift/Ctrl at the event, a second press within doubleClickTime() and a few
+//     pixels as LeftDoubleClick/RightDoubleClick in place of the press; mouse events go to
+//     the capture window while there is one;
+//   - on exposure or after invalidate(), delivers EraseBackground (only when an invalidation
+//     asked for erasing) then Paint, with `target` the window's backing image, and puts that
+//     image on the screen;
+//   - fires timers from a monotonic clock as Timer messages;
+//   - implements send() by calling the handler at once (commands and notifications from a
+//     child arrive at the parent this way).
+// Controls never call a native API; a new binding touches no control.
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/WindowEvents.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qo {
+
+class Menu;
+struct Palette;
+class WindowSystem;
+
+// The object bound to a window: the window procedure.
+class WindowHandler {
+public:
+    virtual std::int32_t dispatch(Window& window, const Message& message) = 0;
+
+protected:
+    ~WindowHandler() = default;
+};
+
+class Window {
+public:
+    // Deleting a window destroys it: its handler (if still bound) gets Destroy first, its
+    // timers stop, and it leaves the focus and the capture.
+    virtual ~Window() = default;
+
+    virtual WindowSystem& system() const = 0;
+    virtual Window* parent() const = 0;
+    virtual int id() const = 0;                 // child-window id; 0 after detach()
+    virtual std::string_view text() const = 0;  // window text
+    virtual Rect rect() const = 0;              // in the parent's client coordinates
+    virtual Point toScreen(Point client) const = 0;
+    virtual Point toClient(Point screen) const = 0;
+
+    // Unbinds the handler and clears the id: no more messages reach the handler.
+    virtual void detach() = 0;
+
+    // Asks for a repaint of the whole window; with erase, the background is erased first.
+    virtual void invalidate(bool erase) = 0;
+    virtual void show(bool visible) = 0;
+    virtual bool visible() const = 0;
+
+    // Starts (or restarts) timer `timerId`; false when the system has no timer left.
+    virtual bool setTimer(int timerId, unsigned intervalMs) = 0;
+    virtual void killTimer(int timerId) = 0;
+
+    // Siblings in creation order; null at either end.
+    virtual Window* nextSibling() const = 0;
+    virtual Window* previousSibling() const = 0;
+    virtual std::vector<Window*> children() const = 0;
+
+    // Realises `palette` for drawing into this window; answers how many entries changed
+    // (always 0 on a true-colour display).
+    virtual int realizePalette(const Palette& palette, bool foreground) = 0;
+
+    // Delivers a message to the handler at once and answers what it answers (0 without one).
+    virtual std::int32_t send(const Message& message) = 0;
+};
+
+struct WindowSpec {
+    Window* parent = nullptr;
+    int id = 0;
+    Rect rect{};
+    std::string text;
+    WindowHandler* handler = nullptr;
+    bool visible = true;
+};
+
+enum class CursorShape { Hidden, Arrow, SizeVertical };
+
+// What the help viewer is asked to do.
+struct HelpRequest {
+    enum class Command { Quit, Popup, Context };
+    Command command = Command::Context;
+    Window* window = nullptr; // the control for Popup, the owner otherwise
+    int context = 0;
+    std::string_view topic;   // the topic text to show
+};
+
+class WindowSystem {
+public:
+    virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec) = 0;
+
+    // Keyboard focus: moving it sends KillFocus to the old window, then SetFocus to the new.
+    virtual void setFocus(Window* window) = 0;
+    virtual Window* focus() const = 0;
+
+    // Mouse capture: while set, mouse events go to that window.
+    virtual void setCapture(Window& window) = 0;
+    virtual void releaseCapture() = 0;
+    virtual Window* capture() const = 0;
+
+    // The cursor: setCursor answers the previous shape; Hidden hides it.
+    virtual CursorShape setCursor(CursorShape shape) = 0;
+    virtual Point cursorPos() const = 0;             // screen coordinates
+    virtual void setCursorPos(Point screen) = 0;
+    virtual Rect cursorClip() const = 0;             // the whole screen when not clipped
+    virtual void clipCursor(const Rect& screenRect) = 0;
+
+    virtual bool keyDown(int virtualKey) const = 0;  // Shift and Control at least
+    virtual unsigned doubleClickTime() const = 0;    // ms
+    virtual std::uint32_t tickCount() const = 0;     // ms, monotonic
+
+    virtual Size screenSize() const = 0;
+    virtual int menuItemHeight() const = 0;
+
+    // A modal warning box.
+    virtual void showWarning(Window* owner, const char* text, const char* caption) = 0;
+    // Runs `menu` as a popup at `screen` and answers the chosen id, 0 when dismissed.
+    virtual int trackPopupMenu(const Menu& menu, Window& owner, Point screen) = 0;
+    virtual void showHelp(const HelpRequest& request) = 0;
+
+protected:
+    ~WindowSystem() = default;
+};
+
+} // namespace qo
