@@ -71,8 +71,8 @@ std::string describeFormat(int format) {
            formatField(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
 }
 
-void writeSound(const std::string& path, const Sound& sound) {
-    OutputFile out(path);
+void writeSound(OutputFile& out, const Sound& sound) {
+    const std::string& path = out.target();
     SF_INFO info{};
     info.samplerate = sound.sampleRate;
     info.channels = sound.channels;

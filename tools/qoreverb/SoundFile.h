@@ -26,7 +26,8 @@ int outputFormat(int inputFormat, int sampleRate, float peak);
 bool isFloatWav(int format);
 std::string describeFormat(int format);
 
-// Writes through a temporary file beside path, renamed on success.
-void writeSound(const std::string& path, const Sound& sound);
+class OutputFile;
+// Writes into out's temporary file and commits it.
+void writeSound(OutputFile& out, const Sound& sound);
 
 }  // namespace qoreverb

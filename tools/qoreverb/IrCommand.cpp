@@ -1,0 +1,122 @@
+#include "Commands.h"
+
+#include "CommandLine.h"
+#include "ImpulseAnalysis.h"
+#include "IrPlot.h"
+#include "OutputFile.h"
+#include "PluginHost.h"
+#include "ProgramChoice.h"
+#include "ProgressBar.h"
+#include "Renderer.h"
+#include "ToolError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace qoreverb {
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: qoreverb ir --plot FILE.png [--program N|NAME] [--set FIELD=VALUE ...] [--sr RATE]\n"
+    "                   [--seconds S] [--csv FILE] [--block B] [--plugin PATH]\n"
+    "Renders the plug-in's response to a unit impulse and measures it per octave band\n"
+    "(125 Hz to 8 kHz) and broadband: the reverberation time from the T20 and T30 fits of\n"
+    "the Schroeder decay curve, and the energy before and after 80 ms (C80 = early - late).\n"
+    "  --plot FILE.png   stereo impulse response and decay curves per band\n"
+    "  --csv FILE        the table as comma-separated values\n"
+    "  --sr RATE         sample rate (default 44100)\n"
+    "  --seconds S       length rendered (default: 1.5 x the decay time + 0.5 s)\n";
+
+const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--sr", true},
+                                          {"--seconds", true}, {"--plot", true},      {"--csv", true},
+                                          {"--block", true},   {"--plugin", true}};
+
+constexpr int kDefaultRate = 44100;
+constexpr int kDefaultBlock = 512;
+constexpr double kOtherPluginSeconds = 8.0;
+
+std::string bandName(double hz) {
+    char buf[32];
+    if (hz == 0) return "broadband";
+    std::snprintf(buf, sizeof buf, hz >= 1000 ? "%.0f kHz" : "%.0f Hz", hz >= 1000 ? hz / 1000 : hz);
+    return buf;
+}
+
+std::string figure(double v, const char* pattern) {
+    if (std::isnan(v)) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, pattern, v);
+    return buf;
+}
+
+void printTable(const ImpulseAnalysis& a) {
+    std::printf("%-10s %7s %7s %9s %9s %8s\n", "band", "T20 s", "T30 s", "early dB", "late dB", "C80 dB");
+    for (const BandDecay& b : a.bands)
+        std::printf("%-10s %7s %7s %9.1f %9.1f %8.1f\n", bandName(b.centreHz).c_str(), figure(b.t20, "%.2f").c_str(),
+                    figure(b.t30, "%.2f").c_str(), b.earlyDb, b.lateDb, b.earlyDb - b.lateDb);
+}
+
+void writeCsv(OutputFile& out, const ImpulseAnalysis& a) {
+    std::unique_ptr<FILE, decltype(&std::fclose)> f(fdopen(out.releaseDescriptor(), "w"), &std::fclose);
+    if (!f) throw ToolError("cannot write '" + out.target() + "'");
+    std::fprintf(f.get(), "band_hz,t20_s,t30_s,early_db,late_db,c80_db\n");
+    for (const BandDecay& b : a.bands)
+        std::fprintf(f.get(), "%s,%s,%s,%.3f,%.3f,%.3f\n", b.centreHz == 0 ? "broadband" : figure(b.centreHz, "%.0f").c_str(),
+                     figure(b.t20, "%.4f").c_str(), figure(b.t30, "%.4f").c_str(), b.earlyDb, b.lateDb,
+                     b.earlyDb - b.lateDb);
+    if (std::fclose(f.release()) != 0) throw ToolError("cannot write '" + out.target() + "'");
+}
+
+}  // namespace
+
+int runIr(const Arguments& args) {
+    ParsedArgs parsed = parseArgs(args, kOptions, "ir");
+    if (parsed.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (!parsed.positional.empty()) throw ToolError("ir takes no file arguments; name the plot with --plot");
+    if (!parsed.has("--plot")) throw ToolError("ir needs --plot FILE.png");
+    int rate = parseInt(parsed.value("--sr", std::to_string(kDefaultRate)), "--sr", 8000, 384000);
+    int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
+    double secondsOption = parsed.has("--seconds") ? parseDouble(parsed.value("--seconds"), "--seconds", 0.1, 120) : 0;
+
+    OutputFile plot(parsed.value("--plot"));
+    std::unique_ptr<OutputFile> csv;
+    if (parsed.has("--csv")) csv = std::make_unique<OutputFile>(parsed.value("--csv"));
+    PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
+    ProgramChoice choice = chooseProgram(plugin, parsed.value("--program"), parsed.all("--set"));
+    double seconds = secondsOption > 0 ? secondsOption
+                     : choice.record ? std::max(1.0, 1.5 * choice.record->decayTime / 10.0 + 0.5)
+                                     : kOtherPluginSeconds;
+    std::size_t frames = std::size_t(std::lround(seconds * rate));
+
+    plugin.start(rate, block);
+    ProgressBar progress("rendering");
+    Stereo ir = renderThrough(plugin, {std::vector<float>{1.0f}}, frames, block, 0.0f, &progress);
+    progress.finish();
+    plugin.stop();
+
+    ImpulseAnalysis analysis = analyseImpulse(ir.channels[0].data(), ir.channels[1].data(), frames, rate);
+    char title[160];
+    std::snprintf(title, sizeof title, "%s at %d Hz, %.2f s rendered", choice.name.c_str(), rate, seconds);
+    std::printf("%s\n", title);
+    printTable(analysis);
+    // Both outputs appear together or not at all.
+    drawIrPlot(plot, ir, analysis, title);
+    if (csv) writeCsv(*csv, analysis);
+    plot.commit();
+    std::printf("plot: %s\n", plot.target().c_str());
+    if (csv) {
+        csv->commit();
+        std::printf("csv: %s\n", csv->target().c_str());
+    }
+    return 0;
+}
+
+}  // namespace qoreverb

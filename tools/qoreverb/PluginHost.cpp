@@ -1,0 +1,111 @@
+#include "PluginHost.h"
+
+#include "ToolError.h"
+
+#include <dlfcn.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace qoreverb {
+
+namespace {
+
+// Answers the version, accepts automation, and 0 for everything else.
+std::intptr_t hostCallback(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) {
+    return opcode == audioMasterVersion ? kHostVersion : 0;
+}
+
+// Hosts pass program-name buffers without a size; this one is generous.
+constexpr std::size_t kNameBuffer = 256;
+
+}  // namespace
+
+PluginHost::PluginHost(const std::string& path) : path_(path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw ToolError("cannot read plug-in '" + path + "': " +
+                        (std::filesystem::exists(path, ec) ? "not a file" : "no such file"));
+    // A bare name would send dlopen to the library search path instead of this file.
+    std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
+    library_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) {
+        const char* why = dlerror();
+        throw ToolError("'" + path + "' is not a plug-in: " + (why != nullptr ? why : "it does not load"));
+    }
+    auto entry = reinterpret_cast<PluginEntry>(dlsym(library_, "VSTPluginMain"));
+    if (entry == nullptr) entry = reinterpret_cast<PluginEntry>(dlsym(library_, "main"));
+    if (entry == nullptr) {
+        dlclose(library_);
+        throw ToolError("'" + path + "' is not a plug-in: it has no VSTPluginMain or main");
+    }
+    effect_ = entry(hostCallback);
+    if (effect_ == nullptr || effect_->magic != kEffectMagic) {
+        dlclose(library_);
+        throw ToolError("'" + path + "' is not a plug-in: its entry point answered " +
+                        (effect_ == nullptr ? "null" : "no plug-in record"));
+    }
+    dispatch(effOpen);
+}
+
+PluginHost::~PluginHost() {
+    stop();
+    dispatch(effClose);
+    dlclose(library_);
+}
+
+std::intptr_t PluginHost::dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                                   float opt) {
+    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
+std::string PluginHost::displayName() const {
+    return std::filesystem::path(path_).stem().string();
+}
+
+std::string PluginHost::programName(int index) {
+    selectProgram(index);
+    char name[kNameBuffer] = {};
+    dispatch(effGetProgramName, 0, 0, name);
+    name[kNameBuffer - 1] = '\0';
+    return name;
+}
+
+void PluginHost::selectProgram(int index) { dispatch(effSetProgram, 0, index); }
+
+void PluginHost::loadPresetChunk(const std::vector<std::uint8_t>& chunk) {
+    // The interface passes the block as a mutable pointer; the plug-in gets a copy.
+    std::vector<std::uint8_t> copy = chunk;
+    dispatch(effSetChunk, 1, std::intptr_t(copy.size()), copy.data());
+}
+
+void PluginHost::start(double sampleRate, int blockSize) {
+    dispatch(effSetSampleRate, 0, 0, nullptr, float(sampleRate));
+    dispatch(effSetBlockSize, 0, blockSize);
+    dispatch(effMainsChanged, 0, 1);
+    running_ = true;
+}
+
+void PluginHost::stop() {
+    if (!running_) return;
+    dispatch(effMainsChanged, 0, 0);
+    running_ = false;
+}
+
+void PluginHost::process(float** inputs, float** outputs, int frames) {
+    if (replaces())
+        effect_->processReplacing(effect_, inputs, outputs, frames);
+    else
+        effect_->process(effect_, inputs, outputs, frames);
+}
+
+std::string defaultPluginPath() {
+    std::error_code ec;
+#ifdef QOREVERB_BUILD_PLUGIN
+    if (std::filesystem::exists(QOREVERB_BUILD_PLUGIN, ec)) return QOREVERB_BUILD_PLUGIN;
+#endif
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.vst/QoReverb.so";
+}
+
+}  // namespace qoreverb

@@ -1,0 +1,55 @@
+#pragma once
+// Loads a plug-in library the way a DAW does and drives it through its record: the
+// entry point, open, sample rate, block size, resume, audio, suspend, close.
+
+#include "host/AEffect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qoreverb {
+
+inline constexpr std::int32_t kQoReverbId = fourCharCode('Q', 'o', 'R', 'v');
+inline constexpr std::intptr_t kHostVersion = 2400;
+
+class PluginHost {
+public:
+    // Opens the plug-in at once (entry point, then effOpen); a ToolError says what failed.
+    explicit PluginHost(const std::string& path);
+    ~PluginHost();  // suspends if running, closes, unloads
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string displayName() const;
+    bool isQoReverb() const { return effect_->uniqueID == kQoReverbId; }
+    bool replaces() const { return (effect_->flags & effFlagsCanReplacing) != 0; }
+    int inputs() const { return effect_->numInputs; }
+    int outputs() const { return effect_->numOutputs; }
+    int programCount() const { return effect_->numPrograms; }
+
+    std::string programName(int index);  // selects that program to read its name
+    void selectProgram(int index);
+    void loadPresetChunk(const std::vector<std::uint8_t>& chunk);
+
+    void start(double sampleRate, int blockSize);  // rate, block size, resume
+    void stop();                                   // suspend
+    // The replacing routine when announced (outputs are overwritten), else the
+    // accumulating one (the reverb is added to what the outputs hold).
+    void process(float** inputs, float** outputs, int frames);
+
+private:
+    std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
+                           void* ptr = nullptr, float opt = 0.0f);
+
+    std::string path_;
+    void* library_ = nullptr;
+    AEffect* effect_ = nullptr;
+    bool running_ = false;
+};
+
+// The plug-in the tool uses when none is named: this build's, else the installed one.
+std::string defaultPluginPath();
+
+}  // namespace qoreverb

@@ -1,0 +1,44 @@
+// qoreverb: a command-line host that loads a Linux VST plug-in the way a DAW does and
+// works it offline: render files, measure impulse responses, benchmark, list programs.
+
+#include "Commands.h"
+#include "ToolError.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qoreverb <command> [options]   (qoreverb <command> --help for each)\n"
+    "  render IN OUT     run a sound file through the plug-in, with its tail\n"
+    "  ir --plot F.png   render the impulse response, measure and draw its decay\n"
+    "  bench [PLUGIN...] CPU cost per frame against peer reverbs\n"
+    "  programs          the 24 factory programs\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qoreverb;
+    Arguments args(argv + 1, argv + argc);
+    std::string command = args.empty() ? "" : args.front();
+    if (!args.empty()) args.erase(args.begin());
+    try {
+        if (command == "render") return runRender(args);
+        if (command == "ir") return runIr(args);
+        if (command == "bench") return runBench(args);
+        if (command == "programs") return runPrograms(args);
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        throw ToolError(command.empty() ? "no command given (see 'qoreverb --help')"
+                                        : "unknown command '" + command + "' (see 'qoreverb --help')");
+    } catch (const ToolError& e) {
+        std::fprintf(stderr, "qoreverb: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qoreverb: internal error: %s\n", e.what());
+        return 1;
+    }
+}
