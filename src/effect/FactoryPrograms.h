@@ -1,0 +1,12 @@
+// The factory programs the editor's program menu offers, in menu order, with their names
+// exactly as stored (NUL-padded to the record's name size).
+#pragma once
+
+#include <array>
+
+#include "effect/ProgramRecord.h"
+
+inline constexpr int kFactoryProgramCount = 24;
+
+// kFactoryPrograms[0] is kDefaultRecord. The editor shows entry i as number i + 1.
+extern const std::array<ProgramRecord, kFactoryProgramCount> kFactoryPrograms;
