@@ -1,0 +1,251 @@
+// The processing operations: dry path, the replacing and adding mixes, sub-blocks, the denormal
+// offset, history taps, and the two engine classes side by side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/EngineTestAccess.h"
+#include "engine/HandVoicing.h"
+#include "engine/ReverbEngine.h"
+#include "engine/ReverbEngineP6.h"
+#include "engine/TestSignals.h"
+
+namespace {
+
+using A = EngineTestAccess;
+
+// Stereo output of one engine over a whole signal, fed in calls of the given lengths.
+struct Stereo {
+  std::vector<float> left, right;
+};
+
+enum class Mode { replace, add };
+
+Stereo run(ReverbEngine& e, const std::vector<float>& in, const std::vector<std::size_t>& calls,
+           Mode mode, float prefill = 0.0f) {
+  Stereo out{std::vector<float>(in.size(), prefill), std::vector<float>(in.size(), prefill)};
+  const float* ins[1] = {in.data()};
+  float* outs[2] = {out.left.data(), out.right.data()};
+  std::size_t done = 0;
+  for (std::size_t i = 0; done < in.size(); ++i) {
+    const std::size_t n = std::min(calls[i % calls.size()], in.size() - done);
+    if (mode == Mode::replace) {
+      e.processReplace(ins, static_cast<std::uint32_t>(n), outs);
+    } else {
+      e.processAdd(ins, static_cast<std::uint32_t>(n), outs);
+    }
+    done += n;
+    EXPECT_EQ(ins[0], in.data() + done);
+    EXPECT_EQ(outs[0], out.left.data() + done);
+    EXPECT_EQ(outs[1], out.right.data() + done);
+  }
+  return out;
+}
+
+std::unique_ptr<ReverbEngine> voiced(int rate = 44100) {
+  auto e = ReverbEngine::create(rate, 1, 2);
+  voiceByHand(*e, rate);
+  return e;
+}
+
+// Only the left early path: tap 0 at `delay` with gain 1, no lowpass feedback, a plain
+// equaliser, and every level 1 except dry and late.
+void voiceOneTap(ReverbEngine& e, int delay, float inputGain) {
+  A::setGains(e, {0.0f, 1.0f, inputGain, 1.0f, 0.0f, 1.0f});
+  A::earlyTap(e, 0, 0) = A::historyTap(e, delay);
+  A::earlyTapGain(e, 0, 0) = 1.0f;
+  const double unit[3] = {1.0, 0.0, 0.0}, none[2] = {0.0, 0.0};
+  e.setBiquadPair(A::earlyEq(e, 0), unit, none, unit, none);
+}
+
+TEST(BlockProcessing, DryPassThroughToBothOutputs) {
+  auto e = ReverbEngine::create(44100, 1, 2);
+  voiceByHand(*e, 44100);
+  A::setGains(*e, {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f});
+  const std::vector<float> in = noise(3000, 1);
+  const Stereo out = run(*e, in, {3000}, Mode::replace);
+  EXPECT_EQ(out.left, in);
+  EXPECT_EQ(out.right, in);
+
+  // In place: the first output is the input buffer.
+  std::vector<float> buffer = in;
+  std::vector<float> right(3000);
+  const float* ins[1] = {buffer.data()};
+  float* outs[2] = {buffer.data(), right.data()};
+  e->processReplace(ins, 3000, outs);
+  EXPECT_EQ(buffer, in);
+  EXPECT_EQ(right, in);
+}
+
+// With no dry part, the replacing mix is the adding mix onto silence; the adding mix never
+// reads dryGain or wetGain.
+TEST(BlockProcessing, ReplaceAndAddAgreeOnTheWetPart) {
+  const std::vector<float> in = noise(6000, 2);
+  auto replacing = voiced();
+  A::setGains(*replacing, {0.0f, 1.0f, 1.0f, 0.8f, 0.1406f, 0.3162f});
+  auto adding = voiced();
+  A::setGains(*adding, {1000.0f, -3.0f, 1.0f, 0.8f, 0.1406f, 0.3162f});
+  const Stereo r = run(*replacing, in, {1000}, Mode::replace);
+  const Stereo a = run(*adding, in, {1000}, Mode::add);
+  EXPECT_EQ(r.left, a.left);
+  EXPECT_EQ(r.right, a.right);
+  EXPECT_NE(r.left, r.right);
+  EXPECT_GT(*std::max_element(r.right.begin(), r.right.end()), 0.01f);
+}
+
+TEST(BlockProcessing, AddOnSilenceAddsOnlyTheTail) {
+  auto e = voiced();
+  run(*e, noise(4096, 3), {512}, Mode::add);
+  float peaks[2];
+  e->readOutputPeaks(peaks, 2);
+  const std::vector<float> silence(4096, 0.0f);
+  const Stereo out = run(*e, silence, {512}, Mode::add, 4.0f);
+  float tail = 0.0f;
+  for (float v : out.left) tail = std::max(tail, std::fabs(v - 4.0f));
+  EXPECT_GT(tail, 1e-4f);
+  e->readOutputPeaks(peaks, 2);
+  EXPECT_NEAR(peaks[0], tail, 3e-7f);
+  EXPECT_LT(peaks[0], 1.0f);  // the outputs hold about 4
+}
+
+TEST(BlockProcessing, OneOutputRendersTheLeftChannelOfTwo) {
+  const std::vector<float> in = noise(5000, 4);
+  auto stereo = voiced();
+  auto mono = ReverbEngine::create(44100, 1, 1);
+  voiceByHand(*mono, 44100);
+  const Stereo s = run(*stereo, in, {700}, Mode::replace);
+  std::vector<float> m(in.size());
+  const float* ins[1] = {in.data()};
+  float* outs[1] = {m.data()};
+  for (std::size_t done = 0; done < in.size(); done += 700) {
+    mono->processReplace(ins, static_cast<std::uint32_t>(std::min<std::size_t>(700, in.size() - done)),
+                         outs);
+  }
+  EXPECT_EQ(m, s.left);
+}
+
+TEST(BlockProcessing, TwoEqualInputsMatchOneInput) {
+  const std::vector<float> in = noise(3000, 5);
+  auto one = voiced();
+  auto two = ReverbEngine::create(44100, 2, 2);
+  voiceByHand(*two, 44100);
+  const Stereo s = run(*one, in, {3000}, Mode::add);
+  Stereo t{std::vector<float>(3000), std::vector<float>(3000)};
+  const float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {t.left.data(), t.right.data()};
+  two->processAdd(ins, 3000, outs);
+  EXPECT_EQ(t.left, s.left);
+  EXPECT_EQ(t.right, s.right);
+}
+
+// Calls 1 to 7 all use the same offset, so how a signal is cut into calls must not matter.
+// Short taps make every stage carry signal from the first frame on.
+TEST(BlockProcessing, SubBlocksGiveTheSameOutputAsOneCall) {
+  auto prepare = [] {
+    auto e = voiced();
+    A::earlyTap(*e, 0, 0) = A::historyTap(*e, 0);
+    A::earlyTap(*e, 1, 4) = A::historyTap(*e, 3);
+    A::setLateTap(*e, 0);
+    return e;
+  };
+  const std::vector<float> in = noise(5000, 6);
+  auto whole = prepare();
+  const Stereo w = run(*whole, in, {5000}, Mode::replace);
+  EXPECT_EQ(A::blockCounter(*whole), 1u);
+  auto cut = prepare();
+  const Stereo c = run(*cut, in, {2048, 2048, 904}, Mode::replace);
+  EXPECT_EQ(c.left, w.left);
+  EXPECT_EQ(c.right, w.right);
+
+  const std::vector<float> shortIn(in.begin(), in.begin() + 7);
+  auto frames = prepare();
+  const Stereo f = run(*frames, shortIn, {1}, Mode::replace);
+  EXPECT_EQ(f.left, std::vector<float>(w.left.begin(), w.left.begin() + 7));
+  EXPECT_EQ(f.right, std::vector<float>(w.right.begin(), w.right.begin() + 7));
+}
+
+TEST(BlockProcessing, OffsetSignChangesEveryEightCalls) {
+  auto e = ReverbEngine::create(44100, 1, 2);
+  voiceOneTap(*e, 0, 0.0f);  // the output is the offset alone
+  const std::vector<float> in(5000, 0.5f);
+  for (int call = 1; call <= 24; ++call) {
+    if (call == 10) e->setSampleRate(44100, 1, 2);  // does not restart the count
+    const std::size_t n = call == 8 ? 5000 : 3;
+    const Stereo out = run(*e, std::vector<float>(in.begin(), in.begin() + n), {n}, Mode::add);
+    const float expected = (call & 8) != 0 ? 1e-15f : -1e-15f;
+    for (float v : out.left) ASSERT_EQ(v, expected) << "call " << call;
+  }
+}
+
+TEST(BlockProcessing, HistoryTapsReachFromNowToTheOldestSample) {
+  for (int delay : {0, 1, 2047, 2048, 13230}) {
+    auto e = ReverbEngine::create(44100, 1, 2);
+    voiceOneTap(*e, delay, 1.0f);
+    std::vector<float> in(16384, 0.0f);
+    in[100] = 1.0f;
+    const Stereo out = run(*e, in, {2048}, Mode::add);
+    for (std::size_t t = 0; t < in.size(); ++t) {
+      if (t == 100u + static_cast<unsigned>(delay)) {
+        ASSERT_EQ(out.left[t], 1.0f) << delay;
+      } else {
+        ASSERT_LT(std::fabs(out.left[t]), 1e-14f) << delay << " at " << t;
+      }
+    }
+  }
+}
+
+TEST(BlockProcessing, SilenceAfterAResetCarriesOnlyTheOffset) {
+  for (int rate : {44100, 48000}) {
+    auto e = voiced();
+    run(*e, noise(10000, 8), {1024}, Mode::replace);
+    if (rate != 44100) {
+      ASSERT_TRUE(e->setSampleRate(rate, 1, 2));
+      voiceByHand(*e, rate);
+    } else {
+      ASSERT_FALSE(e->setSampleRate(rate, 1, 2));
+    }
+    const Stereo out = run(*e, std::vector<float>(20000, 0.0f), {1024}, Mode::replace);
+    for (std::size_t t = 0; t < out.left.size(); ++t) {
+      ASSERT_LT(std::fabs(out.left[t]), 1e-13f) << rate << " at " << t;
+      ASSERT_LT(std::fabs(out.right[t]), 1e-13f) << rate << " at " << t;
+    }
+  }
+}
+
+TEST(EngineVariants, AgreeOnNoiseFromAFreshReset) {
+  auto base = ReverbEngine::create(44100, 1, 2);
+  auto p6 = ReverbEngineP6::create(44100, 1, 2);
+  voiceByHand(*base, 44100);
+  voiceByHand(*p6, 44100);
+  const std::vector<float> in = noise(3 * 44100, 9);
+  const Stereo b = run(*base, in, {256}, Mode::replace);
+  const Stereo p = run(*p6, in, {256}, Mode::replace);
+  EXPECT_EQ(b.left, p.left);
+  EXPECT_EQ(b.right, p.right);
+}
+
+// With section A's output held below the threshold, the base engine silences the early
+// equaliser's feedback after one sub-block; the variant keeps ringing.
+TEST(EngineVariants, DifferWhereThePostCheckFires) {
+  auto base = ReverbEngine::create(44100, 1, 2);
+  auto p6 = ReverbEngineP6::create(44100, 1, 2);
+  for (ReverbEngine* e : {base.get(), p6.get()}) {
+    voiceOneTap(*e, 0, 0.0f);
+    const double numA[3] = {0.1, 0.0, 0.0}, denA[2] = {0.0, 0.0};
+    const double numB[3] = {1.0, 0.0, 0.0}, denB[2] = {0.99, 0.0};
+    e->setBiquadPair(A::earlyEq(*e, 0), numA, denA, numB, denB);
+    A::earlyEq(*e, 0).y1B = 1.0;
+  }
+  const std::vector<float> silence(64, 0.0f);
+  const Stereo b = run(*base, silence, {32}, Mode::add);
+  const Stereo p = run(*p6, silence, {32}, Mode::add);
+  EXPECT_EQ(b.left[0], p.left[0]);
+  EXPECT_EQ(b.left[31], p.left[31]);
+  EXPECT_LT(std::fabs(b.left[40]), 1e-15f);  // only the offset's share is left
+  EXPECT_GT(std::fabs(p.left[40]), 1e-4f);
+  EXPECT_EQ(A::earlyEq(*base, 0).y2B, 0.0);
+}
+
+}  // namespace
