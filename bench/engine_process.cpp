@@ -1,0 +1,59 @@
+// Cost of the reverb network per frame through processAdd at 44100 Hz, with a realistic voicing
+// set by hand, and the memory one instance holds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../tests/engine/HandVoicing.h"
+#include "../tests/engine/TestSignals.h"
+#include "engine/ReverbEngine.h"
+#include "engine/ReverbEngineP6.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+template <bool variant>
+void processAdd(benchmark::State& state) {
+  const auto block = static_cast<std::size_t>(state.range(0));
+  auto engine = variant ? ReverbEngineP6::create(kRate, 1, 2) : ReverbEngine::create(kRate, 1, 2);
+  voiceByHand(*engine, kRate);
+  const std::vector<float> input = noise(kRate, 1);
+  std::vector<float> left(block), right(block);
+  std::size_t at = 0;
+  for (auto _ : state) {
+    if (at + block > input.size()) {
+      at = 0;
+      std::fill(left.begin(), left.end(), 0.0f);
+      std::fill(right.begin(), right.end(), 0.0f);
+    }
+    const float* ins[1] = {input.data() + at};
+    float* outs[2] = {left.data(), right.data()};
+    engine->processAdd(ins, static_cast<std::uint32_t>(block), outs);
+    benchmark::DoNotOptimize(left.data());
+    benchmark::DoNotOptimize(right.data());
+    at += block;
+  }
+  // Seconds per frame, shown with an SI prefix (n = nanoseconds).
+  state.counters["per_frame"] = benchmark::Counter(
+      static_cast<double>(block),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void heldMemory(benchmark::State& state) {
+  const int rate = static_cast<int>(state.range(0));
+  auto engine = ReverbEngine::create(rate, 1, 2);
+  for (auto _ : state) benchmark::DoNotOptimize(engine->heldBytes());
+  const auto bytes = static_cast<double>(engine->heldBytes());
+  state.counters["held_bytes"] = bytes;
+  state.SetLabel(std::to_string(engine->heldBytes()) + " bytes at " + std::to_string(rate) +
+                 " Hz");
+}
+
+}  // namespace
+
+BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Arg(32)->Arg(64)->Arg(256)->Arg(2048);
+BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Arg(32)->Arg(64)->Arg(256)->Arg(2048);
+BENCHMARK(heldMemory)->Name("ReverbEngine/heldMemory")->Arg(44100)->Arg(192000)->Iterations(1);
