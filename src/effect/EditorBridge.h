@@ -1,0 +1,39 @@
+// The effect's editor object: the host opens, closes, sizes and idles it; parameter and program
+// changes leave a refresh here for the window to pick up at the host's next idle.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/EditorAccess.h"
+#include "host/EditorBase.h"
+
+// The editor's window as the bridge drives it.
+class EditorView {
+ public:
+  virtual ~EditorView() = default;
+  // index -1 or 19, both a full refresh from record.
+  virtual void refreshFromRecord(std::int32_t index, const ProgramRecord* record) = 0;
+};
+
+class EditorBridge : public EditorBase {
+ public:
+  // Registers itself as the effect's editor.
+  EditorBridge(EffectBase* effect, EditorAccess* access);
+  ~EditorBridge() override = default;
+
+  std::int32_t getRect(ERect** rect) override;
+  std::int32_t open(void* parentWindow) override;
+  void close() override;
+  void idle() override;
+
+  void updateIndex(std::int32_t index);
+  // Keeps one refresh: a later post replaces an earlier one. size is not used.
+  void postUpdateRecord(std::int32_t index, const ProgramRecord* record, std::int32_t size);
+
+ private:
+  EditorAccess* access;  // what the window will be given when it opens
+  EditorView* window = nullptr;
+  ERect editorRect = {0, 0, 250, 550};  // the window's size in pixels
+  const ProgramRecord* pendingRecord = nullptr;
+  std::int32_t pendingIndex = 0;
+};

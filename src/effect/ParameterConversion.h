@@ -1,0 +1,16 @@
+// The host's 0..1 parameter values and the record's stored integers, both ways.
+#pragma once
+
+#include <cstdint>
+
+// What setParameter(index, x) stores for index 0..3 or 5..18 (index 0: always 100). Defined for
+// every float: results outside the int32 range saturate and NaN stores 0.
+std::int32_t storedFromHost(int index, float x);
+
+// What getParameter(index) answers when the record holds `stored`; 0 for the indices without
+// storage, and the constant refresh value for 19.
+float hostFromStored(int index, std::int32_t stored);
+
+// The value sent with audioMasterAutomate for an editor change: as hostFromStored, except that
+// the pre-delay offset (17) scales by 1/150 as a float.
+float automationFromStored(int index, std::int32_t stored);

@@ -1,0 +1,9 @@
+#include "effect/ProgramBank.h"
+
+#include <cstring>
+
+void copyName(char* destination, const char* text, int limit) {
+  std::size_t length = strnlen(text, static_cast<std::size_t>(limit));
+  std::memcpy(destination, text, length);
+  destination[length] = '\0';
+}

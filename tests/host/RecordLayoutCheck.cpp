@@ -1,0 +1,5 @@
+// Built for a 32-bit target: the layout header's checks run at compile time; running the
+// program shows the build produced a working 32-bit binary.
+#include "host/AEffectLayout.h"
+
+int main() { return sizeof(AEffect) == 144 ? 0 : 1; }
