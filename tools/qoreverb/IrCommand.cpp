@@ -30,7 +30,7 @@ constexpr const char* kHelp =
     "  --plot FILE.png   stereo impulse response and decay curves per band\n"
     "  --csv FILE        the table as comma-separated values\n"
     "  --sr RATE         sample rate (default 44100)\n"
-    "  --seconds S       length rendered (default: 1.5 x the decay time + 0.5 s)\n";
+    "  --seconds S       length rendered (default: until the response has died away)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--sr", true},
                                           {"--seconds", true}, {"--plot", true},      {"--csv", true},
@@ -38,7 +38,25 @@ const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, t
 
 constexpr int kDefaultRate = 44100;
 constexpr int kDefaultBlock = 512;
-constexpr double kOtherPluginSeconds = 8.0;
+constexpr double kOtherPluginSeconds = 4.0;
+// Without --seconds, a render whose last window is not this far below its loudest one is
+// too short for the slowest band's fit; it is rendered again at twice the length.
+constexpr double kQuietWindow = 0.1;  // seconds
+constexpr double kQuietBelowPeakDb = 80;
+constexpr double kMaxAutoSeconds = 60;
+
+bool endsQuiet(const Stereo& ir, int rate) {
+    std::size_t window = std::size_t(kQuietWindow * rate), frames = ir.channels[0].size();
+    double loudest = 0, last = 0;
+    for (std::size_t start = 0; start + window <= frames; start += window) {
+        double e = 0;
+        for (const auto& c : ir.channels)
+            for (std::size_t i = start; i < start + window; ++i) e += double(c[i]) * c[i];
+        loudest = std::max(loudest, e);
+        last = e;
+    }
+    return last <= loudest * std::pow(10.0, -kQuietBelowPeakDb / 10);
+}
 
 std::string bandName(double hz) {
     char buf[32];
@@ -94,13 +112,18 @@ int runIr(const Arguments& args) {
     double seconds = secondsOption > 0 ? secondsOption
                      : choice.record ? std::max(1.0, 1.5 * choice.record->decayTime / 10.0 + 0.5)
                                      : kOtherPluginSeconds;
-    std::size_t frames = std::size_t(std::lround(seconds * rate));
-
-    plugin.start(rate, block);
-    ProgressBar progress("rendering");
-    Stereo ir = renderThrough(plugin, {std::vector<float>{1.0f}}, frames, block, 0.0f, &progress);
-    progress.finish();
-    plugin.stop();
+    Stereo ir;
+    std::size_t frames = 0;
+    while (true) {
+        frames = std::size_t(std::lround(seconds * rate));
+        plugin.start(rate, block);  // resuming clears the previous attempt's tail
+        ProgressBar progress("rendering");
+        ir = renderThrough(plugin, {std::vector<float>{1.0f}}, frames, block, 0.0f, &progress);
+        progress.finish();
+        plugin.stop();
+        if (secondsOption > 0 || seconds >= kMaxAutoSeconds || endsQuiet(ir, rate)) break;
+        seconds = std::min(kMaxAutoSeconds, 2 * seconds);
+    }
 
     ImpulseAnalysis analysis = analyseImpulse(ir.channels[0].data(), ir.channels[1].data(), frames, rate);
     char title[160];

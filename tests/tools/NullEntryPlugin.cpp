@@ -1,0 +1,3 @@
+// A library that looks like a plug-in but whose entry point answers null, as a plug-in
+// does when it refuses the host.
+extern "C" __attribute__((visibility("default"))) void* VSTPluginMain(void*) { return nullptr; }

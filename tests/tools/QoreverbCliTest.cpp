@@ -1,0 +1,158 @@
+// The qoreverb binary end to end, with the plug-in of this build.
+
+#include "OutputFile.h"
+#include "SoundFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qoreverb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class QoreverbCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qoreverb-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the binary, with the build's plug-in unless args name one; arguments are shell words.
+    Result run(const std::string& args) const {
+        std::string plugin = args.find("--plugin") == std::string::npos ? " --plugin " QOREVERB_PLUGIN : "";
+        std::string cmd = std::string(QOREVERB_EXE) + " " + args + plugin + " >" + path("stdout") + " 2>" +
+                          path("stderr") + " </dev/null";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(path("stdout")), slurp(path("stderr"))};
+    }
+
+    // A burst of decaying noise followed by silence, so the tail can be told from the input.
+    std::string writeInput(const std::string& name, int channels, int format, double seconds = 0.5) const {
+        Sound s;
+        s.sampleRate = 44100;
+        s.channels = channels;
+        s.format = format;
+        std::size_t frames = std::size_t(seconds * s.sampleRate);
+        unsigned state = 7;
+        for (std::size_t i = 0; i < frames * std::size_t(channels); ++i) {
+            state = state * 1103515245u + 12345u;
+            double envelope = i / std::size_t(channels) < frames / 4 ? 0.5 : 0.0;
+            s.samples.push_back(float(envelope * (double(state >> 8) / double(1u << 23) - 1.0)));
+        }
+        OutputFile out(path(name));
+        writeSound(out, s);
+        return path(name);
+    }
+
+    fs::path dir_;
+};
+
+double rms(const Sound& s, std::size_t fromFrame, std::size_t toFrame) {
+    double sum = 0;
+    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i) sum += double(s.samples[i]) * s.samples[i];
+    return std::sqrt(sum / double((toFrame - fromFrame) * 2));
+}
+
+TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate) {
+    struct Case { int channels; int format; const char* options; double tail; };
+    for (Case c : {Case{1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "--program \"Drum Room\" --tail 1", 1.0},
+                   Case{2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "--program 15 --set decayTime=40 --tail 0.5 --block 100", 0.5}}) {
+        std::string in = writeInput(c.channels == 1 ? "mono.wav" : "stereo.flac", c.channels, c.format);
+        Result r = run("render " + in + " " + path("out") + " " + c.options);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("mixed to mono") != std::string::npos, c.channels == 2) << r.err;
+        Sound out = readSound(path("out")), input = readSound(in);
+        EXPECT_EQ(out.channels, 2);
+        EXPECT_EQ(out.sampleRate, input.sampleRate);
+        EXPECT_TRUE(out.format == input.format || isFloatWav(out.format)) << describeFormat(out.format);
+        ASSERT_EQ(out.frames(), input.frames() + std::size_t(c.tail * 44100));
+        EXPECT_GT(rms(out, input.frames(), input.frames() + 4410), 1e-4) << "silent tail";
+    }
+}
+
+TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart) {
+    std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    ASSERT_EQ(run("render " + in + " " + path("wet.wav") + " --tail 0.3").code, 0);
+    Result r = run("render " + in + " " + path("dry.wav") + " --tail 0.3 --dry -6");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Sound wet = readSound(path("wet.wav")), dry = readSound(path("dry.wav")), input = readSound(in);
+    ASSERT_EQ(wet.samples.size(), dry.samples.size());
+    const float gain = float(std::pow(10.0, -6.0 / 20));
+    for (std::size_t i = 0; i < wet.frames(); ++i) {
+        float x = i < input.frames() ? input.samples[i] : 0.0f;
+        for (std::size_t c = 0; c < 2; ++c)
+            ASSERT_NEAR(dry.samples[2 * i + c] - wet.samples[2 * i + c], gain * x, 1e-6) << "frame " << i;
+    }
+}
+
+TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone) {
+    std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::ofstream(path("text.wav")) << "not a sound\n";
+    std::ofstream(path("text.so")) << "not a library\n";
+    std::string out = path("out.wav");
+    struct Case { std::string args, message; };
+    const Case cases[] = {
+        {"render " + path("missing.wav") + " " + out, "cannot read"},
+        {"render " + path("text.wav") + " " + out, "cannot read"},
+        {"render " + in + " " + path("no/such/dir/out.wav"), "cannot write"},
+        {"render " + in + " " + in, "is the input file"},
+        {"render " + in + " " + out + " --plugin " + path("text.so"), "is not a plug-in"},
+        {"render " + in + " " + out + " --plugin " NULL_ENTRY_PLUGIN, "entry point answered null"},
+        {"render " + in + " " + out + " --program Nowhere", "unknown program 'Nowhere'; known: \"Default\""},
+        {"render " + in + " " + out + " --program 25", "out of range 1..24"},
+        {"render " + in + " " + out + " --set roomWidth=3", "unknown field 'roomWidth'"},
+        {"render " + in + " " + out + " --set roomSize=9", "roomSize 9 is out of range 0..8"},
+        {"render " + in + " " + out + " --set decayTime=long", "decayTime must be a whole number"},
+        {"render " + in + " " + out + " --bogus", "unknown option '--bogus'"},
+        {"ir --plot " + out + " --sr 1000", "--sr 1000 is out of range"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(out) << "previous";
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(slurp(out), "previous") << c.args;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(QoreverbCli, IrWritesTableCsvAndPlot) {
+    Result r = run("ir --program Default --plot " + path("ir.png") + " --csv " + path("ir.csv"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("broadband"), std::string::npos) << r.out;
+    EXPECT_EQ(slurp(path("ir.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    std::string csv = slurp(path("ir.csv"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9) << csv;  // header, 7 bands, broadband
+    EXPECT_EQ(csv.find(",-,"), std::string::npos) << "a band without a decay fit: " << csv;
+}
+
+}  // namespace
+}  // namespace qoreverb
