@@ -26,6 +26,9 @@ struct EngineTestAccess {
   struct Gains {
     float dry, wet, input, output, late, early;
   };
+  static Gains gains(const ReverbEngine& e) {
+    return {e.dryGain, e.wetGain, e.inputGain, e.outputGain, e.lateGain, e.earlyGain};
+  }
   static void setGains(ReverbEngine& e, Gains g) {
     e.dryGain = g.dry;
     e.wetGain = g.wet;
