@@ -13,5 +13,6 @@ int runRender(const Arguments& args);
 int runIr(const Arguments& args);
 int runBench(const Arguments& args);
 int runPrograms(const Arguments& args);
+int runDrums(const Arguments& args);
 
 }  // namespace qoreverb

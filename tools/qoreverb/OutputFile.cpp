@@ -22,7 +22,11 @@ OutputFile::OutputFile(std::string target) : target_(std::move(target)) {
         throw ToolError("cannot write '" + target_ + "': it is a directory");
     fs::path t(target_);
     fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
-    std::string pattern = (dir / ("." + t.filename().string() + ".tmp-XXXXXX")).string();
+    // A hidden name beside the target, so the rename stays within one file system.
+    std::string hidden = ".";
+    hidden += t.filename().string();
+    hidden += ".tmp-XXXXXX";
+    std::string pattern = (dir / hidden).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = mkstemp(name.data());

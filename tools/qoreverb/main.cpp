@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "  render IN OUT     run a sound file through the plug-in, with its tail\n"
     "  ir --plot F.png   render the impulse response, measure and draw its decay\n"
     "  bench [PLUGIN...] CPU cost per frame against peer reverbs\n"
-    "  programs          the 24 factory programs\n";
+    "  programs          the 24 factory programs\n"
+    "  drums OUT.wav     write a dry drum pattern to try it on\n";
 
 }  // namespace
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         if (command == "ir") return runIr(args);
         if (command == "bench") return runBench(args);
         if (command == "programs") return runPrograms(args);
+        if (command == "drums") return runDrums(args);
         if (command == "--help" || command == "-h" || command == "help") {
             std::fputs(kUsage, stdout);
             return 0;

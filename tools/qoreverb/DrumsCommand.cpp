@@ -1,0 +1,36 @@
+#include "Commands.h"
+
+#include "CommandLine.h"
+#include "DrumPattern.h"
+#include "OutputFile.h"
+#include "SoundFile.h"
+#include "ToolError.h"
+
+#include <cstdio>
+
+namespace qoreverb {
+
+namespace {
+
+constexpr const char* kDrumsHelp =
+    "usage: qoreverb drums OUT.wav [--sr RATE]\n"
+    "Writes a dry test signal: two bars of kick, snare and hi-hat at 120 bpm, mono,\n"
+    "16-bit WAV (default 44100 Hz).\n";
+
+}  // namespace
+
+int runDrums(const Arguments& args) {
+    ParsedArgs parsed = parseArgs(args, {{"--sr", true}}, "drums");
+    if (parsed.help) {
+        std::fputs(kDrumsHelp, stdout);
+        return 0;
+    }
+    if (parsed.positional.size() != 1) throw ToolError("drums needs OUT.wav (see 'qoreverb drums --help')");
+    int rate = parseInt(parsed.value("--sr", "44100"), "--sr", 8000, 384000);
+    OutputFile out(parsed.positional[0]);
+    writeSound(out, drumPattern(rate));
+    std::printf("%s: drum pattern, %d Hz\n", parsed.positional[0].c_str(), rate);
+    return 0;
+}
+
+}  // namespace qoreverb
