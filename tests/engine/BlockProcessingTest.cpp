@@ -226,6 +226,34 @@ TEST(EngineVariants, AgreeOnNoiseFromAFreshReset) {
   EXPECT_EQ(b.right, p.right);
 }
 
+// Noise, then silence carrying only the offset: from time to time the base engine's early
+// equaliser comes to exact rest (section A's output went tiny), the variant's never does, and
+// the outputs part by a hair.
+TEST(EngineVariants, InSilenceOnlyTheBaseEqualiserRests) {
+  auto base = voiced();
+  auto p6 = ReverbEngineP6::create(44100, 1, 2);
+  voiceByHand(*p6, 44100);
+  const std::vector<float> in = noise(44032, 3);
+  EXPECT_EQ(run(*base, in, {256}, Mode::add).left, run(*p6, in, {256}, Mode::add).left);
+
+  auto atRest = [](const BiquadPairState& q) {
+    return q.y1A == 0.0 && q.y2A == 0.0 && q.y1B == 0.0 && q.y2B == 0.0;
+  };
+  const std::vector<float> silence(256, 0.0f);
+  int baseRests = 0, variantRests = 0;
+  bool parted = false;
+  for (int call = 0; call < 100; ++call) {
+    const Stereo b = run(*base, silence, {256}, Mode::add);
+    const Stereo p = run(*p6, silence, {256}, Mode::add);
+    parted = parted || b.left != p.left || b.right != p.right;
+    baseRests += atRest(A::earlyEq(*base, 0)) ? 1 : 0;
+    variantRests += atRest(A::earlyEq(*p6, 0)) ? 1 : 0;
+  }
+  EXPECT_GT(baseRests, 0);
+  EXPECT_EQ(variantRests, 0);
+  EXPECT_TRUE(parted);
+}
+
 // With section A's output held below the threshold, the base engine silences the early
 // equaliser's feedback after one sub-block; the variant keeps ringing.
 TEST(EngineVariants, DifferWhereThePostCheckFires) {
