@@ -23,11 +23,11 @@ struct Rect {
     int height = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
 
-    int right() const { return x + width; }
-    int bottom() const { return y + height; }
+    constexpr int right() const { return x + width; }
+    constexpr int bottom() const { return y + height; }
     Point origin() const { return {x, y}; }
     bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
-    static Rect fromEdges(int left, int top, int right, int bottom) { return {left, top, right - left, bottom - top}; }
+    static constexpr Rect fromEdges(int left, int top, int right, int bottom) { return {left, top, right - left, bottom - top}; }
 };
 
 } // namespace qo

@@ -1,0 +1,218 @@
+#include "controls/QoDial.h"
+
+#include "controls/RasterOps.h"
+#include "controls/Toolkit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qo {
+
+namespace {
+
+// A Ctrl drag may take the pointer anywhere.
+constexpr Rect kUnclippedCursor = Rect::fromEdges(-32768, -32768, 32767, 32767);
+
+int clampIndex(long long n, int steps) { return int(std::clamp<long long>(n, 0, steps)); }
+
+} // namespace
+
+int keyedIndex(int key, int index, int steps, int pageStep)
+{
+    long long n;
+    switch (key) {
+    case VirtualKey::Prior: n = (long long)index + pageStep; break;
+    case VirtualKey::Next: n = (long long)index - pageStep; break;
+    case VirtualKey::End: n = steps; break;
+    case VirtualKey::Home: n = 0; break;
+    case VirtualKey::Left:
+    case VirtualKey::Down: n = (long long)index - 1; break;
+    case VirtualKey::Up:
+    case VirtualKey::Right: n = (long long)index + 1; break;
+    default: return -1;
+    }
+    return clampIndex(n, steps);
+}
+
+QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, const Image* knob,
+               const Image* knobMask, const Palette* palette, int steps, float gapDegrees)
+    : QoGraphics(parent, id), background_(background), knob_(knob), knobMask_(knobMask),
+      gap_(gapDegrees * kRadiansPerDegree), steps_(steps), pageStep_(steps < 100 ? 1 : 10),
+      backgroundRadius_(background ? background->width() / 2 : 0), knobRadius_(knob ? knob->width() / 2 : 0)
+{
+    palette_ = palette;
+    radiansPerStep_ = 2.0f * (kPi - gap_) / float(steps_);
+    stepsPerPixel_ = float(steps_) / float(backgroundRadius_);
+    angle_ = kTwoPi - gap_;
+    Size size = background ? background->size() : Size{};
+    create("QoDial", {x, y, size.width, size.height}, false);
+    setValue(0.5f);
+    if (window())
+        window()->show(true);
+}
+
+QoDial::~QoDial()
+{
+    destroyWindow();
+}
+
+float QoDial::value() const
+{
+    return (float(index_) / float(steps_) + offset_) * span_;
+}
+
+void QoDial::setRange(float min, float max)
+{
+    span_ = max - min;
+    offset_ = min / span_;
+}
+
+void QoDial::setSteps(int steps)
+{
+    steps_ = steps;
+    radiansPerStep_ = 2.0f * (kPi - gap_) / float(steps);
+    stepsPerPixel_ = float(steps) / float(backgroundRadius_);
+}
+
+void QoDial::setValue(float v)
+{
+    float q = v / span_ - offset_;
+    float n = float(steps_) * q + kRounding;
+    // Clamped before the conversion, so that a value far outside the range (or not a number)
+    // gives an end step instead of an undefined conversion.
+    int index = !(n >= 0.0f) ? 0 : n >= float(steps_) ? steps_ : int(n);
+    store(clampIndex(index, steps_));
+    invalidate(false);
+}
+
+void QoDial::store(int index)
+{
+    index_ = index;
+    angle_ = angleFor(index);
+}
+
+Point QoDial::knobPosition() const
+{
+    int d = backgroundRadius_ - knobRadius_;
+    return {d + int(std::trunc(d * std::sin(double(angle_)))), d + int(std::trunc(d * std::cos(double(angle_))))};
+}
+
+void QoDial::paint(Image& target)
+{
+    Image picture(width_, height_);
+    if (background_)
+        blit(picture, 0, 0, *background_);
+    Point k = knobPosition();
+    if (knobMask_)
+        blit(picture, k.x, k.y, *knobMask_, RasterOp::And);
+    if (knob_)
+        blit(picture, k.x, k.y, *knob_, RasterOp::Or);
+    blit(target, 0, 0, picture);
+    drawFocusIndicator(target, 0);
+}
+
+void QoDial::notify(std::int32_t modifiers, std::int32_t code)
+{
+    sendCommand(ControlEvent{value(), modifiers, code});
+}
+
+std::int32_t QoDial::key(int k)
+{
+    int n = keyedIndex(k, index_, steps_, pageStep_);
+    if (n < 0 || n == index_)
+        return 1;
+    store(n);
+    if (notifyMask_ & Notify::Key)
+        notify(k, Notify::Key);
+    invalidate(false);
+    return 1;
+}
+
+std::int32_t QoDial::press(const Message& m)
+{
+    Point k = knobPosition();
+    bool onKnob = m.point.x >= k.x && m.point.x <= k.x + 2 * knobRadius_ && m.point.y >= k.y &&
+                  m.point.y <= k.y + 2 * knobRadius_;
+    if (!onKnob && !(ToolkitOptions & ToolkitOption::DialGrabAnywhere))
+        return 1;
+    dragState_ = m.flags;
+    indexAtPress_ = index_;
+    last_ = m.point;
+    if (m.flags & MouseFlag::Control) {
+        fine_ = m.point;
+        savedClip_ = system().cursorClip();
+        savedCursor_ = system().setCursor(CursorShape::Hidden);
+        system().clipCursor(kUnclippedCursor);
+    } else {
+        savedCursor_ = system().setCursor(CursorShape::SizeVertical);
+    }
+    system().setCapture(*window());
+    if (notifyMask_ & Notify::Press)
+        notify(std::int32_t(dragState_), Notify::Press);
+    return 1;
+}
+
+std::int32_t QoDial::move(const Message& m)
+{
+    if (!(m.flags & MouseFlag::Left) || dragState_ == 0)
+        return 1;
+    bool changed = false;
+    if (m.flags & MouseFlag::Control) {
+        int dy = m.point.y - last_.y;
+        int n = clampIndex(dy < -10 ? (long long)index_ + 1 : dy > 10 ? (long long)index_ - 1 : index_, steps_);
+        if (n != index_) {
+            store(n);
+            last_ = m.point;
+            changed = true;
+        }
+    } else {
+        double travel = std::trunc(double(float(last_.y - m.point.y) * stepsPerPixel_));
+        int n = clampIndex((long long)indexAtPress_ + (long long)std::clamp(travel, -1e9, 1e9), steps_);
+        float a = angleFor(n);
+        if (a != angle_) {
+            index_ = n;
+            angle_ = a;
+            changed = true;
+        }
+    }
+    if (changed) {
+        if (notifyMask_ & Notify::Drag)
+            notify(std::int32_t(dragState_), Notify::Drag);
+        invalidate(false);
+    }
+    return 1;
+}
+
+std::int32_t QoDial::release()
+{
+    if (dragState_ != 0) {
+        if (dragState_ & MouseFlag::Control) {
+            system().clipCursor(savedClip_);
+            system().setCursor(savedCursor_);
+            system().setCursorPos(window()->toScreen(fine_));
+        }
+        system().releaseCapture();
+        system().setCursor(savedCursor_);
+        if (notifyMask_ & Notify::Release)
+            notify(std::int32_t(dragState_), Notify::Release);
+    }
+    dragState_ = 0;
+    return 1;
+}
+
+std::int32_t QoDial::handleMessage(const Message& m)
+{
+    switch (m.type) {
+    case MessageType::Paint:
+        if (m.target)
+            paint(*m.target);
+        return 0;
+    case MessageType::KeyDown: return key(m.key);
+    case MessageType::LeftDown: return press(m);
+    case MessageType::MouseMove: return move(m);
+    case MessageType::LeftUp: return release();
+    default: return 0;
+    }
+}
+
+} // namespace qo

@@ -1,0 +1,126 @@
+#include "controls/QoShapePad.h"
+
+#include "controls/RasterOps.h"
+
+#include <algorithm>
+
+namespace qo {
+
+QoShapePad::QoShapePad(Window* parent, int id, int x, int y, const Image* background, const Image* highlight,
+                       const Image* glow, const Image* glowMask, const Palette* palette)
+    : QoGraphics(parent, id), background_(background), highlight_(highlight), glow_(glow), glowMask_(glowMask)
+{
+    palette_ = palette;
+    Size size = background ? background->size() : Size{};
+    cellWidth_ = (size.width - 16) / 8;
+    cellHeight_ = (size.height - 16) / 8;
+    glowOffsetX_ = (glow ? glow->width() / 2 : 0) - cellWidth_ / 2;
+    glowOffsetY_ = (glow ? glow->height() / 2 : 0) - cellWidth_ / 2;
+    create("Display Shape", {x, y, size.width, size.height}, true);
+}
+
+QoShapePad::~QoShapePad()
+{
+    destroyWindow();
+}
+
+void QoShapePad::setPosition(int x, int y)
+{
+    selX_ = x;
+    selY_ = y;
+    invalidate(false);
+}
+
+Point QoShapePad::cellAt(Point p) const
+{
+    // A pad too small for cells has one cell.
+    int col = cellWidth_ > 0 ? (p.x - 6) / cellWidth_ : 0;
+    int row = cellHeight_ > 0 ? (p.y - 7) / cellHeight_ : 0;
+    return {std::clamp(col, 0, 7), std::clamp(7 - row, 0, 7)};
+}
+
+void QoShapePad::paint(Image& target)
+{
+    const int cw = cellWidth_, ch = cellHeight_, r = 7 - selY_;
+    Image picture(width_, height_);
+    if (background_)
+        blit(picture, 0, 0, *background_);
+    if (highlight_)
+        blit(picture, cw * selX_ + 4, ch * r + 5, cw + 6, ch + 6, *highlight_, cw * selX_ - 1, ch * r - 1,
+             RasterOp::Copy);
+    const int sx = glowOffsetX_ - cw * selX_ - 8, sy = glowOffsetY_ - ch * r - 9;
+    if (glowMask_)
+        blit(picture, 0, 0, width_, width_, *glowMask_, sx, sy, RasterOp::And);
+    if (glow_)
+        blit(picture, 0, 0, width_, width_, *glow_, sx, sy, RasterOp::Or);
+    blit(target, 0, 0, picture);
+}
+
+void QoShapePad::notify()
+{
+    event_ = {selX_, selY_};
+    sendCommand(event_);
+}
+
+std::int32_t QoShapePad::key(int k)
+{
+    switch (k) {
+    case VirtualKey::Left: selX_ = std::clamp(selX_ - 1, 0, 7); break;
+    case VirtualKey::Right: selX_ = std::clamp(selX_ + 1, 0, 7); break;
+    case VirtualKey::Up: selY_ = std::clamp(selY_ + 1, 0, 7); break;
+    case VirtualKey::Down: selY_ = std::clamp(selY_ - 1, 0, 7); break;
+    default: return 1;
+    }
+    notify();
+    invalidate(false);
+    return 1;
+}
+
+std::int32_t QoShapePad::press(Point p)
+{
+    const int left = cellWidth_ * selX_, top = cellHeight_ * (6 - selY_);
+    if (left < p.x && p.x < left + 20 && top < p.y && p.y < top + 20) {
+        system().setCapture(*window());
+        dragging_ = true;
+        return 1;
+    }
+    Point cell = cellAt(p);
+    selX_ = cell.x;
+    selY_ = cell.y;
+    notify();
+    invalidate(false);
+    return 1;
+}
+
+std::int32_t QoShapePad::handleMessage(const Message& m)
+{
+    switch (m.type) {
+    case MessageType::Paint:
+        if (m.target)
+            paint(*m.target);
+        return 0;
+    case MessageType::KeyDown: return key(m.key);
+    case MessageType::LeftDown: return press(m.point);
+    case MessageType::MouseMove:
+        if (dragging_) {
+            Point cell = cellAt(m.point);
+            if (cell != Point{selX_, selY_}) {
+                selX_ = cell.x;
+                selY_ = cell.y;
+                notify();
+                invalidate(false);
+            }
+        }
+        return 1;
+    case MessageType::LeftUp:
+        if (dragging_) {
+            system().releaseCapture();
+            notify();
+            dragging_ = false;
+        }
+        return 1;
+    default: return 0;
+    }
+}
+
+} // namespace qo

@@ -1,0 +1,47 @@
+// A two-dimensional selector: one lit cell with a soft glow on an 8 × 8 grid. Arrow keys, a
+// click on a cell (jump) and a drag of the selection move it; every change goes to the parent
+// as a ShapeEvent {x, y}, with y 0 the bottom row.
+#pragma once
+
+#include "controls/ControlEvents.h"
+#include "controls/QoGraphics.h"
+
+namespace qo {
+
+class QoShapePad : public QoGraphics {
+public:
+    QoShapePad(Window* parent, int id, int x, int y, const Image* background, const Image* highlight,
+               const Image* glow, const Image* glowMask, const Palette* palette);
+    ~QoShapePad() override;
+
+    // Stores the selection as given (0..7 each) without notifying.
+    void setPosition(int x, int y);
+
+    Point selection() const { return {selX_, selY_}; }
+    bool dragging() const { return dragging_; }
+    Point cellAt(Point p) const; // the cell under a pointer position, clamped to the grid
+
+protected:
+    std::int32_t handleMessage(const Message& message) override;
+
+private:
+    void paint(Image& target);
+    void notify();
+    std::int32_t key(int k);
+    std::int32_t press(Point p);
+
+    const Image* background_;
+    const Image* highlight_;
+    const Image* glow_;
+    const Image* glowMask_;
+    int glowOffsetX_;
+    int glowOffsetY_;
+    int cellWidth_;
+    int cellHeight_;
+    int selX_ = 3;
+    int selY_ = 3;
+    ShapeEvent event_{};
+    bool dragging_ = false;
+};
+
+} // namespace qo

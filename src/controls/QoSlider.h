@@ -1,0 +1,92 @@
+// A linear fader, horizontal or vertical: a knob sprite on a track. Its value is a step index
+// 0..steps mapped linearly onto a float range. The knob follows the pointer when dragged, moves
+// one step per 11 pixels in a Ctrl drag, walks toward the pointer under a repeat timer when the
+// track beside it is pressed, and answers the navigation keys.
+#pragma once
+
+#include "controls/ControlEvents.h"
+#include "controls/QoGraphics.h"
+
+#include <vector>
+
+namespace qo {
+
+class QoSlider : public QoGraphics {
+public:
+    // Bit of the notify mask that switches the Ctrl fine mode off.
+    static constexpr std::int32_t kNoFineMode = 64;
+
+    // `trackRect` null: the whole control pages; `knobOutline` empty: the knob's rectangle is
+    // its hit region.
+    QoSlider(Window* parent, int id, int x, int y, const Image* track, const Image* fill, const Image* knob,
+             const Image* knobMask, int steps, const Rect* trackRect, std::vector<Point> knobOutline,
+             const Palette* palette);
+    ~QoSlider() override;
+
+    float value() const;
+    void setRange(float min, float max);
+    void setValue(float v);
+    void setDisabledImage(const Image* image);
+    void setNotifyMask(std::int32_t mask) { notifyMask_ = mask; }
+
+    int index() const { return index_; }
+    bool enabled() const { return enabled_; }
+    bool vertical() const { return vertical_; }
+    Point knobPosition() const { return {knobX_, knobY_}; }
+    bool repeating() const { return repeating_; }
+
+protected:
+    virtual void paint(Image& target);
+    std::int32_t handleMessage(const Message& message) override;
+
+private:
+    void store(int index);
+    void notify(std::int32_t modifiers, std::int32_t code);
+    bool onKnob(Point p) const;
+    std::int32_t key(int k);
+    std::int32_t press(const Message& m);
+    std::int32_t move(const Message& m);
+    std::int32_t release(const Message& m);
+    std::int32_t tick();
+    void stopRepeat();
+    bool fineMode() const { return !(notifyMask_ & kNoFineMode); }
+
+    static constexpr int kTimerId = 100;
+    static constexpr unsigned kRepeatInterval = 150;
+    static constexpr int kRepeatDelay = 1;
+    static constexpr float kRounding = 0.4999f;
+
+    const Image* track_;
+    const Image* fill_;
+    const Image* knob_;
+    const Image* knobMask_;
+    const Image* disabledImage_ = nullptr;
+    std::vector<Point> knobRegion_;
+    ControlEvent event_{};
+    bool enabled_ = true;
+    bool vertical_;
+    int index_ = 0;
+    int steps_;
+    float offset_ = 0.0f;
+    float span_ = 1.0f;
+    Rect trackRect_;
+    int knobWidth_;
+    int knobHeight_;
+    int knobX_ = 0;
+    int knobY_ = 0;
+    Point last_{};
+    CursorShape savedCursor_ = CursorShape::Arrow;
+    Point press_{};
+    Rect savedClip_{};
+    std::uint32_t dragState_ = 0;
+    int pageStep_;
+    bool pageUp_ = false;
+    int repeatDelay_ = 0;
+    bool repeating_ = false;
+    std::int32_t notifyMask_ = Notify::Press | Notify::Drag | Notify::Key | Notify::Repeat;
+};
+
+// Whether the pixel at p lies inside the polygon (nonzero winding, pixel centres).
+bool polygonContains(const std::vector<Point>& polygon, Point p);
+
+} // namespace qo
