@@ -1,0 +1,61 @@
+// Mix, input, output, early and late levels, and the late pre-delay tap.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/ReverbEngine.h"
+#include "voicing/SelectedRows.h"
+#include "voicing/Voicing.h"
+
+namespace {
+
+constexpr double kPi12 = 3.14159265359;
+constexpr double kDbToGain = 0.115129;  // slightly below ln 10 / 20, as the levels were voiced
+constexpr float kMaxLatePreDelayMs = 200.0f;
+constexpr float kMsToSeconds = 0.001f;
+
+double gainOfDb(std::int32_t levelDb) {
+  return std::pow(10.0, std::min<std::int64_t>(levelDb, kMaxInputOutputDb) * 0.05);
+}
+
+// e^(0.115129 * dB) of a level sum formed in 64 bits (int32 would overflow at the extremes).
+double gainOfLevelSum(std::int64_t sumDb) {
+  return std::exp(kDbToGain * static_cast<double>(std::min(sumDb, kMaxLevelSumDb)));
+}
+
+}  // namespace
+
+void Voicing::voiceMixGains(ReverbEngine& engine, const ProgramRecord& record) {
+  const double x = record.mix * 0.01;
+  engine.dryGain = static_cast<float>(std::cos(kPi12 * x * 0.5));
+  engine.wetGain = static_cast<float>(std::cos((1.0 - x) * kPi12 * 0.5));
+}
+
+void Voicing::voiceInputGain(ReverbEngine& engine, const ProgramRecord& record) {
+  engine.inputGain = static_cast<float>(gainOfDb(record.inputLevel));
+}
+
+void Voicing::voiceOutputGain(ReverbEngine& engine, const ProgramRecord& record) {
+  engine.outputGain = static_cast<float>(gainOfDb(record.outputLevel));
+}
+
+void Voicing::voiceLevels(ReverbEngine& engine, const ProgramRecord& record) {
+  const RoomFigures& room = selectedRoom(record);
+  const std::int64_t lateDb = std::int64_t{record.lateLevel} + record.reverbLevel - 5;
+  const std::int64_t earlyDb =
+      std::int64_t{record.earlyLevel} + room.earlyLevelDb + record.reverbLevel - 14;
+  engine.lateGain = static_cast<float>(0.25 * gainOfLevelSum(lateDb));
+  engine.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
+}
+
+void Voicing::voiceLatePreDelay(ReverbEngine& engine, const ProgramRecord& record) {
+  const std::int64_t sumMs = std::int64_t{selectedRoom(record).latePreDelay} +
+                             record.latePreDelayOffset;
+  const double ms = std::clamp(static_cast<double>(sumMs), 0.0, double{kMaxLatePreDelayMs});
+  const double delay = ms * engine.sampleRate * double{kMsToSeconds};
+  engine.lateTap = historyTap(engine, static_cast<std::int64_t>(delay));
+}
+
+float* Voicing::historyTap(ReverbEngine& engine, std::int64_t delay) {
+  return engine.preDelayBuffer.data() + (engine.historyLength - delay);
+}

@@ -1,0 +1,14 @@
+// The feedback coefficient of a one-pole low-pass with cutoff f: a(f) = exp(kEngineScale *
+// omegaScale * f), with the engine's omegaScale = -2pi / (sampleRate * kEngineScale).
+#pragma once
+
+#include <cmath>
+
+#include "engine/EngineConstants.h"
+
+// A negative cutoff, which only a record from outside can produce (through a large negative
+// trim), is taken as 0 Hz: its pole would lie above 1 and the filter would run away.
+inline double lowpassPole(double omegaScale, double cutoffHz) {
+  if (cutoffHz < 0.0) cutoffHz = 0.0;
+  return std::exp(kEngineScale * omegaScale * cutoffHz);
+}

@@ -1,0 +1,58 @@
+// Engines voiced from records, what the voicing wrote into them, and impulse renders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "effect/ProgramRecord.h"
+#include "engine/EngineTestAccess.h"
+#include "engine/ReverbEngine.h"
+
+using A = EngineTestAccess;
+
+inline std::unique_ptr<ReverbEngine> voicedEngine(int sampleRate, const ProgramRecord& record) {
+  std::unique_ptr<ReverbEngine> e = ReverbEngine::create(sampleRate, 1, 2);
+  if (e) e->updateVoicing(kWholeRecord, record);
+  return e;
+}
+
+// The delay in samples a history read position stands for.
+inline long delayOf(const ReverbEngine& e, const float* tap) {
+  return A::historyLength(e) - (tap - A::preDelayBuffer(e).data());
+}
+
+inline long earlyDelay(ReverbEngine& e, int side, int slot) {
+  return delayOf(e, A::earlyTap(e, side, slot));
+}
+
+// Loop gain of comb line i at w radians per sample: the feedback filter c9 + c0 / (1 - c1 z^-1)
+// + c3 / (1 - c4 z^-1) on the unit circle.
+double combLoopGain(ReverbEngine& e, int i, double w);
+// The largest loop gain of any comb line over a fine grid from 0 to pi.
+double largestCombLoopGain(ReverbEngine& e);
+
+// What one group of voicing steps wrote, as a flat list of values.
+enum class Written {
+  mixGains,
+  inputGain,
+  outputGain,
+  levels,
+  latePreDelay,
+  earlyTaps,
+  earlyGains,
+  earlyEq,
+  combDamping,
+  diffusion,
+  lateInputLowpass,
+  combOutputGains,
+};
+inline constexpr int kWrittenGroupCount = 12;
+std::vector<double> written(ReverbEngine& e, Written group);
+
+// Both output channels of an impulse of height 1, rendered through processAdd.
+struct Render {
+  std::vector<float> left, right;
+};
+Render renderImpulse(ReverbEngine& e, int frames);
