@@ -54,6 +54,8 @@ void heldMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Arg(32)->Arg(64)->Arg(256)->Arg(2048);
-BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Arg(32)->Arg(64)->Arg(256)->Arg(2048);
+BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Args({32})
+    ->Args({64})->Args({256})->Args({2048});
+BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Args({32})->Args({64})
+    ->Args({256})->Args({2048});
 BENCHMARK(heldMemory)->Name("ReverbEngine/heldMemory")->Arg(44100)->Arg(192000)->Iterations(1);

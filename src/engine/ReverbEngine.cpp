@@ -345,8 +345,8 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
       const float* lateIn = lateOut[c];
       float peak = outputPeak[c];
       for (int j = 0; j < m; ++j) {
-        const float v =
-            static_cast<float>(master * (dry * out[j] + wet * (early * earlyIn[j] + late * lateIn[j])));
+        const double wetPart = wet * (early * earlyIn[j] + late * lateIn[j]);
+        const float v = static_cast<float>(master * (dry * out[j] + wetPart));
         out[j] = v;
         peak = std::max(peak, std::fabs(v));
       }

@@ -120,8 +120,8 @@ TEST(BlockProcessing, OneOutputRendersTheLeftChannelOfTwo) {
   const float* ins[1] = {in.data()};
   float* outs[1] = {m.data()};
   for (std::size_t done = 0; done < in.size(); done += 700) {
-    mono->processReplace(ins, static_cast<std::uint32_t>(std::min<std::size_t>(700, in.size() - done)),
-                         outs);
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(700, in.size() - done));
+    mono->processReplace(ins, n, outs);
   }
   EXPECT_EQ(m, s.left);
 }
