@@ -88,6 +88,7 @@ std::int32_t storedFromHost(int index, float x) {
     return 0;
   }
   if (rule->storage == Storage::fixedMix) return rule->base;
+  if (x != x) return 0;
   float product = x * rule->scale;
   float sum = product + rule->offset;
   std::int64_t stored = rule->base + std::int64_t{rule->sign} * truncateToInt32(sum);
