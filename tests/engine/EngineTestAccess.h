@@ -37,9 +37,6 @@ struct EngineTestAccess {
     e.lateGain = g.late;
     e.earlyGain = g.early;
   }
-  static Gains gains(const ReverbEngine& e) {
-    return {e.dryGain, e.wetGain, e.inputGain, e.outputGain, e.lateGain, e.earlyGain};
-  }
   static void setLateTap(ReverbEngine& e, int delay) { e.lateTap = historyTap(e, delay); }
   static float* lateTap(const ReverbEngine& e) { return e.lateTap; }
   static float*& earlyTap(ReverbEngine& e, int side, int k) {
