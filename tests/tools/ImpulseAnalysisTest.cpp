@@ -83,7 +83,8 @@ TEST(ImpulseAnalysis, MeasuresKnownDecayInEveryBand) {
 TEST(ImpulseAnalysis, MeasuresBroadbandNoiseDecay) {
     for (double rt : {0.3, 1.2, 5.0}) {
         auto left = decayingNoise(rt, 44100, 1.6 * rt + 0.2, 7), right = decayingNoise(rt, 44100, 1.6 * rt + 0.2, 8);
-        const BandDecay& broad = analyseImpulse(left.data(), right.data(), left.size(), 44100).bands.back();
+        ImpulseAnalysis a = analyseImpulse(left.data(), right.data(), left.size(), 44100);
+        const BandDecay& broad = a.bands.back();
         EXPECT_EQ(broad.centreHz, 0);
         EXPECT_NEAR(broad.t20, rt, 0.05 * rt);
         EXPECT_NEAR(broad.t30, rt, 0.05 * rt);

@@ -4,6 +4,7 @@
 #include "ToolError.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -167,8 +168,14 @@ void drawIrPlot(OutputFile& out, const Stereo& ir, const ImpulseAnalysis& analys
     }
 
     cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), out.tempPath().c_str()) != CAIRO_STATUS_SUCCESS)
-        throw ToolError("cannot write '" + out.target() + "'");
+    cairo_status_t status = cairo_surface_write_to_png(surface.get(), out.tempPath().c_str());
+    context.reset();
+    surface.reset();
+    // The tool draws once: give back cairo's and fontconfig's caches, so leak checkers
+    // see none (fontconfig initialises itself again if anything draws later).
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (status != CAIRO_STATUS_SUCCESS) throw ToolError("cannot write '" + out.target() + "'");
 }
 
 }  // namespace qoreverb

@@ -21,8 +21,8 @@ constexpr const char* kHelp =
     "usage: qoreverb render IN OUT [--program N|NAME] [--set FIELD=VALUE ...] [--block B]\n"
     "                       [--tail SECONDS] [--dry DB] [--plugin PATH]\n"
     "Runs IN (any format libsndfile reads, mono or stereo) through the plug-in at the file's\n"
-    "own rate, adds the reverb tail and writes a stereo OUT in IN's format (32-bit float WAV\n"
-    "when that format cannot hold the result).\n"
+    "own rate, adds the reverb tail and writes a stereo OUT in IN's format, or in the type\n"
+    "OUT's extension names (32-bit float WAV when the format cannot hold the result).\n"
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V         a program-record field in its own units, e.g. decayTime=40 (0.1 s)\n"
     "  --block B         frames per processing call (default 512)\n"
@@ -89,10 +89,11 @@ int runRender(const Arguments& args) {
             output.samples[2 * i + c] = v;
             peak = std::max(peak, std::fabs(v));
         }
-    output.format = outputFormat(input.format, input.sampleRate, peak);
-    if (output.format != input.format)
+    int wanted = formatForPath(outPath, input.format, input.sampleRate);
+    output.format = outputFormat(wanted, input.sampleRate, peak);
+    if (output.format != wanted)
         std::fprintf(stderr, "note: %s cannot hold this result (stereo, peak %.1f dBFS); writing 32-bit float WAV\n",
-                     describeFormat(input.format).c_str(), 20 * std::log10(std::max(peak, 1e-9f)));
+                     describeFormat(wanted).c_str(), 20 * std::log10(std::max(peak, 1e-9f)));
     writeSound(out, output);
     std::printf("%s: %s, %.2f s, stereo, %d Hz\n", outPath.c_str(), choice.name.c_str(),
                 double(frames) / input.sampleRate, input.sampleRate);

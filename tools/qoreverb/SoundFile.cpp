@@ -5,6 +5,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 
 namespace qoreverb {
@@ -24,6 +27,14 @@ bool clipsAtFullScale(int format) {
         case SF_FORMAT_OPUS: return false;
         default: return true;
     }
+}
+
+bool stereoFormatOk(int format, int sampleRate) {
+    SF_INFO probe{};
+    probe.samplerate = sampleRate;
+    probe.channels = 2;
+    probe.format = format;
+    return sf_format_check(&probe) != 0;
 }
 
 std::string formatField(int format, int command) {
@@ -55,13 +66,31 @@ Sound readSound(const std::string& path) {
     return sound;
 }
 
-int outputFormat(int inputFormat, int sampleRate, float peak) {
-    SF_INFO probe{};
-    probe.samplerate = sampleRate;
-    probe.channels = 2;
-    probe.format = inputFormat;
-    bool holds = sf_format_check(&probe) && !(clipsAtFullScale(inputFormat) && peak > 1.0f);
-    return holds ? inputFormat : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+int formatForPath(const std::string& path, int inputFormat, int sampleRate) {
+    struct Extension {
+        const char* name;
+        int type;
+    };
+    static constexpr Extension kExtensions[] = {
+        {".wav", SF_FORMAT_WAV}, {".flac", SF_FORMAT_FLAC}, {".aiff", SF_FORMAT_AIFF}, {".aif", SF_FORMAT_AIFF},
+        {".ogg", SF_FORMAT_OGG}, {".oga", SF_FORMAT_OGG},   {".au", SF_FORMAT_AU},     {".caf", SF_FORMAT_CAF},
+        {".w64", SF_FORMAT_W64}};
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    int type = inputFormat & SF_FORMAT_TYPEMASK;
+    for (const Extension& e : kExtensions)
+        if (ext == e.name) type = e.type;
+    if (type == (inputFormat & SF_FORMAT_TYPEMASK)) return inputFormat;
+    for (int subtype : {inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_24), int(SF_FORMAT_PCM_16), int(SF_FORMAT_FLOAT),
+                        int(SF_FORMAT_VORBIS)}) {
+        if (stereoFormatOk(type | subtype, sampleRate)) return type | subtype;
+    }
+    return inputFormat;
+}
+
+int outputFormat(int format, int sampleRate, float peak) {
+    bool holds = stereoFormatOk(format, sampleRate) && !(clipsAtFullScale(format) && peak > 1.0f);
+    return holds ? format : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 }
 
 bool isFloatWav(int format) { return format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT); }

@@ -20,9 +20,12 @@ struct Sound {
 
 Sound readSound(const std::string& path);
 
-// The format to write a stereo result in: the input's own when it can hold a stereo
-// file at that rate and the result's peak, else 32-bit float WAV.
-int outputFormat(int inputFormat, int sampleRate, float peak);
+// The format a stereo result at this rate is written in: the input's own, or, when the
+// output's extension names another file type (.wav .flac .aiff .ogg ...), that type with
+// the input's sample encoding if it has it; then 32-bit float WAV when the chosen format
+// cannot hold the result's peak.
+int formatForPath(const std::string& path, int inputFormat, int sampleRate);
+int outputFormat(int format, int sampleRate, float peak);
 bool isFloatWav(int format);
 std::string describeFormat(int format);
 
