@@ -172,6 +172,12 @@ TEST(BlockProcessing, OffsetSignChangesEveryEightCalls) {
   const std::vector<float> in(5000, 0.5f);
   for (int call = 1; call <= 24; ++call) {
     if (call == 10) e->setSampleRate(44100, 1, 2);  // does not restart the count
+    if (call == 5) {  // a call without frames still counts
+      const float* ins[1] = {in.data()};
+      float* outs[2] = {nullptr, nullptr};
+      e->processAdd(ins, 0, outs);
+      continue;
+    }
     const std::size_t n = call == 8 ? 5000 : 3;
     const Stereo out = run(*e, std::vector<float>(in.begin(), in.begin() + n), {n}, Mode::add);
     const float expected = (call & 8) != 0 ? 1e-15f : -1e-15f;
