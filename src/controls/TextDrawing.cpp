@@ -12,13 +12,17 @@ namespace {
 // Sets the font so that ascent plus descent fill the font's cell height.
 void selectFont(cairo_t* cr, const Font& font)
 {
+    // Measured at a large size without hinting, so that the scale is not rounded.
+    constexpr double kProbeSize = 1000.0;
     cairo_set_font_face(cr, font.cairoFace());
-    cairo_set_font_size(cr, 1.0);
-    cairo_font_extents_t unit;
-    cairo_font_extents(cr, &unit);
-    double cell = unit.ascent + unit.descent;
-    cairo_set_font_size(cr, cell > 0 ? font.height() / cell : font.height());
     cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_set_font_size(cr, kProbeSize);
+    cairo_font_extents_t probe;
+    cairo_font_extents(cr, &probe);
+    double cell = (probe.ascent + probe.descent) / kProbeSize;
+    cairo_set_font_size(cr, cell > 0 ? font.height() / cell : font.height());
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
