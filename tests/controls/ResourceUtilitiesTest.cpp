@@ -1,0 +1,166 @@
+#include "ControlFixture.h"
+
+#include "controls/BitmapSet.h"
+#include "controls/FileVersionInfo.h"
+#include "controls/Font.h"
+#include "controls/HelpFile.h"
+#include "controls/MenuWrapping.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace qo;
+using namespace qo::test;
+
+namespace {
+
+// A 2 × 2 8-bit bottom-up BMP: bottom row indices {1, 2}, top row {3, 0}.
+std::vector<std::uint8_t> tinyBmp(std::uint8_t red = 0xFF)
+{
+    std::vector<std::uint8_t> b(14 + 40 + 256 * 4 + 8, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i)); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, std::uint32_t(b.size()));
+    put32(10, 14 + 40 + 1024);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    b[26] = 1;
+    b[28] = 8;
+    std::uint8_t* table = b.data() + 54;
+    table[1 * 4 + 2] = red;   // 1: red
+    table[2 * 4 + 1] = 0xFF;  // 2: green
+    table[3 * 4 + 0] = 0xFF;  // 3: blue
+    std::uint8_t* bits = b.data() + 54 + 1024;
+    bits[0] = 1; bits[1] = 2;   // bottom row, padded to 4
+    bits[4] = 3; bits[5] = 0;
+    return b;
+}
+
+std::vector<std::uint8_t> gFirst, gOther;
+std::span<const std::uint8_t> fakeFinder(int id)
+{
+    if (id == 1)
+        return gFirst;
+    if (id == 2)
+        return gOther;
+    return {};
+}
+
+using Resources = ControlFixture;
+
+} // namespace
+
+TEST_F(Resources, DibsDecodeBottomUpWithTheirOwnTable)
+{
+    auto image = decodeDib(tinyBmp());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(0, 1), 0xFF0000u);
+    EXPECT_EQ(image->pixel(1, 1), 0x00FF00u);
+    EXPECT_EQ(image->pixel(0, 0), 0x0000FFu);
+    auto bytes = tinyBmp();
+    EXPECT_FALSE(decodeDib(std::span(bytes).first(bytes.size() - 5))); // truncated pixels
+    bytes[28] = 24;
+    EXPECT_FALSE(decodeDib(bytes)); // not 8-bit
+    EXPECT_FALSE(decodeDib({}));
+}
+
+TEST_F(Resources, SetTakesThePaletteFromTheFirstAndFindsTheFirstListing)
+{
+    gFirst = tinyBmp(0xFF);
+    gOther = tinyBmp(0x80);
+    const int ids[] = {1, 2, 99, 2};
+    BitmapSet set(ids, fakeFinder);
+    ASSERT_NE(set.palette(), nullptr);
+    EXPECT_EQ(set.palette()->count, 256);
+    EXPECT_EQ(set.palette()->entries[1], 0xFF0000u);
+    EXPECT_EQ(set.bitmap(2)->pixel(0, 1), 0x800000u); // its own table
+    EXPECT_EQ(set.bitmap(99), nullptr);
+    EXPECT_EQ(set.bitmap(7), nullptr);
+    const int missingFirst[] = {99, 1};
+    BitmapSet none(missingFirst, fakeFinder);
+    EXPECT_EQ(none.palette(), nullptr);
+    EXPECT_EQ(none.bitmap(1), nullptr);
+}
+
+TEST_F(Resources, LongMenusWrapIntoColumns)
+{
+    hl.setScreen({800, 600}, 19); // 31 rows: a column per 27 items
+    Menu menu;
+    for (int i = 1; i <= 60; ++i)
+        appendMenuItemWrapped(menu, i, "item", hl);
+    std::vector<int> breaks;
+    for (int i = 0; i < menu.itemCount(); ++i)
+        if (menu.item(i).columnBreak)
+            breaks.push_back(i + 1);
+    EXPECT_EQ(breaks, (std::vector<int>{28, 55}));
+    hl.setScreen({800, 60}, 19); // fewer than five rows: no division by zero
+    Menu small;
+    appendMenuItemWrapped(small, 1, "a", hl);
+    appendMenuItemWrapped(small, 2, "b", hl);
+    EXPECT_TRUE(small.item(1).columnBreak);
+}
+
+TEST_F(Resources, SharedFontIsMadeOnceAndResolvedOnlyWhenUsed)
+{
+    const Font* font = sharedDisplayFont("Courier", 30); // attach made it already
+    EXPECT_EQ(font->face(), "Arial");
+    EXPECT_EQ(font->height(), 11);
+    EXPECT_FALSE(font->resolved());
+    EXPECT_EQ(sharedDisplayFont("Arial", 11), font);
+    EXPECT_EQ(ToolkitOptions, ToolkitOption::DialGrabAnywhere);
+    const std::string& family = font->family();
+    EXPECT_TRUE(family == "Liberation Sans" || family == "Arimo" || family == "Arial" || family == "DejaVu Sans")
+        << family;
+    Font odd("No Such Face At All", 12);
+    EXPECT_EQ(odd.family(), "DejaVu Sans");
+}
+
+TEST_F(Resources, HelpShowsListedControlsAsPopupsAndEverythingElseAtTheGeneralTopic)
+{
+    const HelpContext table[] = {{108, 108}, {120, 120}, {0, 0}};
+    std::string topics = "# comment\n@108\nMix\nMix text.\n@1000\nQo Reverb\nGeneral.\n";
+    {
+        HelpFile help(root.get(), "QoReverb.hlp", table, topics);
+        EXPECT_TRUE(help.path().ends_with("QoReverb.hlp"));
+        HelpInfo listed{true, 108, root.get()};
+        help.show(&listed);
+        HelpInfo unlisted{true, 114, root.get()};
+        help.show(&unlisted);
+        HelpInfo notWindow{false, 108, nullptr};
+        help.show(&notWindow);
+    }
+    const auto& r = hl.helpRequests();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].command, HelpRequest::Command::Popup);
+    EXPECT_EQ(r[0].context, 108);
+    EXPECT_EQ(r[0].topic, "Mix\nMix text.");
+    EXPECT_EQ(r[1].command, HelpRequest::Command::Context);
+    EXPECT_EQ(r[1].context, 1000);
+    EXPECT_EQ(r[1].topic, "Qo Reverb\nGeneral.");
+    EXPECT_EQ(r[2].context, 1000);
+    EXPECT_EQ(r[3].command, HelpRequest::Command::Quit); // at destruction
+}
+
+TEST_F(Resources, TheModuleHasATopicForEveryControlAndTheGeneralOne)
+{
+    HelpFile help(root.get(), "QoReverb.hlp", nullptr);
+    for (int id = 101; id <= 125; ++id)
+        EXPECT_FALSE(help.topic(id).empty()) << id;
+    EXPECT_FALSE(help.topic(1000).empty());
+    EXPECT_TRUE(help.topic(126).empty());
+}
+
+TEST_F(Resources, VersionComesFromTheModuleRecord)
+{
+    FileVersionInfo info;
+    const char* version = nullptr;
+    ASSERT_EQ(info.fileVersion(&version), 1);
+    EXPECT_STREQ(version, "1.5");
+    EXPECT_EQ(info.translation(), 0x040904B0u);
+    FileVersionInfo empty("");
+    EXPECT_EQ(empty.fileVersion(&version), 0);
+    FileVersionInfo noTranslation("\\StringFileInfo\\040904b0\\FileVersion=9\n");
+    EXPECT_EQ(noTranslation.fileVersion(&version), 0);
+}
