@@ -31,7 +31,8 @@ double boundedDecay(double seconds) {
 std::int64_t truncatedPercent(std::int32_t ratio, std::int32_t trim) {
   constexpr double kLow = std::numeric_limits<std::int32_t>::min();
   constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int64_t>(std::clamp(std::trunc(ratio * decayTrimDouble(trim)), kLow, kHigh));
+  const double percent = std::trunc(ratio * decayTrimDouble(trim));
+  return static_cast<std::int64_t>(std::clamp(percent, kLow, kHigh));
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ void Voicing::voiceCombDamping(ReverbEngine& engine, const ProgramRecord& record
 // The percentages and the effective decay are integers with truncating division; the product
 // decayTime * percent is formed in 64 bits, where int32 would overflow at the extremes.
 void Voicing::voiceDiffusion(ReverbEngine& engine, const ProgramRecord& record) {
-  const std::int64_t lowPct = truncatedPercent(selectedBassColor(record).ratio, record.bassDecayTrim);
+  const std::int64_t lowPct =
+      truncatedPercent(selectedBassColor(record).ratio, record.bassDecayTrim);
   const std::int64_t highPct =
       truncatedPercent(selectedTrebleColor(record).ratio, record.trebleDecayTrim);
   std::int64_t t = record.decayTime;

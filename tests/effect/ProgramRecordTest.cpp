@@ -56,7 +56,9 @@ TEST(ProgramRecord, WholeRecordCopies) {
 
 TEST(ProgramRecord, DefaultRecordIsFactoryProgramOne) {
   const int expected[kRecordValueCount] = {25, 0, 0, 25, 0, 1, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0};
-  for (int f = 0; f < kRecordValueCount; ++f) EXPECT_EQ(recordValue(kDefaultRecord, f), expected[f]);
+  for (int f = 0; f < kRecordValueCount; ++f) {
+    EXPECT_EQ(recordValue(kDefaultRecord, f), expected[f]);
+  }
   EXPECT_STREQ(kDefaultRecord.name, "Default");
   EXPECT_EQ(std::memcmp(&kFactoryPrograms[0], &kDefaultRecord, sizeof kDefaultRecord), 0);
 }

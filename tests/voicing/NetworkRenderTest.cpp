@@ -12,7 +12,9 @@ namespace {
 
 double energy(const Render& r, int from, int to) {
   double sum = 0.0;
-  for (int i = from; i < to; ++i) sum += double(r.left[i]) * r.left[i] + double(r.right[i]) * r.right[i];
+  for (int i = from; i < to; ++i) {
+    sum += double(r.left[i]) * r.left[i] + double(r.right[i]) * r.right[i];
+  }
   return sum;
 }
 

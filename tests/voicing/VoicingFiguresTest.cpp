@@ -143,7 +143,8 @@ TEST(LevelVoicing, LatePreDelayIsHeldWithin0To200Ms) {
   // SMALL rooms add 30 ms.
   const Case cases[] = {{0, 1323}, {-31, 0}, {-1000, 0}, {170, 8820}, {171, 8820}, {1000, 8820}};
   for (const Case& c : cases) {
-    auto e = voicedEngine(kRate, defaultWith([&](ProgramRecord& r) { r.latePreDelayOffset = c.offset; }));
+    auto e = voicedEngine(
+        kRate, defaultWith([&](ProgramRecord& r) { r.latePreDelayOffset = c.offset; }));
     EXPECT_EQ(delayOf(*e, A::lateTap(*e)), c.delay) << c.offset;
   }
 }
