@@ -164,3 +164,57 @@ TEST_F(Resources, VersionComesFromTheModuleRecord)
     FileVersionInfo noTranslation("\\StringFileInfo\\040904b0\\FileVersion=9\n");
     EXPECT_EQ(noTranslation.fileVersion(&version), 0);
 }
+
+TEST_F(Resources, TheModuleCarriesThe35BitmapsAtTheirSizes)
+{
+    struct Size2 { int id, w, h; } sizes[] = {
+        {105, 550, 250}, {106, 121, 18}, {107, 121, 18}, {108, 121, 18}, {109, 41, 15}, {110, 41, 15},
+        {111, 41, 15},   {112, 57, 57},  {113, 10, 10},  {114, 10, 10},  {115, 57, 11}, {116, 143, 11},
+        {117, 23, 11},   {118, 23, 11},  {119, 23, 11},  {120, 11, 23},  {121, 11, 23}, {122, 11, 55},
+        {123, 30, 13},   {124, 36, 19},  {125, 36, 19},  {126, 35, 18},  {127, 35, 18}, {128, 130, 130},
+        {129, 130, 130}, {130, 58, 56},  {131, 58, 56},  {132, 986, 56}, {133, 168, 54}, {134, 23, 11},
+        {135, 29, 13},   {136, 126, 15}, {137, 130, 15}, {138, 130, 15}, {139, 143, 11},
+    };
+    std::vector<int> ids;
+    for (auto s : sizes)
+        ids.push_back(s.id);
+    ids.push_back(140);
+    BitmapSet set(ids);
+    int loaded = 0;
+    for (auto s : sizes) {
+        const Image* image = set.bitmap(s.id);
+        ASSERT_NE(image, nullptr) << s.id;
+        EXPECT_EQ(image->size(), (Size{s.w, s.h})) << s.id;
+        ++loaded;
+    }
+    EXPECT_EQ(loaded, 35);
+    EXPECT_EQ(set.bitmap(140), nullptr);
+    // The editor names its text colours by table entry.
+    ASSERT_NE(set.palette(), nullptr);
+    EXPECT_EQ(set.palette()->entries[0], 0x000000u);
+    EXPECT_EQ(set.palette()->entries[255], 0xFFFFFFu);
+    EXPECT_NE(set.palette()->entries[158], set.palette()->entries[0]);
+    EXPECT_NE(set.palette()->entries[21], set.palette()->entries[0]);
+}
+
+TEST_F(Resources, MasksAreBlackOnlyWhereTheirSpritesAreDrawn)
+{
+    const int ids[] = {105, 113, 114, 117, 119, 120, 121, 128, 129};
+    BitmapSet set(ids);
+    struct Pair { int sprite, mask; } pairs[] = {{113, 114}, {119, 117}, {120, 121}, {128, 129}};
+    for (auto p : pairs) {
+        const Image& s = *set.bitmap(p.sprite);
+        const Image& m = *set.bitmap(p.mask);
+        int opaque = 0;
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x) {
+                std::uint32_t mp = m.pixel(x, y);
+                ASSERT_TRUE(mp == 0 || mp == 0xFFFFFF) << p.mask;
+                if (mp == 0xFFFFFF && p.sprite != 128) {
+                    EXPECT_EQ(s.pixel(x, y), 0u) << p.sprite << " at " << x << "," << y;
+                }
+                opaque += mp == 0;
+            }
+        EXPECT_GT(opaque, 0) << p.mask;
+    }
+}
