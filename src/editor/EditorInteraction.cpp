@@ -1,0 +1,553 @@
+#include "editor/EditorLayout.h"
+#include "editor/EditorWindow.h"
+#include "editor/MeterScale.h"
+#include "effect/FactoryPrograms.h"
+#include "effect/SharedSettings.h"
+#include "voicing/SelectedRows.h"
+#include "voicing/VoicingTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace qo {
+
+namespace {
+
+constexpr int kMaxPreDelay = 100; // ms, the read-out's and the buttons' upper limit
+constexpr std::int32_t kMinLevel = -70, kMaxLevel = 0;
+constexpr std::int32_t kMinDecay = 1, kMaxDecay = 200;
+constexpr std::int32_t kResetDecay = 25;
+constexpr std::int32_t kResetSize = 2;
+constexpr std::int32_t kReleaseAfterRepeat = 2; // StepEvent code
+
+// The direction a display press asks for: Shift resets, else left steps down, right up.
+enum class Step { Reset, Down, Up, None };
+Step stepOf(std::int32_t modifiers)
+{
+    if (modifiers & std::int32_t(MouseFlag::Shift))
+        return Step::Reset;
+    if (modifiers & std::int32_t(MouseFlag::Left))
+        return Step::Down;
+    if (modifiers & std::int32_t(MouseFlag::Right))
+        return Step::Up;
+    return Step::None;
+}
+
+// A stepped value: reset, or moved by `amount` in the press's direction.
+std::int64_t stepped(std::int64_t value, Step step, std::int64_t reset, std::int64_t amount)
+{
+    switch (step) {
+    case Step::Reset: return reset;
+    case Step::Down: return value - amount;
+    case Step::Up: return value + amount;
+    case Step::None: break;
+    }
+    return value;
+}
+
+std::int32_t clamped(std::int64_t v, std::int32_t lo, std::int32_t hi) { return std::int32_t(std::clamp<std::int64_t>(v, lo, hi)); }
+
+// A typed or reported value truncated toward zero and held to lo..hi; the clamp comes first
+// so that a huge typed number cannot overflow the conversion.
+std::int32_t truncatedInto(float v, std::int32_t lo, std::int32_t hi)
+{
+    return std::int32_t(std::trunc(std::clamp(v, float(lo), float(hi))));
+}
+
+// A slider's or the dial's value as the integer step it stands for. Their float value lands a
+// hair below the integer at many steps (diffusion step 26 gives 0.999999), so truncating
+// would store the step below and make some values unreachable (program 08 from the dial).
+std::int32_t stepValue(float v) { return std::int32_t(std::lround(v)); }
+
+template <class T> const T* recordOf(const CommandInfo& info)
+{
+    return info.record && info.recordSize == sizeof(T) ? static_cast<const T*>(info.record) : nullptr;
+}
+
+// The working record's room: the early pre-delay the read-out adds the offset to.
+std::int64_t roomPreDelay(const ProgramRecord& r) { return selectedRoom(r).earlyPreDelay; }
+
+} // namespace
+
+// ---- messages ----
+
+std::int32_t EditorWindow::handleMessage(const Message& m)
+{
+    switch (m.type) {
+    case MessageType::Command:
+        if (m.command)
+            command(*m.command);
+        return 1;
+    case MessageType::Notify:
+        if (m.notify)
+            notification(*m.notify);
+        return 1;
+    case MessageType::Timer:
+        if (m.timerId == kMeterTimer)
+            timerTick();
+        return 1;
+    case MessageType::LeftUp:
+        if (m.point.y >= kNameStripTop)
+            programMenuClick();
+        return 1;
+    case MessageType::KeyDown:
+        if (m.key != VirtualKey::F1)
+            return 0;
+        showHelp(nullptr);
+        return 1;
+    case MessageType::SetFocus:
+        if (parent())
+            parent()->send(m);
+        return 1;
+    case MessageType::Destroy:
+        if (!destroying_) {
+            windowGone_ = true;
+            if (services_.windowGone)
+                services_.windowGone();
+        }
+        return 1;
+    case MessageType::EraseBackground:
+        return m.target ? paintAll(*m.target) : 1;
+    case MessageType::Paint:
+        if (m.target)
+            paintPictures(*m.target);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void EditorWindow::command(const CommandInfo& info)
+{
+    namespace Id = ControlId;
+    const ControlEvent* ce = recordOf<ControlEvent>(info);
+    const StepEvent* se = recordOf<StepEvent>(info);
+    const std::int32_t flags = std::int32_t(info.number);
+    switch (info.id) {
+    case Id::InputSlider:
+    case Id::OutputSlider:
+        if (!ce)
+            return;
+        {
+            const int index = info.id == Id::InputSlider ? 1 : 2;
+            beginEdit(index);
+            recordValue(workingRecord_, index) = stepValue(ce->value);
+            apply(index);
+            showLevels();
+        }
+        return;
+    case Id::InputDisplay: stepLevel(1, flags); return;
+    case Id::OutputDisplay: stepLevel(2, flags); return;
+    case Id::ShapeSlider:
+        if (!ce)
+            return;
+        beginEdit(12);
+        workingRecord_.roomShape = stepValue(ce->value);
+        apply(12);
+        invalidatePictures();
+        return;
+    case Id::DiffusionSlider:
+        if (!ce)
+            return;
+        beginEdit(11);
+        workingRecord_.diffusion = stepValue(ce->value);
+        apply(11);
+        invalidatePictures();
+        return;
+    case Id::BassColorSlider:
+    case Id::TrebleColorSlider:
+        if (!ce)
+            return;
+        {
+            const bool bass = info.id == Id::BassColorSlider;
+            beginEdit(bass ? 8 : 6);
+            (bass ? workingRecord_.bassColor : workingRecord_.trebleColor) = stepValue(ce->value);
+            apply(bass ? 8 : 6);
+            c_.colorPad->setPosition(workingRecord_.bassColor, workingRecord_.trebleColor);
+        }
+        return;
+    case Id::ColorPad:
+        if (const ShapeEvent* e = recordOf<ShapeEvent>(info))
+            padChanged(*e);
+        return;
+    case Id::PreDelayUpButton:
+        if (info.number != 0)
+            stepPreDelay(+1);
+        return;
+    case Id::PreDelayDownButton:
+        if (info.number != 0)
+            stepPreDelay(-1);
+        return;
+    case Id::PreDelayDisplay: stepPreDelayDisplay(flags); return;
+    case Id::ProgramButton:
+    case Id::DecayButton:
+    case Id::SizeButton:
+        dialMode_ = info.id - Id::ProgramButton;
+        refreshDisplay();
+        return;
+    case Id::ValueDial:
+        if (ce)
+            dialChanged(ce->value);
+        return;
+    case Id::ProgramLine:
+        if (se)
+            stepProgramLine(*se);
+        return;
+    case Id::DecayLine:
+        if (se)
+            stepDecayLine(*se);
+        return;
+    case Id::SizeLine:
+        if (se)
+            stepSizeLine(*se);
+        return;
+    case Id::CompareButton:
+        if (info.number != 0)
+            compare();
+        return;
+    default: return; // the mono button and the mix slider are disabled for good
+    }
+}
+
+void EditorWindow::notification(const NotifyHeader& header)
+{
+    if (header.code == NotifyCode::DoubleClick)
+        typedEntry(header);
+    else if (header.code == NotifyCode::RightClick)
+        contextClick(header);
+}
+
+// ---- edits ----
+
+void EditorWindow::beginEdit(int index)
+{
+    if (lastEdited_ != index) {
+        lastEdited_ = index;
+        compareRecord_ = workingRecord_;
+    }
+    std::snprintf(numberText_, sizeof numberText_, "**");
+    showProgramLine();
+}
+
+void EditorWindow::apply(int index)
+{
+    if (access_)
+        access_->setFromEditor(index, &workingRecord_);
+}
+
+void EditorWindow::setNumberFromIndex()
+{
+    std::snprintf(numberText_, sizeof numberText_, "%.2d", std::clamp(factoryIndex_, 0, kFactoryProgramCount - 1) + 1);
+}
+
+void EditorWindow::loadFactory(int index)
+{
+    factoryIndex_ = std::clamp(index, 0, kFactoryProgramCount - 1);
+    const ProgramRecord& factory = kFactoryPrograms[std::size_t(factoryIndex_)];
+    copyRecord(workingRecord_, factory, kWholeRecordExceptLevels);
+    apply(kWholeRecord);
+    setNumberFromIndex();
+    refreshFromRecord(kWholeRecordExceptLevels, factory);
+}
+
+void EditorWindow::compare()
+{
+    const ProgramRecord before = workingRecord_;
+    refreshFromRecord(kWholeRecord, compareRecord_);
+    compareRecord_ = before;
+    apply(kWholeRecord);
+}
+
+void EditorWindow::stepLevel(int index, std::int32_t modifiers)
+{
+    beginEdit(index);
+    std::int32_t& level = recordValue(workingRecord_, index);
+    level = clamped(stepped(level, stepOf(modifiers), 0, 1), kMinLevel, kMaxLevel);
+    apply(index);
+    showLevels();
+    (index == 1 ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
+}
+
+void EditorWindow::stepPreDelay(int delta)
+{
+    beginEdit(17);
+    const std::int64_t sum = roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset + delta;
+    if (sum >= 0 && sum <= kMaxPreDelay)
+        workingRecord_.preDelayOffset += delta;
+    apply(17);
+    showPreDelay();
+}
+
+void EditorWindow::stepPreDelayDisplay(std::int32_t modifiers)
+{
+    beginEdit(17);
+    const std::int64_t room = roomPreDelay(workingRecord_);
+    const std::int64_t offset = stepped(workingRecord_.preDelayOffset, stepOf(modifiers), 0, 1);
+    workingRecord_.preDelayOffset = std::int32_t(std::clamp<std::int64_t>(room + offset, 0, kMaxPreDelay) - room);
+    apply(17);
+    showPreDelay();
+}
+
+void EditorWindow::stepProgramLine(const StepEvent& e)
+{
+    beginEdit(kWholeRecordExceptLevels);
+    if (e.code == kReleaseAfterRepeat)
+        return;
+    loadFactory(int(stepped(factoryIndex_, stepOf(e.modifiers), 0, 1)));
+}
+
+void EditorWindow::stepDecayLine(const StepEvent& e)
+{
+    beginEdit(3);
+    if (e.code == kReleaseAfterRepeat)
+        return;
+    workingRecord_.decayTime = clamped(stepped(workingRecord_.decayTime, stepOf(e.modifiers), kResetDecay, e.step), kMinDecay, kMaxDecay);
+    apply(3);
+    refreshDisplay();
+}
+
+// Every notification steps, the release after a hold included.
+void EditorWindow::stepSizeLine(const StepEvent& e)
+{
+    beginEdit(13);
+    workingRecord_.roomSize = clamped(stepped(workingRecord_.roomSize, stepOf(e.modifiers), kResetSize, 1), 0, kRoomSizeCount - 1);
+    apply(13);
+    refreshDisplay();
+}
+
+void EditorWindow::dialChanged(float value)
+{
+    switch (dialMode_) {
+    case 1:
+        beginEdit(3);
+        workingRecord_.decayTime = stepValue(value);
+        apply(3);
+        refreshDisplay();
+        return;
+    case 2:
+        beginEdit(13);
+        workingRecord_.roomSize = stepValue(value);
+        apply(13);
+        refreshDisplay();
+        return;
+    default:
+        beginEdit(kWholeRecordExceptLevels);
+        loadFactory(stepValue(value));
+        return;
+    }
+}
+
+// The pad sets both colours at once and is not an edit run of its own: the program line and
+// the compare snapshot stay as they were.
+void EditorWindow::padChanged(const ShapeEvent& e)
+{
+    workingRecord_.bassColor = e.x;
+    workingRecord_.trebleColor = e.y;
+    apply(8);
+    apply(6);
+    c_.bassColorSlider->setValue(float(e.x));
+    c_.trebleColorSlider->setValue(float(e.y));
+}
+
+// ---- typed entry, popup menus, help ----
+
+void EditorWindow::typedEntry(const NotifyHeader& header)
+{
+    namespace Id = ControlId;
+    enum class Target { Input, Output, PreDelay, Decay };
+    Target target;
+    ValueQuestion q;
+    switch (header.id) {
+    case Id::InputSlider:
+    case Id::InputDisplay: target = Target::Input; q.value = float(workingRecord_.inputLevel); q.units = "dB"; break;
+    case Id::OutputSlider:
+    case Id::OutputDisplay: target = Target::Output; q.value = float(workingRecord_.outputLevel); q.units = "dB"; break;
+    case Id::PreDelayUpButton:
+    case Id::PreDelayDownButton:
+    case Id::PreDelayDisplay: target = Target::PreDelay; q.value = float(shownPreDelay()); q.units = "ms"; break;
+    case Id::DecayLine: target = Target::Decay; q.value = float(workingRecord_.decayTime) * 0.1f; q.units = "secs"; break;
+    default: return;
+    }
+    if (!services_.askValue)
+        return;
+    q.screen = system().cursorPos();
+    q.focusReturn = header.from;
+    const std::optional<float> answer = services_.askValue(q);
+    if (!answer || std::isnan(*answer))
+        return;
+    const float v = *answer;
+    switch (target) {
+    case Target::Input:
+    case Target::Output: {
+        const int index = target == Target::Input ? 1 : 2;
+        beginEdit(index);
+        std::int32_t& level = recordValue(workingRecord_, index);
+        level = truncatedInto(v, kMinLevel, kMaxLevel);
+        apply(index);
+        showLevels();
+        (index == 1 ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
+        return;
+    }
+    case Target::PreDelay: {
+        beginEdit(17);
+        const std::int64_t room = roomPreDelay(workingRecord_);
+        workingRecord_.preDelayOffset = std::int32_t(truncatedInto(v, 0, kMaxPreDelay) - room);
+        showPreDelay();
+        apply(17);
+        return;
+    }
+    case Target::Decay:
+        beginEdit(3);
+        workingRecord_.decayTime = truncatedInto(v * 10.0f + 0.4999f, kMinDecay, kMaxDecay);
+        apply(3);
+        refreshDisplay();
+        return;
+    }
+}
+
+void EditorWindow::contextClick(const NotifyHeader& header)
+{
+    const Point at = system().cursorPos();
+    if (header.id == ControlId::InputMeter || header.id == ControlId::OutputMeter) {
+        const int choice = system().trackPopupMenu(*peakMenu_, *window(), at);
+        for (QoMeter* meter : {c_.inputMeter.get(), c_.outputMeter.get()}) {
+            if (choice == MenuId::ResetPeakHold)
+                meter->resetPeaks();
+            else if (choice == MenuId::ActivatePeakHold || choice == MenuId::DeactivatePeakHold)
+                meter->setPeakHold(choice == MenuId::ActivatePeakHold);
+        }
+        return;
+    }
+    if (system().trackPopupMenu(*contextMenu_, *window(), at) == MenuId::WhatsThis) {
+        HelpInfo info{true, header.id, header.from};
+        showHelp(&info);
+    }
+}
+
+void EditorWindow::showHelp(const HelpInfo* info)
+{
+    if (!help_)
+        return;
+    if (info) {
+        help_->show(info);
+        return;
+    }
+    // F1: the focused control's topic, or the general one.
+    Window* focused = system().focus();
+    const bool ours = focused && focused->parent() == window();
+    HelpInfo forFocus{ours, ours ? focused->id() : 0, ours ? focused : window()};
+    help_->show(&forFocus);
+}
+
+void EditorWindow::programMenuClick()
+{
+    const bool grayed = SharedSettings::hostVersion.load() < 5;
+    const bool checked = SharedSettings::oldPresetHandling.load() == 1;
+    programMenu_->modify(MenuId::OldPresetHandling, "&Use Old Preset Handling (global)", grayed, checked);
+    const int choice = system().trackPopupMenu(*programMenu_, *window(), system().cursorPos());
+    if (choice == MenuId::OldPresetHandling) {
+        if (access_)
+            access_->toggleOldPresetHandling();
+    } else if (choice >= 1 && choice <= kFactoryProgramCount) {
+        factoryIndex_ = choice - 1;
+        beginEdit(kWholeRecordExceptLevels);
+        setNumberFromIndex();
+        refreshFromRecord(kWholeRecordExceptLevels, kFactoryPrograms[std::size_t(factoryIndex_)]);
+        apply(kWholeRecord);
+    }
+}
+
+// ---- meters ----
+
+void EditorWindow::timerTick()
+{
+    if (!access_)
+        return;
+    float in[2] = {}, out[2] = {};
+    access_->readLevels(in, 2, out, 2);
+    for (float* p : {&in[0], &in[1], &out[0], &out[1]})
+        *p = meterPosition(*p);
+    c_.inputMeter->setLevels(in, 2);
+    c_.outputMeter->setLevels(out, 2);
+}
+
+// ---- refresh and read-outs ----
+
+void EditorWindow::refreshFromRecord(std::int32_t index, const ProgramRecord* record)
+{
+    if (record)
+        refreshFromRecord(int(index), *record);
+}
+
+bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
+{
+    if (index == kWholeRecord || index == kRefreshParameter) {
+        workingRecord_ = record;
+        workingRecord_.mix = 100;
+        c_.mixSlider->setValue(100.0f);
+        c_.mixDisplay->setText("%d%%", workingRecord_.mix);
+        c_.inputSlider->setValue(float(workingRecord_.inputLevel));
+        c_.outputSlider->setValue(float(workingRecord_.outputLevel));
+        showLevels();
+    } else if (index != kWholeRecordExceptLevels) {
+        return false;
+    }
+    copyRecord(workingRecord_, record, kWholeRecordExceptLevels);
+    c_.trebleColorSlider->setValue(float(workingRecord_.trebleColor));
+    c_.bassColorSlider->setValue(float(workingRecord_.bassColor));
+    // The pad draws cell (x, y) of its 8 x 8 grid; a record from outside may hold other rows.
+    c_.colorPad->setPosition(std::clamp(workingRecord_.bassColor, 0, 7), std::clamp(workingRecord_.trebleColor, 0, 7));
+    showPreDelay();
+    c_.diffusionSlider->setValue(float(workingRecord_.diffusion));
+    c_.shapeSlider->setValue(float(workingRecord_.roomShape));
+    refreshDisplay();
+    invalidatePictures();
+    return true;
+}
+
+void EditorWindow::refreshDisplay()
+{
+    const DialMode& mode = kDialModes[dialMode_];
+    c_.valueDial->setRange(mode.min, mode.max);
+    c_.valueDial->setSteps(mode.steps);
+    QoButton* buttons[3] = {c_.programButton.get(), c_.decayButton.get(), c_.sizeButton.get()};
+    const std::int32_t shown[3] = {factoryIndex_, workingRecord_.decayTime, workingRecord_.roomSize};
+    for (int i = 0; i < 3; ++i) {
+        if (i == dialMode_) {
+            buttons[i]->setDisabledImage(bitmap(BitmapId::ButtonOn)); // the chosen look
+            c_.valueDial->setValue(float(shown[i]));
+        } else {
+            buttons[i]->setEnabled();
+            buttons[i]->setState(0);
+        }
+    }
+    showPreDelay();
+    showLines();
+}
+
+void EditorWindow::showProgramLine() { c_.programLine->setText("%s: %s", numberText_, workingRecord_.name); }
+
+void EditorWindow::showLines()
+{
+    showProgramLine();
+    c_.decayLine->setText("Decay Time: %2.1f secs", double(float(workingRecord_.decayTime) * 0.1f));
+    c_.sizeLine->setText("Room Size: %s", kRoomSizeNames[std::clamp(workingRecord_.roomSize, 0, kRoomSizeCount - 1)]);
+}
+
+void EditorWindow::showLevels()
+{
+    c_.inputDisplay->setText("%ddB", workingRecord_.inputLevel);
+    c_.outputDisplay->setText("%ddB", workingRecord_.outputLevel);
+}
+
+int EditorWindow::shownPreDelay() const
+{
+    return int(std::clamp<std::int64_t>(roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset, 0, kMaxPreDelay));
+}
+
+void EditorWindow::showPreDelay() { c_.preDelayDisplay->setText("%d", shownPreDelay()); }
+
+} // namespace qo

@@ -1,0 +1,143 @@
+// The plug-in's editor: a 550 x 250 child window of the host's editor frame, painted from one
+// panel bitmap and holding 25 toolkit controls. It keeps a working copy of the current program,
+// shows it in the controls and reports every change to the effect through EditorAccess; the
+// effect asks it to refresh when the host changes the program or a parameter.
+#pragma once
+
+#include "controls/BitmapSet.h"
+#include "controls/HelpFile.h"
+#include "controls/QoButton.h"
+#include "controls/QoDial.h"
+#include "controls/QoDisplay.h"
+#include "controls/QoGraphics.h"
+#include "controls/QoMeter.h"
+#include "controls/QoShapePad.h"
+#include "controls/QoSlider.h"
+#include "editor/ValueEntry.h"
+#include "effect/EditorAccess.h"
+#include "effect/EditorBridge.h"
+#include "effect/ProgramRecord.h"
+#include "platform/Menu.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qo {
+
+// What the host environment lends the editor beyond its parent window and the effect.
+struct EditorServices {
+    BitmapFinder bitmaps = nullptr;   // null: the module's bitmap resources
+    AskValue askValue;                // typed value entry; empty: double-clicks ask nothing
+    std::function<void()> windowGone; // the window was destroyed from outside (see below)
+};
+
+class EditorWindow final : public QoGraphics, public EditorView {
+public:
+    // The window is made in `parent` (the host's editor frame) on the parent's window system.
+    EditorWindow(Window& parent, EditorAccess* access, EditorServices services = {});
+    ~EditorWindow() override;
+
+    // Index -1 or 19: the whole record is shown; -2: all but mix, input and output level.
+    // Answers false, changing nothing, for any other index.
+    bool refreshFromRecord(int index, const ProgramRecord& record);
+    void refreshFromRecord(std::int32_t index, const ProgramRecord* record) override; // the bridge's
+    // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
+    void refreshDisplay();
+    // The help for a control, or the general topic; the F1 key and "What's This?" end here.
+    void showHelp(const HelpInfo* info);
+
+    const Palette* palette() const override;
+    std::int32_t handleMessage(const Message& message) override;
+
+    // A window destroyed from outside leaves this object alive but inert (its controls'
+    // windows are gone too); `windowGone` tells the owner, who deletes it when it likes.
+    bool windowGone() const { return windowGone_; }
+
+    const ProgramRecord& workingRecord() const { return workingRecord_; }
+    const ProgramRecord& compareRecord() const { return compareRecord_; }
+    int dialMode() const { return dialMode_; }
+    int factoryIndex() const { return factoryIndex_; }
+    const char* numberText() const { return numberText_; }
+    int lastEdited() const { return lastEdited_; }
+
+    struct Controls {
+        std::unique_ptr<QoMeter> inputMeter, outputMeter;
+        std::unique_ptr<QoButton> monoButton, compareButton;
+        std::unique_ptr<QoDial> valueDial;
+        std::unique_ptr<QoButton> programButton, decayButton, sizeButton;
+        std::unique_ptr<QoSlider> mixSlider;
+        std::unique_ptr<QoDisplay> mixDisplay;
+        std::unique_ptr<QoSlider> inputSlider;
+        std::unique_ptr<QoDisplay> inputDisplay;
+        std::unique_ptr<QoSlider> outputSlider;
+        std::unique_ptr<QoDisplay> outputDisplay;
+        std::unique_ptr<QoButton> preDelayUpButton, preDelayDownButton;
+        std::unique_ptr<QoDisplay> preDelayDisplay;
+        std::unique_ptr<QoSlider> diffusionSlider, shapeSlider, bassColorSlider, trebleColorSlider;
+        std::unique_ptr<QoStepDisplay> programLine, decayLine, sizeLine;
+        std::unique_ptr<QoShapePad> colorPad;
+    };
+    const Controls& controls() const { return c_; }
+    const Menu* peakMenu() const { return peakMenu_ ? &*peakMenu_ : nullptr; }
+    const Menu* programMenu() const { return programMenu_ ? &*programMenu_ : nullptr; }
+    const Menu* contextMenu() const { return contextMenu_ ? &*contextMenu_ : nullptr; }
+
+private:
+    // Construction and painting (EditorWindow.cpp).
+    void createControls();
+    void createMenus();
+    const Image* bitmap(int id) const { return bitmaps_ ? bitmaps_->bitmap(id) : nullptr; }
+    std::int32_t paintAll(Image& target);
+    void paintPictures(Image& target);
+    void invalidatePictures();
+
+    // Interaction (EditorInteraction.cpp).
+    void command(const CommandInfo& info);
+    void notification(const NotifyHeader& header);
+    void beginEdit(int index);
+    void apply(int index);
+    void loadFactory(int index);
+    void compare();
+    void stepLevel(int index, std::int32_t modifiers);
+    void stepPreDelay(int delta);
+    void stepPreDelayDisplay(std::int32_t modifiers);
+    void stepProgramLine(const StepEvent& e);
+    void stepDecayLine(const StepEvent& e);
+    void stepSizeLine(const StepEvent& e);
+    void dialChanged(float value);
+    void padChanged(const ShapeEvent& e);
+    void typedEntry(const NotifyHeader& header);
+    void contextClick(const NotifyHeader& header);
+    void programMenuClick();
+    void timerTick();
+    void showLevels();
+    void showPreDelay();
+    void showLines();
+    void showProgramLine();
+    int shownPreDelay() const;
+    void setNumberFromIndex();
+
+    EditorAccess* access_;
+    EditorServices services_;
+    ProgramRecord workingRecord_{};
+    int dialMode_ = 1;
+    int factoryIndex_ = 0;
+    char numberText_[8] = {};
+    ProgramRecord compareRecord_{};
+    std::unique_ptr<HelpFile> help_;
+    std::unique_ptr<BitmapSet> bitmaps_;
+    Controls c_;
+    const Image* panel_ = nullptr;
+    const Image* diffusionStrip_ = nullptr;
+    const Image* shapeStrip_ = nullptr;
+    std::optional<Menu> peakMenu_, contextMenu_, programMenu_;
+    int panelWidth_ = 0, panelHeight_ = 0;
+    int diffusionFrameWidth_ = 0, diffusionFrameHeight_ = 0;
+    int shapeFrameWidth_ = 0, shapeFrameHeight_ = 0;
+    int lastEdited_ = -1;
+    bool destroying_ = false;
+    bool windowGone_ = false;
+};
+
+} // namespace qo

@@ -1,0 +1,23 @@
+// How the editor asks the user to type a value: a one-line box at a screen point showing the
+// current value and its units. The answer is the typed number, or nothing when the user
+// cancelled. The value-entry dialog fulfils it; tests script it.
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Window.h"
+
+#include <functional>
+#include <optional>
+
+namespace qo {
+
+struct ValueQuestion {
+    float value = 0.0f;
+    const char* units = "";
+    Point screen{};               // the box's lower edge sits here
+    Window* focusReturn = nullptr; // the control that gets the keyboard focus back
+};
+
+using AskValue = std::function<std::optional<float>(const ValueQuestion& question)>;
+
+} // namespace qo
