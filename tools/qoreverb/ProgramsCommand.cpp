@@ -4,6 +4,7 @@
 #include "RecordFields.h"
 #include "ToolError.h"
 #include "effect/FactoryPrograms.h"
+#include "voicing/VoicingTables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +37,7 @@ int runPrograms(const Arguments& args) {
         const ProgramRecord& r = kFactoryPrograms[std::size_t(i)];
         std::printf("%3d  %-18s %5.1f s  %-7s %-10s %7d %6d %+5d %+4d dB %+4d dB %+4d ms\n", i + 1, r.name,
                     r.decayTime / 10.0, nameAt(kRoomShapeNames, std::size(kRoomShapeNames), r.roomShape),
-                    nameAt(kRoomSizeNames, std::size(kRoomSizeNames), r.roomSize), r.trebleColor, r.bassColor,
+                    nameAt(kRoomSizeNames, kRoomSizeCount, r.roomSize), r.trebleColor, r.bassColor,
                     r.diffusion, r.earlyLevel, r.reverbLevel, r.preDelayOffset);
     }
     return 0;

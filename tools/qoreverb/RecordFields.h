@@ -26,8 +26,6 @@ inline constexpr RecordField kRecordFieldInfo[kRecordValueCount] = {
 };
 
 inline constexpr const char* kRoomShapeNames[] = {"round", "curved", "square"};
-inline constexpr const char* kRoomSizeNames[] = {"BOX",   "TINY",  "SMALL", "MEDIUM", "LARGE",
-                                                 "XTRA LARGE", "GRAND", "HUGE", "SPRING"};
 
 // Applies "FIELD=VALUE" to the record; a ToolError names an unknown field, a malformed
 // value or one outside the field's range.
