@@ -238,9 +238,13 @@ void EditorWindow::apply(int index)
         access_->setFromEditor(index, &workingRecord_);
 }
 
+// "%.2d" of the program number, 01..24.
 void EditorWindow::setNumberFromIndex()
 {
-    std::snprintf(numberText_, sizeof numberText_, "%.2d", std::clamp(factoryIndex_, 0, kFactoryProgramCount - 1) + 1);
+    const int number = std::clamp(factoryIndex_, 0, kFactoryProgramCount - 1) + 1;
+    numberText_[0] = char('0' + number / 10);
+    numberText_[1] = char('0' + number % 10);
+    numberText_[2] = '\0';
 }
 
 void EditorWindow::loadFactory(int index)

@@ -215,8 +215,9 @@ std::int32_t EditorWindow::paintAll(Image& target)
     if (panel_)
         blit(picture, 0, 0, *panel_);
     paintPictures(picture);
+    const FileVersionInfo versionInfo; // owns the text `version` points into
     const char* version = nullptr;
-    if (FileVersionInfo().fileVersion(&version) && version)
+    if (versionInfo.fileVersion(&version) && version)
         if (const Font* font = sharedDisplayFont("Arial", 11))
             drawText(picture, *font, version, {kVersionText.x, kVersionText.y, panelWidth_ - kVersionText.x, font->height()},
                      TextFormat::Left | TextFormat::SingleLine | TextFormat::NoClip, pixelOf(kVersionColour, palette()));
