@@ -17,6 +17,9 @@
 #include "controls/Toolkit.h"
 #include "platform/HeadlessWindowSystem.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -204,5 +207,8 @@ int main(int argc, char** argv)
             writeSheet(s, argv[2]);
     }
     toolkitDetach();
+    // Let the font libraries drop their caches, so that leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }
