@@ -89,6 +89,7 @@ ReverbEngine::~ReverbEngine() = default;
 
 void ReverbEngine::adoptDelayLines(DelayLines& lines) {
   historyLength = lines.historyLength;
+  historyEnd = 0;
   preDelayBuffer = std::move(lines.preDelayBuffer);
   for (int i = 0; i < 2; ++i) {
     diffuserLength[i] = lines.diffuserLength[i];
@@ -237,11 +238,11 @@ void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
 void ReverbEngine::renderEarly(int n, float* left, float* right) {
   auto channel = [&](float* const* tap, const float* gain, OnePoleState* lowpass,
                      BiquadPairState& eq, float* out) {
-    kernel::earlyGroup3Replace(lowpass[0], tap[0] - n, tap[1] - n, tap[2] - n, gain[0], gain[1],
-                               gain[2], out, n);
-    kernel::earlyGroup3Add(lowpass[1], tap[3] - n, tap[4] - n, tap[5] - n, gain[3], gain[4],
-                           gain[5], out, n);
-    kernel::earlyGroup2Add(lowpass[2], tap[6] - n, tap[7] - n, gain[6], gain[7], out, n);
+    auto run = [&](int k) { return historyRun(tap[k], n); };
+    kernel::earlyGroup3Replace(lowpass[0], run(0), run(1), run(2), gain[0], gain[1], gain[2], out,
+                               n);
+    kernel::earlyGroup3Add(lowpass[1], run(3), run(4), run(5), gain[3], gain[4], gain[5], out, n);
+    kernel::earlyGroup2Add(lowpass[2], run(6), run(7), gain[6], gain[7], out, n);
     runBiquadPair(eq, out, n);
   };
   channel(earlyTapL, earlyTapGainL, earlyLowpassL, earlyEqL, left);
@@ -250,7 +251,7 @@ void ReverbEngine::renderEarly(int n, float* left, float* right) {
 
 void ReverbEngine::renderLate(int n, float* left, float* right) {
   float* u = lateScratch.data();
-  kernel::onePole(lateInputLowpass, lateTap - n, u, n);
+  kernel::onePole(lateInputLowpass, historyRun(lateTap, n), u, n);
   for (int i = 0; i < 2; ++i) {
     kernel::allPass(diffuserGain[i], lineOf(diffuserBuffer[i]), diffuserPos[i], u, n);
   }
@@ -280,11 +281,11 @@ double ReverbEngine::nextDenormalOffset() {
   return (blockCounter & 8u) != 0 ? kDenormalOffset : -kDenormalOffset;
 }
 
-// Appends the sub-block's input, times inputGain plus e, to the history at historyLength + j,
+// Appends the sub-block's input, times inputGain plus e, to the history from historyEnd on,
 // follows the input meters and, when dryOutputs is given, copies the input there as the dry
 // signal. Copying before anything is written keeps outputs aliasing inputs correct.
 void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs) {
-  float* history = preDelayBuffer.data() + historyLength;
+  float* history = preDelayBuffer.data() + historyEnd;
   const double g = inputGain;
   if (numInputs == 2) {
     const float* xL = inputs[0];
@@ -320,13 +321,32 @@ void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dry
   for (int c = 0; c < numInputs; ++c) inputs[c] += m;
 }
 
-void ReverbEngine::shiftHistory(int m) {
+// The input stage wrote m samples contiguously from historyEnd, possibly past the ring's end: copy
+// what lies past the end to the ring's start and what lies in the first kMaxBlock samples to
+// their repeat after the end, then move historyEnd on.
+void ReverbEngine::advanceHistory(int m) {
   float* history = preDelayBuffer.data();
-  std::memmove(history, history + m, static_cast<std::size_t>(historyLength) * sizeof(float));
+  const int begin = historyEnd, end = historyEnd + m;
+  if (end > historyLength) {
+    std::memcpy(history, history + historyLength,
+                static_cast<std::size_t>(end - historyLength) * sizeof(float));
+  }
+  if (begin < kMaxBlock) {
+    std::memcpy(history + historyLength + begin, history + begin,
+                static_cast<std::size_t>(std::min(end, kMaxBlock) - begin) * sizeof(float));
+  }
+  historyEnd = end >= historyLength ? end - historyLength : end;
+}
+
+const float* ReverbEngine::historyRun(const float* tap, int n) const {
+  const auto delay = static_cast<int>(preDelayBuffer.data() + historyLength - tap);
+  int start = historyEnd - delay - n;
+  if (start < 0) start += historyLength;
+  return preDelayBuffer.data() + start;
 }
 
 void ReverbEngine::renderSubBlock(int m) {
-  shiftHistory(m);
+  advanceHistory(m);
   renderEarly(m, earlyOut[0], numOutputs == 2 ? earlyOut[1] : nullptr);
   renderLate(m, lateOut[0], numOutputs == 2 ? lateOut[1] : nullptr);
 }

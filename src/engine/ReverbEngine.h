@@ -17,8 +17,9 @@
 // Voicing-owned fields (gains, taps, diffuser gains, filter coefficients) are written by
 // `struct Voicing` (src/voicing) through friendship, with the record operations below. A tap at
 // delay D samples is preDelayBuffer.data() + historyLength - D, for 0 <= D <= historyLength -
-// kMaxBlock. Until the first voicing every gain and coefficient is 0 and every tap sits at delay 0,
-// so an unvoiced engine renders silence.
+// kMaxBlock: the engine reads a tap only for its delay, measured from that fixed place, so the
+// value keeps its meaning however the history moves. Until the first voicing every gain and
+// coefficient is 0 and every tap sits at delay 0, so an unvoiced engine renders silence.
 #pragma once
 
 #include <cstddef>
@@ -108,7 +109,9 @@ class ReverbEngine {
   // e for this call: counts the call and picks the sign from bit 3 of the new count.
   double nextDenormalOffset();
   void inputStage(const float** inputs, int m, double e, float** dryOutputs);
-  void shiftHistory(int m);
+  void advanceHistory(int m);
+  // The first of the n samples a tap reads in the current sub-block.
+  const float* historyRun(const float* tap, int n) const;
   void renderSubBlock(int m);
 
   int sampleRate;
@@ -122,8 +125,12 @@ class ReverbEngine {
   float lateGain = 0.0f;
   float earlyGain = 0.0f;
   std::pmr::memory_resource* memory;
+  // A ring of historyLength samples whose first kMaxBlock samples are repeated after its end, so
+  // every run of up to kMaxBlock samples reads contiguously; historyEnd is the ring index one past
+  // the newest sample.
   SampleBuffer preDelayBuffer;
   int historyLength;
+  int historyEnd = 0;
   SampleBuffer diffuserBuffer[2];
   float* diffuserPos[2];
   int diffuserLength[2];
