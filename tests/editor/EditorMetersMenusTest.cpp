@@ -119,6 +119,22 @@ TEST_F(EditorTest, WhatsThisOpensTheControlsHelp)
     EXPECT_EQ(system.helpRequests().size(), shown);
 }
 
+// A line tells a click from a double-click first: its right click arrives a double-click time
+// later, and opens the context menu like any other control's.
+TEST_F(EditorTest, RightClickOnALineOpensTheContextMenuLater)
+{
+    open();
+    system.queueMenuAnswer(9);
+    press(Id::ProgramLine, MessageType::RightDown, {3, 3}, MouseFlag::Right);
+    press(Id::ProgramLine, MessageType::RightUp, {3, 3}, 0);
+    EXPECT_TRUE(system.menusShown().empty());
+    system.advance(600);
+    ASSERT_EQ(system.menusShown().size(), 1u);
+    ASSERT_FALSE(system.helpRequests().empty());
+    EXPECT_EQ(system.helpRequests().back().context, 123);
+    EXPECT_TRUE(access.calls.empty());
+}
+
 TEST_F(EditorTest, F1OnTheEditorShowsTheFocusedControlsHelp)
 {
     open();
