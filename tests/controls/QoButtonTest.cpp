@@ -85,6 +85,8 @@ TEST_F(Button, AutoRepeatTiming)
     send(b->window(), MessageType::LeftDown, {1, 1}, MouseFlag::Left);
     std::vector<std::uint32_t> times;
     for (int t = 0; t < 1320; t += 5) {
+        if (t == 500) // moving off the button does not stop the repeats
+            send(b->window(), MessageType::MouseMove, {99, 1}, MouseFlag::Left);
         hl.advance(5);
         while (times.size() < commands().size())
             times.push_back(hl.tickCount());

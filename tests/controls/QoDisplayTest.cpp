@@ -65,6 +65,10 @@ TEST_F(Display, ShortClickSendsNothingAndShiftStepsOnce)
     EXPECT_FALSE(d.active());
     hl.advance(5000);
     EXPECT_EQ(commands().size(), 1u);
+    d.setNotifyMask(0x28 | Notify::Press); // now a press steps at once
+    hold(d, MessageType::LeftDown, MessageType::LeftUp, MouseFlag::Left, 400);
+    ASSERT_EQ(commands().size(), 2u);
+    EXPECT_EQ(records<StepEvent>()[1].code, Notify::Press);
 }
 
 TEST_F(Display, TheOtherButtonSwitchesToTheLargeStep)
