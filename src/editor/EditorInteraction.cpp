@@ -112,6 +112,7 @@ std::int32_t EditorWindow::handleMessage(const Message& m)
     case MessageType::EraseBackground:
         return m.target ? paintAll(*m.target) : 1;
     case MessageType::Paint:
+        realizePalette(true, window());
         if (m.target)
             paintPictures(*m.target);
         return 0;

@@ -38,7 +38,11 @@ protected:
         services.askValue = [this](const ValueQuestion&) { return answer; };
         editor = std::make_unique<EditorWindow>(*this->host, effect.get(), services);
     }
-    void TearDown() override { editor.reset(); }
+    void TearDown() override
+    {
+        editor.reset();
+        SharedSettings::oldPresetHandling = 0;
+    }
 
     ProgramRecord current()
     {
@@ -84,6 +88,21 @@ TEST_F(EffectEditorTest, FactoryLoadKeepsTheLevelsInTheEffect)
     EXPECT_EQ(r.decayTime, kFactoryPrograms[1].decayTime);
     EXPECT_EQ(r.outputLevel, -70);
     EXPECT_EQ(r.mix, 100);
+}
+
+// The program menu's switch goes through the effect, which writes the settings file.
+TEST_F(EffectEditorTest, OldPresetItemWritesTheSettingsFile)
+{
+    SharedSettings::oldPresetHandling = 0;
+    system.queueMenuAnswer(1000);
+    system.deliver(*editor->window(), Message::mouse(MessageType::LeftUp, {400, 235}, 0));
+    EXPECT_EQ(SharedSettings::oldPresetHandling.load(), 1);
+    EXPECT_NE(settings.read().find("OldPreset=1"), std::string::npos);
+    system.queueMenuAnswer(1000);
+    system.deliver(*editor->window(), Message::mouse(MessageType::LeftUp, {400, 235}, 0));
+    EXPECT_EQ(SharedSettings::oldPresetHandling.load(), 0);
+    EXPECT_NE(settings.read().find("OldPreset=0"), std::string::npos);
+    EXPECT_TRUE(system.menusShown().back().item(kFactoryProgramCount + 1).checked);
 }
 
 // What the bridge does at the host's next idle after setParameter and setProgram.
