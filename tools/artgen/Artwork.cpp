@@ -557,17 +557,18 @@ void lcd(std::vector<Picture>& out, int id, const char* name, int w, int h)
 void pad(std::vector<Picture>& out)
 {
     for (bool lit : {true, false}) {
+        // Black ground: the glow is ORed over it, and OR with black keeps the glow's own hue.
         Canvas c(58, 56);
         cairo_t* cr = c.cr;
-        colour(cr, kScreen);
-        cairo_paint(cr);
         // The lit grid sits 5 left and 6 up of the dark one: the pad copies from it with
         // that shift, so that its cells land on the dark grid's cells.
         const int ox = lit ? 3 : 8, oy = lit ? 3 : 9;
         for (int r = 0; r < 8; ++r)
             for (int col = 0; col < 8; ++col) {
                 cairo_rectangle(cr, ox + 5 * col, oy + 5 * r, 4, 4);
-                colour(cr, lit ? kAmber : 0x2A2114);
+                // Dark cells of few low bits, so that ORing the amber glow over them can add
+                // little green and the halo stays amber.
+                colour(cr, lit ? kAmber : 0x241000);
                 cairo_fill(cr);
             }
         if (!lit) {
