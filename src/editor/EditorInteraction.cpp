@@ -48,7 +48,10 @@ std::int64_t stepped(std::int64_t value, Step step, std::int64_t reset, std::int
     return value;
 }
 
-std::int32_t clamped(std::int64_t v, std::int32_t lo, std::int32_t hi) { return std::int32_t(std::clamp<std::int64_t>(v, lo, hi)); }
+std::int32_t clamped(std::int64_t v, std::int32_t lo, std::int32_t hi)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, lo, hi));
+}
 
 // A typed or reported value truncated toward zero and held to lo..hi; the clamp comes first
 // so that a huge typed number cannot overflow the conversion.
@@ -309,7 +312,8 @@ void EditorWindow::stepDecayLine(const StepEvent& e)
     beginEdit(3);
     if (e.code == kReleaseAfterRepeat)
         return;
-    workingRecord_.decayTime = clamped(stepped(workingRecord_.decayTime, stepOf(e.modifiers), kResetDecay, e.step), kMinDecay, kMaxDecay);
+    const std::int64_t decay = stepped(workingRecord_.decayTime, stepOf(e.modifiers), kResetDecay, e.step);
+    workingRecord_.decayTime = clamped(decay, kMinDecay, kMaxDecay);
     apply(3);
     refreshDisplay();
 }
@@ -318,7 +322,8 @@ void EditorWindow::stepDecayLine(const StepEvent& e)
 void EditorWindow::stepSizeLine(const StepEvent& e)
 {
     beginEdit(13);
-    workingRecord_.roomSize = clamped(stepped(workingRecord_.roomSize, stepOf(e.modifiers), kResetSize, 1), 0, kRoomSizeCount - 1);
+    const std::int64_t size = stepped(workingRecord_.roomSize, stepOf(e.modifiers), kResetSize, 1);
+    workingRecord_.roomSize = clamped(size, 0, kRoomSizeCount - 1);
     apply(13);
     refreshDisplay();
 }
@@ -373,7 +378,11 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
     case Id::PreDelayUpButton:
     case Id::PreDelayDownButton:
     case Id::PreDelayDisplay: target = Target::PreDelay; q.value = float(shownPreDelay()); q.units = "ms"; break;
-    case Id::DecayLine: target = Target::Decay; q.value = float(workingRecord_.decayTime) * 0.1f; q.units = "secs"; break;
+    case Id::DecayLine:
+        target = Target::Decay;
+        q.value = float(workingRecord_.decayTime) * 0.1f;
+        q.units = "secs";
+        break;
     default: return;
     }
     if (!services_.askValue)

@@ -67,80 +67,90 @@ EditorWindow::EditorWindow(Window& parent, EditorAccess* access, EditorServices 
 
 void EditorWindow::createControls()
 {
-    Window* w = window();
-    const Palette* pal = palette();
     namespace B = BitmapId;
     namespace Id = ControlId;
+    Window* w = window();
+    const Palette* pal = palette();
+    auto button = [&](int id, std::int32_t mode, int x, int y, int on, int off) {
+        return std::make_unique<QoButton>(w, id, mode, x, y, bitmap(on), bitmap(off), nullptr, pal);
+    };
+    auto slider = [&](int id, int x, int y, int track, int knob, int mask, int steps, float min, float max) {
+        auto s = std::make_unique<QoSlider>(w, id, x, y, bitmap(track), nullptr, bitmap(knob), bitmap(mask), steps,
+                                            nullptr, std::vector<Point>{}, pal);
+        s->setRange(min, max);
+        return s;
+    };
+    auto readOut = [&](int id, int x, int y, int background, Colour colour) {
+        auto d = std::make_unique<QoDisplay>(w, id, x, y, bitmap(background), colour, kDisplayFontHeight, pal);
+        d->setFormat(kReadoutFormat);
+        return d;
+    };
+    auto line = [&](int id, int y, int background) {
+        auto d =
+            std::make_unique<QoStepDisplay>(w, id, 223, y, bitmap(background), kLineColour, kDisplayFontHeight, pal);
+        d->setFormat(kLineFormat);
+        d->setClickMode(kLineClickMode);
+        d->setNotifyMask(kLineNotifyMask);
+        return d;
+    };
+    auto meter = [&](int id, int y, int unlit) {
+        auto m = std::make_unique<QoMeter>(w, id, 41, y, bitmap(unlit), bitmap(B::MeterLit), pal);
+        m->setPeakMarker(2);
+        m->setDecay(0.95f);
+        m->setHoldTime(32);
+        return m;
+    };
 
-    c_.inputMeter = std::make_unique<QoMeter>(w, Id::InputMeter, 41, 38, bitmap(B::InputMeterUnlit), bitmap(B::MeterLit), pal);
-    c_.outputMeter = std::make_unique<QoMeter>(w, Id::OutputMeter, 41, 66, bitmap(B::OutputMeterUnlit), bitmap(B::MeterLit), pal);
-    for (QoMeter* meter : {c_.inputMeter.get(), c_.outputMeter.get()}) {
-        meter->setPeakMarker(2);
-        meter->setDecay(0.95f);
-        meter->setHoldTime(32);
-    }
-
-    c_.monoButton = std::make_unique<QoButton>(w, Id::MonoButton, ButtonMode::Toggle, 139, 186, bitmap(B::ButtonOn), bitmap(B::ButtonOff), nullptr, pal);
+    c_.inputMeter = meter(Id::InputMeter, 38, B::InputMeterUnlit);
+    c_.outputMeter = meter(Id::OutputMeter, 66, B::OutputMeterUnlit);
+    c_.monoButton = button(Id::MonoButton, ButtonMode::Toggle, 139, 186, B::ButtonOn, B::ButtonOff);
     c_.monoButton->setDisabledImage(bitmap(B::ToggleDisabled)); // for good: the plug-in has one input
-    c_.compareButton = std::make_unique<QoButton>(w, Id::CompareButton, kMomentary, 31, 186, bitmap(B::ButtonOn), bitmap(B::ButtonOff), nullptr, pal);
-    c_.programButton = std::make_unique<QoButton>(w, Id::ProgramButton, kMomentary, 372, 37, bitmap(B::ButtonOn), bitmap(B::ButtonOff), nullptr, pal);
-    c_.decayButton = std::make_unique<QoButton>(w, Id::DecayButton, kMomentary, 372, 56, bitmap(B::ButtonOn), bitmap(B::ButtonOff), nullptr, pal);
+    c_.compareButton = button(Id::CompareButton, kMomentary, 31, 186, B::ButtonOn, B::ButtonOff);
+    c_.programButton = button(Id::ProgramButton, kMomentary, 372, 37, B::ButtonOn, B::ButtonOff);
+    c_.decayButton = button(Id::DecayButton, kMomentary, 372, 56, B::ButtonOn, B::ButtonOff);
     c_.decayButton->setState(1);
-    c_.sizeButton = std::make_unique<QoButton>(w, Id::SizeButton, kMomentary, 372, 75, bitmap(B::ButtonOn), bitmap(B::ButtonOff), nullptr, pal);
-    c_.preDelayUpButton = std::make_unique<QoButton>(w, Id::PreDelayUpButton, kMomentary, 477, 132, bitmap(B::UpOn), bitmap(B::UpOff), nullptr, pal);
+    c_.sizeButton = button(Id::SizeButton, kMomentary, 372, 75, B::ButtonOn, B::ButtonOff);
+    c_.preDelayUpButton = button(Id::PreDelayUpButton, kMomentary, 477, 132, B::UpOn, B::UpOff);
     c_.preDelayUpButton->setAutoRepeat(true);
-    c_.preDelayDownButton = std::make_unique<QoButton>(w, Id::PreDelayDownButton, kMomentary, 477, 170, bitmap(B::DownOn), bitmap(B::DownOff), nullptr, pal);
+    c_.preDelayDownButton = button(Id::PreDelayDownButton, kMomentary, 477, 170, B::DownOn, B::DownOff);
     c_.preDelayDownButton->setAutoRepeat(true);
-    c_.preDelayDisplay = std::make_unique<QoDisplay>(w, Id::PreDelayDisplay, 479, 154, bitmap(B::PreDelayBackground), kLineColour, kDisplayFontHeight, pal);
-    c_.preDelayDisplay->setFormat(kReadoutFormat);
+    c_.preDelayDisplay = readOut(Id::PreDelayDisplay, 479, 154, B::PreDelayBackground, kLineColour);
     showPreDelay();
 
-    c_.mixSlider = std::make_unique<QoSlider>(w, Id::MixSlider, 31, 164, bitmap(B::LongTrack), nullptr, bitmap(B::Knob), bitmap(B::KnobMask), 100, nullptr, std::vector<Point>{}, pal);
-    c_.mixSlider->setRange(0.0f, 100.0f);
+    c_.mixSlider = slider(Id::MixSlider, 31, 164, B::LongTrack, B::Knob, B::KnobMask, 100, 0.0f, 100.0f);
     c_.mixSlider->setValue(float(workingRecord_.mix));
     c_.mixSlider->setDisabledImage(bitmap(B::LongTrackDisabled)); // for good: the effect holds mix at 100
     workingRecord_.mix = 100;
-    c_.mixDisplay = std::make_unique<QoDisplay>(w, Id::MixDisplay, 176, 163, bitmap(B::LevelBackground), kLevelColour, kDisplayFontHeight, pal);
-    c_.mixDisplay->setFormat(kReadoutFormat);
+    c_.mixDisplay = readOut(Id::MixDisplay, 176, 163, B::LevelBackground, kLevelColour);
     c_.mixDisplay->setText("%d%%", workingRecord_.mix);
     if (c_.mixDisplay->window())
         c_.mixDisplay->window()->show(false);
-
-    c_.inputSlider = std::make_unique<QoSlider>(w, Id::InputSlider, 31, 123, bitmap(B::LongTrack), nullptr, bitmap(B::InputKnob), bitmap(B::KnobMask), 70, nullptr, std::vector<Point>{}, pal);
-    c_.inputSlider->setRange(-70.0f, 0.0f);
-    c_.inputDisplay = std::make_unique<QoDisplay>(w, Id::InputDisplay, 176, 122, bitmap(B::LevelBackground), kLevelColour, kDisplayFontHeight, pal);
-    c_.inputDisplay->setFormat(kReadoutFormat);
+    c_.inputSlider = slider(Id::InputSlider, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask, 70, -70.0f, 0.0f);
+    c_.inputDisplay = readOut(Id::InputDisplay, 176, 122, B::LevelBackground, kLevelColour);
     c_.inputDisplay->setText("%ddB", workingRecord_.inputLevel);
-    c_.outputSlider = std::make_unique<QoSlider>(w, Id::OutputSlider, 31, 143, bitmap(B::LongTrack), nullptr, bitmap(B::OutputKnob), bitmap(B::KnobMask), 70, nullptr, std::vector<Point>{}, pal);
-    c_.outputSlider->setRange(-70.0f, 0.0f);
-    c_.outputDisplay = std::make_unique<QoDisplay>(w, Id::OutputDisplay, 176, 142, bitmap(B::LevelBackground), kLevelColour, kDisplayFontHeight, pal);
-    c_.outputDisplay->setFormat(kReadoutFormat);
+    c_.outputSlider = slider(Id::OutputSlider, 31, 143, B::LongTrack, B::OutputKnob, B::KnobMask, 70, -70.0f, 0.0f);
+    c_.outputDisplay = readOut(Id::OutputDisplay, 176, 142, B::LevelBackground, kLevelColour);
     c_.outputDisplay->setText("%ddB", workingRecord_.outputLevel);
 
-    c_.shapeSlider = std::make_unique<QoSlider>(w, Id::ShapeSlider, 220, 185, bitmap(B::ShortTrack), nullptr, bitmap(B::Knob), bitmap(B::KnobMask), 2, nullptr, std::vector<Point>{}, pal);
-    c_.shapeSlider->setRange(0.0f, 2.0f);
-    c_.diffusionSlider = std::make_unique<QoSlider>(w, Id::DiffusionSlider, 296, 185, bitmap(B::ShortTrack), nullptr, bitmap(B::Knob), bitmap(B::KnobMask), 50, nullptr, std::vector<Point>{}, pal);
-    c_.diffusionSlider->setRange(-25.0f, 25.0f);
-    c_.bassColorSlider = std::make_unique<QoSlider>(w, Id::BassColorSlider, 373, 185, bitmap(B::ShortTrack), nullptr, bitmap(B::Knob), bitmap(B::KnobMask), 7, nullptr, std::vector<Point>{}, pal);
-    c_.bassColorSlider->setRange(0.0f, 7.0f);
-    c_.trebleColorSlider = std::make_unique<QoSlider>(w, Id::TrebleColorSlider, 438, 122, bitmap(B::VerticalTrack), nullptr, bitmap(B::VerticalKnob), bitmap(B::VerticalKnobMask), 7, nullptr, std::vector<Point>{}, pal);
-    c_.trebleColorSlider->setRange(0.0f, 7.0f);
+    c_.shapeSlider = slider(Id::ShapeSlider, 220, 185, B::ShortTrack, B::Knob, B::KnobMask, 2, 0.0f, 2.0f);
+    c_.diffusionSlider = slider(Id::DiffusionSlider, 296, 185, B::ShortTrack, B::Knob, B::KnobMask, 50, -25.0f, 25.0f);
+    c_.bassColorSlider = slider(Id::BassColorSlider, 373, 185, B::ShortTrack, B::Knob, B::KnobMask, 7, 0.0f, 7.0f);
+    c_.trebleColorSlider =
+        slider(Id::TrebleColorSlider, 438, 122, B::VerticalTrack, B::VerticalKnob, B::VerticalKnobMask, 7, 0.0f, 7.0f);
 
-    c_.valueDial = std::make_unique<QoDial>(w, Id::ValueDial, 468, 34, bitmap(B::DialFace), bitmap(B::DialKnob), bitmap(B::DialKnobMask), pal, 100, 45.0f);
+    c_.valueDial = std::make_unique<QoDial>(w, Id::ValueDial, 468, 34, bitmap(B::DialFace), bitmap(B::DialKnob),
+                                            bitmap(B::DialKnobMask), pal, 100, 45.0f);
     const DialMode& mode = kDialModes[dialMode_];
     c_.valueDial->setRange(mode.min, mode.max);
     c_.valueDial->setSteps(mode.steps);
 
-    c_.colorPad = std::make_unique<QoShapePad>(w, Id::ColorPad, 372, 121, bitmap(B::PadBackground), bitmap(B::PadHighlight), bitmap(B::PadGlow), bitmap(B::PadGlowMask), pal);
+    c_.colorPad = std::make_unique<QoShapePad>(w, Id::ColorPad, 372, 121, bitmap(B::PadBackground),
+                                               bitmap(B::PadHighlight), bitmap(B::PadGlow), bitmap(B::PadGlowMask),
+                                               pal);
 
-    c_.programLine = std::make_unique<QoStepDisplay>(w, Id::ProgramLine, 223, 36, bitmap(B::ProgramLineBackground), kLineColour, kDisplayFontHeight, pal);
-    c_.decayLine = std::make_unique<QoStepDisplay>(w, Id::DecayLine, 223, 55, bitmap(B::DecayLineBackground), kLineColour, kDisplayFontHeight, pal);
-    c_.sizeLine = std::make_unique<QoStepDisplay>(w, Id::SizeLine, 223, 73, bitmap(B::SizeLineBackground), kLineColour, kDisplayFontHeight, pal);
-    for (QoStepDisplay* line : {c_.programLine.get(), c_.decayLine.get(), c_.sizeLine.get()}) {
-        line->setFormat(kLineFormat);
-        line->setClickMode(kLineClickMode);
-        line->setNotifyMask(kLineNotifyMask);
-    }
+    c_.programLine = line(Id::ProgramLine, 36, B::ProgramLineBackground);
+    c_.decayLine = line(Id::DecayLine, 55, B::DecayLineBackground);
+    c_.sizeLine = line(Id::SizeLine, 73, B::SizeLineBackground);
 }
 
 void EditorWindow::createMenus()
@@ -218,22 +228,28 @@ std::int32_t EditorWindow::paintAll(Image& target)
     paintPictures(picture);
     const FileVersionInfo versionInfo; // owns the text `version` points into
     const char* version = nullptr;
-    if (versionInfo.fileVersion(&version) && version)
-        if (const Font* font = sharedDisplayFont("Arial", 11))
-            drawText(picture, *font, version, {kVersionText.x, kVersionText.y, panelWidth_ - kVersionText.x, font->height()},
-                     TextFormat::Left | TextFormat::SingleLine | TextFormat::NoClip, pixelOf(kVersionColour, palette()));
+    const Font* font = sharedDisplayFont("Arial", 11);
+    if (versionInfo.fileVersion(&version) && version && font) {
+        const Rect box{kVersionText.x, kVersionText.y, panelWidth_ - kVersionText.x, font->height()};
+        drawText(picture, *font, version, box, TextFormat::Left | TextFormat::SingleLine | TextFormat::NoClip,
+                 pixelOf(kVersionColour, palette()));
+    }
     blit(target, 0, 0, picture);
     return 1;
 }
 
 void EditorWindow::paintPictures(Image& target)
 {
-    if (diffusionStrip_)
-        blit(target, kDiffusionPicture.x, kDiffusionPicture.y, diffusionFrameWidth_, diffusionFrameHeight_, *diffusionStrip_,
-             diffusionFrame(workingRecord_.diffusion) * diffusionFrameWidth_, 0, RasterOp::Copy);
-    if (shapeStrip_)
-        blit(target, kShapePicture.x, kShapePicture.y, shapeFrameWidth_, shapeFrameHeight_, *shapeStrip_,
-             std::clamp(workingRecord_.roomShape, 0, kShapeFrames - 1) * shapeFrameWidth_, 0, RasterOp::Copy);
+    if (diffusionStrip_) {
+        const int sourceX = diffusionFrame(workingRecord_.diffusion) * diffusionFrameWidth_;
+        blit(target, kDiffusionPicture.x, kDiffusionPicture.y, diffusionFrameWidth_, diffusionFrameHeight_,
+             *diffusionStrip_, sourceX, 0, RasterOp::Copy);
+    }
+    if (shapeStrip_) {
+        const int sourceX = std::clamp(workingRecord_.roomShape, 0, kShapeFrames - 1) * shapeFrameWidth_;
+        blit(target, kShapePicture.x, kShapePicture.y, shapeFrameWidth_, shapeFrameHeight_, *shapeStrip_, sourceX, 0,
+             RasterOp::Copy);
+    }
 }
 
 // The layer repaints whole windows; the partial paint still draws only the two pictures.
