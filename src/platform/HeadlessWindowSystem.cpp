@@ -193,6 +193,24 @@ int HeadlessWindowSystem::trackPopupMenu(const Menu& menu, Window&, Point)
     return id;
 }
 
+void HeadlessWindowSystem::runModal(Window& window)
+{
+    ++modalRuns_;
+    modal_.push_back(&window);
+    if (!modalScripts_.empty()) {
+        auto script = std::move(modalScripts_.front());
+        modalScripts_.pop_front();
+        script(window);
+    }
+    modal_.pop_back();
+}
+
+void HeadlessWindowSystem::endModal(Window& window)
+{
+    if (!modal_.empty() && modal_.back() == &window)
+        ++modalEnds_;
+}
+
 std::int32_t HeadlessWindowSystem::deliver(Window& window, const Message& message)
 {
     if (isMouseMessage(message.type))
@@ -263,6 +281,7 @@ void HeadlessWindowSystem::forget(HeadlessWindow* window)
         focus_ = nullptr;
     if (capture_ == window)
         capture_ = nullptr;
+    std::replace(modal_.begin(), modal_.end(), static_cast<Window*>(window), static_cast<Window*>(nullptr));
 }
 
 } // namespace qo

@@ -5,6 +5,8 @@
 // invalidation, and record every command and notification that reaches them ("per parent").
 // Input is delivered with deliver(), which also moves the cursor to a mouse event's point.
 // Nothing happens behind a test's back: a repaint happens only when paint() is called.
+// A modal loop runs the next queued modal script (what the user does meanwhile) and returns; it
+// ends itself when the script did not end it.
 #pragma once
 
 #include "platform/Image.h"
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,8 @@ public:
     void showWarning(Window* owner, const char* text, const char* caption) override;
     int trackPopupMenu(const Menu& menu, Window& owner, Point screen) override;
     void showHelp(const HelpRequest& request) override { helpRequests_.push_back(request); }
+    void runModal(Window& window) override;
+    void endModal(Window& window) override;
 
     // Driving it.
     std::int32_t deliver(Window& window, const Message& message); // mouse messages move the cursor
@@ -139,6 +144,7 @@ public:
     void setScreen(Size screen, int menuItemHeight) { screen_ = screen; menuItemHeight_ = menuItemHeight; }
     void setChangedPaletteEntries(int n) { changedPaletteEntries_ = n; }
     void queueMenuAnswer(int id) { menuAnswers_.push_back(id); }
+    void queueModalScript(std::function<void(Window& modal)> script) { modalScripts_.push_back(std::move(script)); }
 
     // What happened.
     CursorShape cursorShape() const { return cursorShape_; }
@@ -147,6 +153,9 @@ public:
     const std::vector<Warning>& warnings() const { return warnings_; }
     const std::vector<Menu>& menusShown() const { return menusShown_; }
     const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
+    int modalRuns() const { return modalRuns_; }
+    int modalEnds() const { return modalEnds_; } // loops ended by endModal() rather than left
+    Window* modalWindow() const { return modal_.empty() ? nullptr : modal_.back(); }
 
 private:
     friend class HeadlessWindow;
@@ -177,6 +186,10 @@ private:
     std::deque<int> menuAnswers_;
     std::vector<Menu> menusShown_;
     std::vector<HelpRequest> helpRequests_;
+    std::vector<Window*> modal_; // the windows running modally, innermost last
+    std::deque<std::function<void(Window&)>> modalScripts_;
+    int modalRuns_ = 0;
+    int modalEnds_ = 0;
 };
 
 } // namespace qo

@@ -22,7 +22,9 @@
 //     image on the screen;
 //   - fires timers from a monotonic clock as Timer messages;
 //   - implements send() by calling the handler at once (commands and notifications from a
-//     child arrive at the parent this way).
+//     child arrive at the parent this way);
+//   - after a KeyDown of a printable key, delivers Char with the character;
+//   - runs modal loops for popups and dialogs (runModal, endModal).
 // Controls never call a native API; a new binding touches no control.
 #pragma once
 
@@ -96,6 +98,7 @@ struct WindowSpec {
     std::string text;
     WindowHandler* handler = nullptr;
     bool visible = true;
+    bool popup = false; // without a parent: no frame, above other windows (menus, dialogs)
 };
 
 enum class CursorShape { Hidden, Arrow, SizeVertical };
@@ -141,6 +144,13 @@ public:
     // Runs `menu` as a popup at `screen` and answers the chosen id, 0 when dismissed.
     virtual int trackPopupMenu(const Menu& menu, Window& owner, Point screen) = 0;
     virtual void showHelp(const HelpRequest& request) = 0;
+
+    // A modal loop: runModal() dispatches input, timers and paints until endModal() is called
+    // for the same window or the window is destroyed. Meanwhile input meant for other windows
+    // does not reach them: a press outside `window` sends it Activate (inactive) instead, and
+    // keys go to `window` or its focused descendant.
+    virtual void runModal(Window& window) = 0;
+    virtual void endModal(Window& window) = 0;
 
 protected:
     ~WindowSystem() = default;

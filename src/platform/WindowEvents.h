@@ -36,6 +36,8 @@ enum class MessageType {
     PaletteChanged,   // `window` realised a palette; others realise theirs in the background
     Command,          // a child's value notification; `command` points at it
     Notify,           // a child's common notification; `notify` points at it
+    Char,             // a typed printable character, `key` its code, after its KeyDown
+    Activate,         // `flags` 1 when the window became active, 0 when it lost activation
 };
 
 // Mouse-key state carried by mouse messages.
@@ -119,6 +121,8 @@ struct Message {
     }
     static Message keyDown(int key) { Message m{MessageType::KeyDown}; m.key = key; return m; }
     static Message keyUp(int key) { Message m{MessageType::KeyUp}; m.key = key; return m; }
+    static Message character(int c) { Message m{MessageType::Char}; m.key = c; return m; }
+    static Message activate(bool active) { Message m{MessageType::Activate}; m.flags = active ? 1u : 0u; return m; }
     static Message timer(int id) { Message m{MessageType::Timer}; m.timerId = id; return m; }
     static Message paint(MessageType type, Image& target) { Message m{type}; m.target = &target; return m; }
     static Message withWindow(MessageType type, Window* w) { Message m{type}; m.window = w; return m; }

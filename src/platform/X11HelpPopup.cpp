@@ -1,0 +1,71 @@
+#include "platform/X11HelpPopup.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qo {
+
+namespace {
+
+constexpr double kTextWidth = 280; // where the body wraps
+constexpr int kMargin = 8;
+constexpr int kTitleGap = 4;
+constexpr std::uint32_t kBackground = 0xFFFFE6;
+constexpr std::uint32_t kFrame = 0x000000;
+constexpr std::uint32_t kText = 0x000000;
+
+} // namespace
+
+X11HelpPopup::X11HelpPopup(std::string_view topic)
+{
+    std::size_t end = topic.find('\n');
+    title_ = std::string(topic.substr(0, end));
+    if (end != std::string_view::npos)
+        lines_ = bodyText_.wrap(topic.substr(end + 1), kTextWidth);
+    double width = titleText_.width(title_);
+    for (const std::string& line : lines_)
+        width = std::max(width, bodyText_.width(line));
+    int height = titleText_.lineHeight() + (lines_.empty() ? 0 : kTitleGap + int(lines_.size()) * bodyText_.lineHeight());
+    size_ = {int(std::ceil(width)) + 2 * kMargin, height + 2 * kMargin};
+}
+
+std::int32_t X11HelpPopup::dispatch(Window& window, const Message& m)
+{
+    switch (m.type) {
+    case MessageType::EraseBackground:
+        return 1;
+    case MessageType::Paint:
+        paint(*m.target);
+        return 0;
+    case MessageType::LeftDown:
+    case MessageType::RightDown:
+    case MessageType::LeftDoubleClick:
+    case MessageType::RightDoubleClick:
+        window.system().endModal(window);
+        return 0;
+    case MessageType::Activate:
+        if (m.flags == 0)
+            window.system().endModal(window);
+        return 0;
+    case MessageType::KeyDown:
+        if (m.key == VirtualKey::Escape)
+            window.system().endModal(window);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void X11HelpPopup::paint(Image& target) const
+{
+    fillRect(target, {0, 0, size_.width, size_.height}, kBackground);
+    frameRect(target, {0, 0, size_.width, size_.height}, kFrame);
+    titleText_.draw(target, kMargin, kMargin, title_, kText);
+    int y = kMargin + titleText_.lineHeight() + kTitleGap;
+    for (const std::string& line : lines_) {
+        bodyText_.draw(target, kMargin, y, line, kText);
+        y += bodyText_.lineHeight();
+    }
+}
+
+} // namespace qo

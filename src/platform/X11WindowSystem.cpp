@@ -1,0 +1,1064 @@
+#include "platform/X11WindowSystem.h"
+
+#include "platform/Image.h"
+#include "platform/X11ErrorTrap.h"
+#include "platform/X11HelpPopup.h"
+#include "platform/X11PopupMenu.h"
+#include "platform/X11WarningBox.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#undef CursorShape // a request class of the protocol, not ours
+
+#include <poll.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace qo {
+
+namespace {
+
+constexpr unsigned kDoubleClickTime = 500;  // ms
+constexpr int kDoubleClickDistance = 4;     // pixels either way from the first press
+constexpr int kMaxEventsPerPump = 1000;     // a pointer storm cannot hold the host's thread
+constexpr long kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr long kWindowEvents = ExposureMask | kPointerEvents | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                               StructureNotifyMask | OwnerGrabButtonMask;
+
+std::uint32_t monotonicMs()
+{
+    using namespace std::chrono;
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool due(std::uint32_t now, std::uint32_t when) { return std::int32_t(now - when) >= 0; }
+
+struct KeyMapping {
+    KeySym sym;
+    int virtualKey;
+};
+constexpr KeyMapping kKeys[] = {
+    {XK_BackSpace, VirtualKey::Back},   {XK_Tab, VirtualKey::Tab},         {XK_ISO_Left_Tab, VirtualKey::Tab},
+    {XK_Return, VirtualKey::Return},    {XK_KP_Enter, VirtualKey::Return}, {XK_Shift_L, VirtualKey::Shift},
+    {XK_Shift_R, VirtualKey::Shift},    {XK_Control_L, VirtualKey::Control}, {XK_Control_R, VirtualKey::Control},
+    {XK_Escape, VirtualKey::Escape},    {XK_Prior, VirtualKey::Prior},     {XK_KP_Prior, VirtualKey::Prior},
+    {XK_Next, VirtualKey::Next},        {XK_KP_Next, VirtualKey::Next},    {XK_End, VirtualKey::End},
+    {XK_KP_End, VirtualKey::End},       {XK_Home, VirtualKey::Home},       {XK_KP_Home, VirtualKey::Home},
+    {XK_Left, VirtualKey::Left},        {XK_KP_Left, VirtualKey::Left},    {XK_Up, VirtualKey::Up},
+    {XK_KP_Up, VirtualKey::Up},         {XK_Right, VirtualKey::Right},     {XK_KP_Right, VirtualKey::Right},
+    {XK_Down, VirtualKey::Down},        {XK_KP_Down, VirtualKey::Down},    {XK_Delete, VirtualKey::Delete},
+    {XK_KP_Delete, VirtualKey::Delete}, {XK_F1, VirtualKey::F1},
+};
+
+// Letters and digits have their upper-case character as key code, as customary.
+int virtualKeyOf(KeySym sym)
+{
+    for (const KeyMapping& k : kKeys)
+        if (k.sym == sym)
+            return k.virtualKey;
+    if (sym >= XK_a && sym <= XK_z)
+        return int(sym - XK_a) + 'A';
+    if (sym >= XK_A && sym <= XK_Z)
+        return int(sym - XK_A) + 'A';
+    if (sym >= XK_0 && sym <= XK_9)
+        return int(sym - XK_0) + '0';
+    return 0;
+}
+
+std::uint32_t mouseFlagsOf(unsigned state)
+{
+    std::uint32_t flags = 0;
+    if (state & Button1Mask)
+        flags |= MouseFlag::Left;
+    if (state & Button2Mask)
+        flags |= MouseFlag::Middle;
+    if (state & Button3Mask)
+        flags |= MouseFlag::Right;
+    if (state & ShiftMask)
+        flags |= MouseFlag::Shift;
+    if (state & ControlMask)
+        flags |= MouseFlag::Control;
+    return flags;
+}
+
+std::uint32_t buttonFlag(unsigned button)
+{
+    switch (button) {
+    case Button1: return MouseFlag::Left;
+    case Button2: return MouseFlag::Middle;
+    case Button3: return MouseFlag::Right;
+    default: return 0;
+    }
+}
+
+// How a window's pixels reach the server: straight from the 0x00RRGGBB backing store when the
+// visual is 24-bit true colour in 32-bit units, else converted pixel by pixel.
+struct PixelFormat {
+    Visual* visual = nullptr;
+    int depth = 0;
+};
+
+unsigned long channel(std::uint32_t value8, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = std::countr_zero(mask);
+    unsigned long max = mask >> shift;
+    return ((value8 * max + 127) / 255) << shift;
+}
+
+} // namespace
+
+// ---- X11Window ----
+
+class X11Window final : public Window {
+public:
+    X11Window(X11WindowSystem& system, const WindowSpec& spec, unsigned long xid, bool foreign, PixelFormat format);
+    ~X11Window() override;
+
+    WindowSystem& system() const override { return *system_; }
+    Window* parent() const override { return parent_; }
+    int id() const override { return id_; }
+    std::string_view text() const override { return text_; }
+    Rect rect() const override { return rect_; }
+    Point toScreen(Point client) const override;
+    Point toClient(Point screen) const override;
+    void detach() override { handler_ = nullptr; id_ = 0; }
+    void invalidate(bool erase) override
+    {
+        dirty_ = true;
+        erasePending_ = erasePending_ || erase;
+    }
+    void show(bool visible) override;
+    bool visible() const override { return visible_; }
+    bool setTimer(int timerId, unsigned intervalMs) override;
+    void killTimer(int timerId) override;
+    Window* nextSibling() const override;
+    Window* previousSibling() const override;
+    std::vector<Window*> children() const override { return children_; }
+    int realizePalette(const Palette&, bool) override { return 0; } // true colour
+    std::int32_t send(const Message& message) override { return dispatch(message); }
+
+    std::int32_t dispatch(const Message& message) { return handler_ ? handler_->dispatch(*this, message) : 0; }
+    bool showable() const;
+    bool within(const X11Window& ancestor) const;
+
+    X11WindowSystem* system_; // null once the system is gone before the window
+    X11Window* parent_;
+    int id_;
+    std::string text_;
+    Rect rect_;
+    WindowHandler* handler_;
+    bool visible_;
+    bool popup_;
+    std::vector<Window*> children_;
+    unsigned long xid_;
+    bool foreign_;
+    bool alive_ = true; // the native window exists
+    std::uint64_t serial_;
+    PixelFormat format_;
+    Image backing_;
+    bool dirty_ = false;
+    bool erasePending_ = false;
+};
+
+X11Window::X11Window(X11WindowSystem& system, const WindowSpec& spec, unsigned long xid, bool foreign,
+                     PixelFormat format)
+    : system_(&system), parent_(spec.parent ? static_cast<X11Window*>(spec.parent) : nullptr), id_(spec.id),
+      text_(spec.text), rect_(spec.rect), handler_(spec.handler), visible_(spec.visible), popup_(spec.popup),
+      xid_(xid), foreign_(foreign), serial_(system.nextSerial_++), format_(format)
+{
+    if (!foreign_)
+        backing_ = Image(rect_.width, rect_.height);
+    if (parent_)
+        parent_->children_.push_back(this);
+    system_->windows_.push_back(this);
+}
+
+X11Window::~X11Window()
+{
+    if (system_) {
+        X11ErrorTrap trap(system_->display_);
+        dispatch(Message::of(MessageType::Destroy));
+        handler_ = nullptr;
+        // Our native children die with ours; their handlers learn of it first.
+        for (Window* child : std::vector<Window*>(children_))
+            if (X11Window* c = system_->find(static_cast<X11Window*>(child)->serial_); c && c->alive_)
+                system_->nativeGone(*c);
+        if (alive_ && !foreign_)
+            XDestroyWindow(system_->display_, xid_);
+        system_->forget(this);
+        XFlush(system_->display_);
+    }
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (Window* child : children_)
+        static_cast<X11Window*>(child)->parent_ = nullptr;
+}
+
+Point X11Window::toScreen(Point client) const
+{
+    if (!alive_ || !system_)
+        return client;
+    X11ErrorTrap trap(system_->display_);
+    int x = client.x, y = client.y;
+    ::Window child;
+    XTranslateCoordinates(system_->display_, xid_, system_->root_, client.x, client.y, &x, &y, &child);
+    return {x, y};
+}
+
+Point X11Window::toClient(Point screen) const
+{
+    Point origin = toScreen({0, 0});
+    return {screen.x - origin.x, screen.y - origin.y};
+}
+
+void X11Window::show(bool visible)
+{
+    visible_ = visible;
+    if (!alive_ || foreign_ || !system_)
+        return;
+    X11ErrorTrap trap(system_->display_);
+    if (visible)
+        XMapWindow(system_->display_, xid_);
+    else
+        XUnmapWindow(system_->display_, xid_);
+}
+
+bool X11Window::setTimer(int timerId, unsigned intervalMs)
+{
+    if (!system_)
+        return false;
+    unsigned interval = std::max(intervalMs, 1u);
+    std::uint32_t when = system_->clock_() + interval;
+    for (auto& t : system_->timers_)
+        if (t.serial == serial_ && t.id == timerId) {
+            t.interval = interval;
+            t.due = when;
+            return true;
+        }
+    system_->timers_.push_back({serial_, timerId, interval, when});
+    return true;
+}
+
+void X11Window::killTimer(int timerId)
+{
+    if (!system_)
+        return;
+    auto& timers = system_->timers_;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const auto& t) { return t.serial == serial_ && t.id == timerId; }),
+                 timers.end());
+}
+
+Window* X11Window::nextSibling() const
+{
+    if (!parent_)
+        return nullptr;
+    const auto& s = parent_->children_;
+    auto it = std::find(s.begin(), s.end(), this);
+    return it != s.end() && it + 1 != s.end() ? *(it + 1) : nullptr;
+}
+
+Window* X11Window::previousSibling() const
+{
+    if (!parent_)
+        return nullptr;
+    const auto& s = parent_->children_;
+    auto it = std::find(s.begin(), s.end(), this);
+    return it != s.end() && it != s.begin() ? *(it - 1) : nullptr;
+}
+
+bool X11Window::showable() const
+{
+    for (const X11Window* w = this; w; w = w->parent_)
+        if (!w->alive_ || (!w->foreign_ && !w->visible_))
+            return false;
+    return true;
+}
+
+bool X11Window::within(const X11Window& ancestor) const
+{
+    for (const X11Window* w = this; w; w = w->parent_)
+        if (w == &ancestor)
+            return true;
+    return false;
+}
+
+X11Window& of(Window& window) { return static_cast<X11Window&>(window); }
+
+// ---- X11WindowSystem: connection and windows ----
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName, Clock clock)
+{
+    Display* display = XOpenDisplay(displayName);
+    if (!display)
+        return nullptr;
+    return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(display, std::move(clock)));
+}
+
+X11WindowSystem::X11WindowSystem(Display* display, Clock clock)
+    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, DefaultScreen(display))),
+      clock_(clock ? std::move(clock) : Clock(monotonicMs))
+{
+    X11ErrorTrap::adopt(display_);
+    X11ErrorTrap trap(display_);
+    wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display_, True, &supported); // held keys repeat presses only
+    clip_ = {0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+}
+
+X11WindowSystem::~X11WindowSystem()
+{
+    {
+        X11ErrorTrap trap(display_);
+        // Windows the caller still holds become inert shells.
+        for (X11Window* w : std::vector<X11Window*>(windows_))
+            if (X11Window* live = find(w->serial_); live && live->alive_ && !live->foreign_) {
+                XDestroyWindow(display_, live->xid_);
+                nativeGone(*live);
+            }
+        for (X11Window* w : windows_)
+            w->system_ = nullptr;
+        windows_.clear();
+        for (unsigned long cursor : cursors_)
+            if (cursor)
+                XFreeCursor(display_, cursor);
+        for (const DepthGc& g : gcs_)
+            XFreeGC(display_, static_cast<GC>(g.gc));
+        XSync(display_, False);
+    }
+    X11ErrorTrap::release(display_);
+    XCloseDisplay(display_);
+}
+
+std::unique_ptr<Window> X11WindowSystem::adoptForeign(unsigned long xid)
+{
+    X11ErrorTrap trap(display_);
+    XWindowAttributes attributes;
+    if (xid == 0 || !XGetWindowAttributes(display_, xid, &attributes) || trap.failed())
+        return nullptr;
+    WindowSpec spec;
+    spec.rect = {attributes.x, attributes.y, attributes.width, attributes.height};
+    spec.text = "host";
+    return std::unique_ptr<Window>(new X11Window(*this, spec, xid, true, {attributes.visual, attributes.depth}));
+}
+
+std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& spec)
+{
+    X11ErrorTrap trap(display_);
+    X11Window* parent = spec.parent ? &of(*spec.parent) : nullptr;
+    if (parent && !parent->alive_)
+        return nullptr;
+    unsigned long parentXid = parent ? parent->xid_ : root_;
+    XWindowAttributes pa;
+    PixelFormat format{DefaultVisual(display_, screen_), DefaultDepth(display_, screen_)};
+    if (parent && XGetWindowAttributes(display_, parentXid, &pa))
+        format = {pa.visual, pa.depth};
+
+    XSetWindowAttributes a{};
+    a.background_pixmap = None; // we paint every pixel: no flash of a background
+    a.event_mask = kWindowEvents;
+    a.cursor = cursorFor(cursorShape_);
+    a.override_redirect = spec.popup && !parent;
+    a.save_under = a.override_redirect;
+    unsigned long mask = CWBackPixmap | CWEventMask | CWCursor | CWOverrideRedirect | CWSaveUnder;
+    const Rect& r = spec.rect;
+    unsigned long xid = XCreateWindow(display_, parentXid, r.x, r.y, unsigned(std::max(r.width, 1)),
+                                      unsigned(std::max(r.height, 1)), 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, mask, &a);
+    if (!xid)
+        return nullptr;
+    if (!parent && !spec.popup) {
+        XStoreName(display_, xid, spec.text.c_str());
+        ::Atom protocols[] = {wmDeleteWindow_};
+        XSetWMProtocols(display_, xid, protocols, 1);
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PPosition | PSize | PMinSize | PMaxSize;
+        hints->x = r.x;
+        hints->y = r.y;
+        hints->width = hints->min_width = hints->max_width = std::max(r.width, 1);
+        hints->height = hints->min_height = hints->max_height = std::max(r.height, 1);
+        XSetWMNormalHints(display_, xid, hints);
+        XFree(hints);
+    }
+    // The first child stays on top, as the first in the sibling order.
+    if (parent && !parent->foreign_)
+        XLowerWindow(display_, xid);
+
+    auto window = std::unique_ptr<X11Window>(new X11Window(*this, spec, xid, false, format));
+    std::uint64_t serial = window->serial_;
+    window->dispatch(Message::of(MessageType::Create));
+    if (X11Window* w = find(serial); w && w->visible_ && w->alive_)
+        XMapWindow(display_, xid);
+    window->dirty_ = true;
+    window->erasePending_ = true;
+    XFlush(display_);
+    return window;
+}
+
+X11Window* X11WindowSystem::findNative(unsigned long xid) const
+{
+    for (X11Window* w : windows_)
+        if (w->xid_ == xid && w->alive_)
+            return w;
+    return nullptr;
+}
+
+X11Window* X11WindowSystem::find(std::uint64_t serial) const
+{
+    if (serial == 0)
+        return nullptr;
+    for (X11Window* w : windows_)
+        if (w->serial_ == serial)
+            return w;
+    return nullptr;
+}
+
+void X11WindowSystem::forget(X11Window* window)
+{
+    std::uint64_t serial = window->serial_;
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.serial == serial; }),
+                  timers_.end());
+    if (focus_ == serial)
+        focus_ = 0;
+    if (capture_ == serial) {
+        capture_ = 0;
+        applyGrabs();
+    }
+    if (lastPress_.serial == serial)
+        lastPress_.serial = 0;
+}
+
+// The native window of `top` and of everything below it is gone: each handler gets Destroy,
+// parents first, and is detached; the objects stay as shells for their owners to delete.
+void X11WindowSystem::nativeGone(X11Window& top)
+{
+    std::vector<std::uint64_t> serials;
+    std::vector<X11Window*> stack{&top};
+    while (!stack.empty()) {
+        X11Window* w = stack.back();
+        stack.pop_back();
+        serials.push_back(w->serial_);
+        w->alive_ = false;
+        for (auto it = w->children_.rbegin(); it != w->children_.rend(); ++it)
+            stack.push_back(static_cast<X11Window*>(*it));
+    }
+    for (std::uint64_t serial : serials) {
+        X11Window* w = find(serial);
+        if (!w || !w->handler_)
+            continue;
+        w->dispatch(Message::of(MessageType::Destroy));
+        if ((w = find(serial)))
+            w->detach();
+    }
+    for (std::uint64_t serial : serials) {
+        if (focus_ == serial)
+            focus_ = 0;
+        if (capture_ == serial)
+            capture_ = 0;
+    }
+}
+
+unsigned long X11WindowSystem::nativeId(const Window& window) { return static_cast<const X11Window&>(window).xid_; }
+
+// ---- event pump ----
+
+void X11WindowSystem::pump()
+{
+    X11ErrorTrap trap(display_);
+    pumpOnce();
+}
+
+void X11WindowSystem::pumpOnce()
+{
+    drain();
+    fireTimers();
+    paintInvalid();
+    XFlush(display_);
+}
+
+bool X11WindowSystem::waitForEvents(unsigned maxMs)
+{
+    X11ErrorTrap trap(display_);
+    if (XPending(display_) > 0)
+        return true;
+    std::uint32_t now = clock_();
+    long timeout = long(maxMs);
+    for (const Timer& t : timers_)
+        timeout = std::min<long>(timeout, due(now, t.due) ? 0 : long(std::uint32_t(t.due - now)));
+    for (const X11Window* w : windows_)
+        if (w->dirty_ && w->showable())
+            timeout = 0;
+    if (timeout > 0) {
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        poll(&fd, 1, int(timeout));
+    }
+    if (XPending(display_) > 0)
+        return true;
+    now = clock_();
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return due(now, t.due); });
+}
+
+void X11WindowSystem::drain()
+{
+    for (int n = 0; n < kMaxEventsPerPump && XPending(display_) > 0; ++n) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        // Only the latest of a run of moves counts.
+        while (event.type == MotionNotify && XEventsQueued(display_, QueuedAlready) > 0) {
+            XEvent next;
+            XPeekEvent(display_, &next);
+            if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window)
+                break;
+            XNextEvent(display_, &event);
+        }
+        handle(event);
+    }
+}
+
+void X11WindowSystem::handle(XEvent& e)
+{
+    switch (e.type) {
+    case Expose:
+        if (X11Window* w = findNative(e.xexpose.window)) {
+            w->dirty_ = true;
+            w->erasePending_ = true;
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        handlePointer(e);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        handleKey(e);
+        break;
+    case FocusIn:
+    case FocusOut:
+        handleFocus(e);
+        break;
+    case MapNotify:
+        // A framed modal window can take the keyboard only once it is on the screen.
+        if (X11Window* m = modalWindow(); m && m->xid_ == e.xmap.window && !m->popup_)
+            XSetInputFocus(display_, m->xid_, RevertToParent, CurrentTime);
+        break;
+    case DestroyNotify:
+        if (X11Window* w = findNative(e.xdestroywindow.window); w && !w->foreign_)
+            nativeGone(*w);
+        break;
+    case ClientMessage:
+        if (e.xclient.message_type == wmProtocols_ && ::Atom(e.xclient.data.l[0]) == wmDeleteWindow_)
+            if (X11Window* w = findNative(e.xclient.window)) {
+                XDestroyWindow(display_, w->xid_);
+                nativeGone(*w);
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+Point X11WindowSystem::screenOrigin(X11Window& window) const
+{
+    return window.toScreen({0, 0});
+}
+
+void X11WindowSystem::handlePointer(XEvent& e)
+{
+    // Button, motion and crossing events share their leading fields.
+    const XButtonEvent& b = e.xbutton;
+    X11Window* w = findNative(b.window);
+    if (!w || w->foreign_)
+        return;
+    if (e.type != MotionNotify && buttonFlag(b.button) == 0)
+        return; // wheel and extra buttons
+    const Point root{b.x_root, b.y_root};
+    Point point{b.x, b.y};
+    X11Window* target = w;
+    if (X11Window* c = find(capture_)) {
+        target = c;
+    } else if (X11Window* m = modalWindow()) {
+        bool inside = w->within(*m) && (w != m || Rect{0, 0, m->rect_.width, m->rect_.height}.contains(point));
+        if (!inside) {
+            if (e.type == ButtonPress) {
+                m->dispatch(Message::activate(false));
+                return;
+            }
+            target = m;
+        }
+    }
+    if (target != w) {
+        Point origin = screenOrigin(*target);
+        point = {root.x - origin.x, root.y - origin.y};
+    }
+
+    std::uint32_t flags = mouseFlagsOf(b.state);
+    MessageType type = MessageType::MouseMove;
+    if (e.type == ButtonPress) {
+        flags |= buttonFlag(b.button);
+        bool left = b.button == Button1;
+        type = left ? MessageType::LeftDown : MessageType::RightDown;
+        const Press& last = lastPress_;
+        bool pairs = last.serial == target->serial_ && last.button == b.button &&
+                     std::uint32_t(b.time - last.time) < kDoubleClickTime &&
+                     std::abs(root.x - last.root.x) <= kDoubleClickDistance &&
+                     std::abs(root.y - last.root.y) <= kDoubleClickDistance;
+        if (pairs) {
+            type = left ? MessageType::LeftDoubleClick : MessageType::RightDoubleClick;
+            lastPress_ = {};
+        } else {
+            lastPress_ = {target->serial_, b.button, b.time, root};
+        }
+        if (b.button == Button2)
+            return;
+    } else if (e.type == ButtonRelease) {
+        flags &= ~buttonFlag(b.button);
+        if (b.button == Button2)
+            return;
+        type = b.button == Button1 ? MessageType::LeftUp : MessageType::RightUp;
+    }
+    target->dispatch(Message::mouse(type, point, flags));
+}
+
+X11Window* X11WindowSystem::keyTarget(X11Window* eventWindow) const
+{
+    X11Window* focused = find(focus_);
+    if (focused && !focused->alive_)
+        focused = nullptr;
+    if (X11Window* m = modalWindow())
+        return focused && focused->within(*m) ? focused : m;
+    return focused ? focused : eventWindow;
+}
+
+void X11WindowSystem::handleKey(XEvent& e)
+{
+    X11Window* w = findNative(e.xkey.window);
+    if (!w)
+        return;
+    char text[8] = {};
+    KeySym sym = NoSymbol;
+    int length = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+    X11Window* target = keyTarget(w);
+    if (!target)
+        return;
+    std::uint64_t serial = target->serial_;
+    int key = virtualKeyOf(sym);
+    bool press = e.type == KeyPress;
+    if (key != 0)
+        target->dispatch(press ? Message::keyDown(key) : Message::keyUp(key));
+    unsigned char c = static_cast<unsigned char>(text[0]);
+    if (press && length == 1 && c >= 0x20 && c != 0x7F)
+        if (X11Window* t = find(serial))
+            t->dispatch(Message::character(c));
+}
+
+void X11WindowSystem::handleFocus(XEvent& e)
+{
+    const XFocusChangeEvent& f = e.xfocus;
+    if (f.serial < focusRequest_ || (f.mode != NotifyNormal && f.mode != NotifyWhileGrabbed))
+        return; // caused by our own change, or by a grab
+    if (f.detail != NotifyAncestor && f.detail != NotifyNonlinear && f.detail != NotifyInferior)
+        return;
+    X11Window* w = findNative(f.window);
+    if (!w || w->foreign_)
+        return;
+    if (e.type == FocusIn && focus_ != w->serial_) {
+        unsigned long request = focusRequest_;
+        setFocus(w);
+        focusRequest_ = request; // X already has it there
+    } else if (e.type == FocusOut && focus_ == w->serial_ && f.detail != NotifyInferior) {
+        setFocus(nullptr);
+    }
+}
+
+void X11WindowSystem::fireTimers()
+{
+    std::uint32_t now = clock_();
+    std::vector<std::pair<std::uint64_t, int>> firing;
+    for (Timer& t : timers_)
+        if (due(now, t.due)) {
+            // One message per due timer however late we are, as a message queue coalesces them.
+            t.due += t.interval;
+            if (due(now, t.due))
+                t.due = now + t.interval;
+            firing.emplace_back(t.serial, t.id);
+        }
+    for (auto [serial, id] : firing) {
+        bool running = std::any_of(timers_.begin(), timers_.end(),
+                                   [&](const Timer& t) { return t.serial == serial && t.id == id; });
+        if (X11Window* w = find(serial); w && running)
+            w->dispatch(Message::timer(id));
+    }
+}
+
+void X11WindowSystem::paintInvalid()
+{
+    std::vector<std::uint64_t> dirty;
+    for (const X11Window* w : windows_)
+        if (w->dirty_ && w->showable())
+            dirty.push_back(w->serial_);
+    for (std::uint64_t serial : dirty) {
+        X11Window* w = find(serial);
+        if (!w || w->backing_.empty())
+            continue;
+        w->dirty_ = false;
+        if (w->erasePending_) {
+            w->erasePending_ = false;
+            w->dispatch(Message::paint(MessageType::EraseBackground, w->backing_));
+        }
+        if ((w = find(serial)))
+            w->dispatch(Message::paint(MessageType::Paint, w->backing_));
+        if ((w = find(serial)) && w->alive_)
+            putImage(*w);
+    }
+}
+
+void* X11WindowSystem::gcFor(X11Window& window)
+{
+    for (const DepthGc& g : gcs_)
+        if (g.depth == window.format_.depth)
+            return g.gc;
+    GC gc = XCreateGC(display_, window.xid_, 0, nullptr);
+    gcs_.push_back({window.format_.depth, gc});
+    return gc;
+}
+
+void X11WindowSystem::putImage(X11Window& window)
+{
+    Image& pixels = window.backing_;
+    const int width = pixels.width(), height = pixels.height();
+    const int stride = height > 1 ? int(pixels.row(1) - pixels.row(0)) : width;
+    const std::uint32_t* first = pixels.row(0);
+    XImage* image = XCreateImage(display_, window.format_.visual, unsigned(window.format_.depth), ZPixmap, 0,
+                                 nullptr, unsigned(width), unsigned(height), 32, 0);
+    if (!image)
+        return;
+    const Visual* v = window.format_.visual;
+    bool direct = image->bits_per_pixel == 32 && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
+                  v->blue_mask == 0xFF;
+    std::vector<char> converted;
+    if (direct) {
+        image->data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(first));
+        image->bytes_per_line = stride * 4;
+        image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    } else {
+        converted.resize(std::size_t(image->bytes_per_line) * std::size_t(height));
+        image->data = converted.data();
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* row = pixels.row(y);
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t p = row[x];
+                XPutPixel(image, x, y,
+                          channel((p >> 16) & 0xFF, v->red_mask) | channel((p >> 8) & 0xFF, v->green_mask) |
+                              channel(p & 0xFF, v->blue_mask));
+            }
+        }
+    }
+    XPutImage(display_, window.xid_, static_cast<GC>(gcFor(window)), image, 0, 0, 0, 0, unsigned(width),
+              unsigned(height));
+    image->data = nullptr; // the pixels belong to the backing store or to `converted`
+    XDestroyImage(image);
+}
+
+// ---- focus, capture, cursor ----
+
+void X11WindowSystem::setFocus(Window* window)
+{
+    X11ErrorTrap trap(display_);
+    X11Window* next = window ? &of(*window) : nullptr;
+    std::uint64_t nextSerial = next ? next->serial_ : 0;
+    if (nextSerial == focus_)
+        return;
+    X11Window* old = find(focus_);
+    std::uint64_t oldSerial = focus_;
+    focus_ = nextSerial;
+    if (next && next->alive_ && !next->foreign_) {
+        focusRequest_ = NextRequest(display_);
+        XSetInputFocus(display_, next->xid_, RevertToParent, CurrentTime);
+    }
+    if (old)
+        old->dispatch(Message::withWindow(MessageType::KillFocus, find(nextSerial)));
+    if (X11Window* n = find(nextSerial))
+        n->dispatch(Message::withWindow(MessageType::SetFocus, find(oldSerial)));
+}
+
+Window* X11WindowSystem::focus() const { return find(focus_); }
+
+void X11WindowSystem::setCapture(Window& window)
+{
+    X11ErrorTrap trap(display_);
+    capture_ = of(window).serial_;
+    applyGrabs();
+}
+
+void X11WindowSystem::releaseCapture()
+{
+    X11ErrorTrap trap(display_);
+    capture_ = 0;
+    applyGrabs();
+}
+
+Window* X11WindowSystem::capture() const { return find(capture_); }
+
+X11Window* X11WindowSystem::modalWindow() const
+{
+    return modal_.empty() ? nullptr : find(modal_.back().serial);
+}
+
+// The pointer grab follows the capture, else the innermost modal popup; the keyboard grab the
+// innermost modal popup.
+void X11WindowSystem::applyGrabs()
+{
+    X11Window* capture = find(capture_);
+    X11Window* modal = modalWindow();
+    X11Window* popup = modal && modal->popup_ ? modal : nullptr;
+    unsigned long cursor = cursorFor(cursorShape_);
+    if (capture && capture->alive_)
+        XGrabPointer(display_, capture->xid_, False, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None,
+                     cursor, CurrentTime);
+    else if (popup && popup->alive_)
+        XGrabPointer(display_, popup->xid_, True, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None,
+                     cursor, CurrentTime);
+    else
+        XUngrabPointer(display_, CurrentTime);
+    if (popup && popup->alive_)
+        XGrabKeyboard(display_, popup->xid_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    else
+        XUngrabKeyboard(display_, CurrentTime);
+    XFlush(display_);
+}
+
+unsigned long X11WindowSystem::cursorFor(CursorShape shape)
+{
+    unsigned long& cursor = cursors_[int(shape)];
+    if (cursor)
+        return cursor;
+    switch (shape) {
+    case CursorShape::Arrow:
+        cursor = XCreateFontCursor(display_, XC_left_ptr);
+        break;
+    case CursorShape::SizeVertical:
+        cursor = XCreateFontCursor(display_, XC_sb_v_double_arrow);
+        break;
+    case CursorShape::Hidden: {
+        static const char empty[1] = {0};
+        Pixmap blank = XCreateBitmapFromData(display_, root_, empty, 1, 1);
+        XColor black{};
+        cursor = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+        XFreePixmap(display_, blank);
+        break;
+    }
+    }
+    return cursor;
+}
+
+void X11WindowSystem::applyCursor()
+{
+    unsigned long cursor = cursorFor(cursorShape_);
+    for (const X11Window* w : windows_)
+        if (w->alive_ && !w->foreign_)
+            XDefineCursor(display_, w->xid_, cursor);
+    if (find(capture_) || (modalWindow() && modalWindow()->popup_))
+        XChangeActivePointerGrab(display_, unsigned(kPointerEvents), cursor, CurrentTime);
+    XFlush(display_);
+}
+
+CursorShape X11WindowSystem::setCursor(CursorShape shape)
+{
+    X11ErrorTrap trap(display_);
+    CursorShape previous = std::exchange(cursorShape_, shape);
+    if (shape != previous)
+        applyCursor();
+    return previous;
+}
+
+Point X11WindowSystem::cursorPos() const
+{
+    X11ErrorTrap trap(display_);
+    ::Window rootReturn, child;
+    int rootX = 0, rootY = 0, x, y;
+    unsigned mask;
+    XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+void X11WindowSystem::setCursorPos(Point screen)
+{
+    X11ErrorTrap trap(display_);
+    XWarpPointer(display_, None, root_, 0, 0, 0, 0, screen.x, screen.y);
+    XFlush(display_);
+}
+
+bool X11WindowSystem::keyDown(int virtualKey) const
+{
+    X11ErrorTrap trap(display_);
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    for (const KeyMapping& k : kKeys)
+        if (k.virtualKey == virtualKey) {
+            KeyCode code = XKeysymToKeycode(display_, k.sym);
+            if (code && (keys[code / 8] & (1 << (code % 8))))
+                return true;
+        }
+    return false;
+}
+
+unsigned X11WindowSystem::doubleClickTime() const { return kDoubleClickTime; }
+
+Size X11WindowSystem::screenSize() const { return {DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)}; }
+
+int X11WindowSystem::menuItemHeight() const { return X11PopupMenu::kItemHeight; }
+
+// ---- modal loops and the popups of the system ----
+
+void X11WindowSystem::runModal(Window& window)
+{
+    X11ErrorTrap trap(display_);
+    X11Window& m = of(window);
+    const std::uint64_t serial = m.serial_;
+    modal_.push_back({serial, m.popup_, false});
+    applyGrabs();
+    m.dispatch(Message::activate(true));
+    auto running = [&] {
+        X11Window* w = find(serial);
+        auto it = std::find_if(modal_.begin(), modal_.end(), [&](const ModalLoop& l) { return l.serial == serial; });
+        return w && w->alive_ && it != modal_.end() && !it->ended;
+    };
+    XSync(display_, False);
+    pumpOnce();
+    if (modalHook_ && running())
+        if (X11Window* w = find(serial))
+            modalHook_(*w);
+    while (running()) {
+        waitForEvents(50);
+        pumpOnce();
+    }
+    modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [&](const ModalLoop& l) { return l.serial == serial; }),
+                 modal_.end());
+    applyGrabs();
+}
+
+void X11WindowSystem::endModal(Window& window)
+{
+    for (ModalLoop& l : modal_)
+        if (l.serial == of(window).serial_)
+            l.ended = true;
+}
+
+unsigned long X11WindowSystem::topLevelOf(Window* window) const
+{
+    X11Window* w = window ? &of(*window) : nullptr;
+    if (!w || !w->alive_)
+        return 0;
+    unsigned long xid = w->xid_;
+    for (;;) {
+        ::Window rootReturn, parent;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, xid, &rootReturn, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == rootReturn || parent == 0)
+            return xid;
+        xid = parent;
+    }
+}
+
+Rect X11WindowSystem::placeInScreen(Rect r) const
+{
+    Size s = screenSize();
+    r.x = std::max(0, std::min(r.x, s.width - r.width));
+    r.y = std::max(0, std::min(r.y, s.height - r.height));
+    return r;
+}
+
+void X11WindowSystem::runPopup(WindowHandler& handler, Rect screenRect, const char* text, bool popup,
+                               unsigned long transientFor)
+{
+    WindowSpec spec;
+    spec.rect = screenRect;
+    spec.text = text;
+    spec.handler = &handler;
+    spec.popup = popup;
+    std::unique_ptr<Window> window = createWindow(spec);
+    if (!window)
+        return;
+    if (transientFor)
+        XSetTransientForHint(display_, nativeId(*window), transientFor);
+    runModal(*window);
+}
+
+void X11WindowSystem::showWarning(Window* owner, const char* text, const char* caption)
+{
+    X11ErrorTrap trap(display_);
+    X11WarningBox box(text ? text : "");
+    Size size = box.size();
+    Size screen = screenSize();
+    Rect area{0, 0, screen.width, screen.height};
+    if (owner) {
+        Point origin = owner->toScreen({0, 0});
+        area = {origin.x, origin.y, owner->rect().width, owner->rect().height};
+    }
+    Rect r = placeInScreen({area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2,
+                            size.width, size.height});
+    std::uint64_t previousFocus = focus_;
+    runPopup(box, r, caption ? caption : "", false, topLevelOf(owner));
+    if (X11Window* f = find(previousFocus))
+        setFocus(f);
+}
+
+int X11WindowSystem::trackPopupMenu(const Menu& menu, Window&, Point screen)
+{
+    X11ErrorTrap trap(display_);
+    if (menu.itemCount() == 0)
+        return 0;
+    X11PopupMenu popup(menu);
+    Size size = popup.size();
+    Size s = screenSize();
+    // Open beside the point, on the side where the menu fits.
+    int x = screen.x + size.width <= s.width ? screen.x : screen.x - size.width;
+    int y = screen.y + size.height <= s.height ? screen.y : screen.y - size.height;
+    runPopup(popup, placeInScreen({x, y, size.width, size.height}), "menu", true, 0);
+    return popup.result();
+}
+
+void X11WindowSystem::showHelp(const HelpRequest& request)
+{
+    X11ErrorTrap trap(display_);
+    // A shown topic closes before showHelp returns, so there is nothing left for Quit to close.
+    if (request.command == HelpRequest::Command::Quit || request.topic.empty())
+        return;
+    X11HelpPopup popup(request.topic);
+    Size size = popup.size();
+    Rect r{};
+    if (request.command == HelpRequest::Command::Popup || !request.window) {
+        Point p = cursorPos();
+        r = {p.x - size.width / 2, p.y + 8, size.width, size.height};
+    } else {
+        Point origin = request.window->toScreen({0, 0});
+        Rect owner = request.window->rect();
+        r = {origin.x + (owner.width - size.width) / 2, origin.y + (owner.height - size.height) / 2, size.width,
+             size.height};
+    }
+    runPopup(popup, placeInScreen(r), "help", true, 0);
+}
+
+} // namespace qo

@@ -1,0 +1,574 @@
+// The X11 binding under a virtual X server of the test's own: a host window made through a
+// connection of the test, input sent with XTest, what reaches the handlers checked.
+#include "platform/Image.h"
+#include "platform/Menu.h"
+#include "platform/X11PopupMenu.h"
+#include "platform/X11WindowSystem.h"
+#include "platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
+#undef CursorShape
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace qo {
+namespace {
+
+test::XvfbServer* gServer = nullptr;
+
+constexpr Point kHostOrigin{40, 30};
+constexpr Size kHostSize{600, 400};
+
+// Records what reaches a window; paints it in one colour.
+class Recorder final : public WindowHandler {
+public:
+    explicit Recorder(std::uint32_t colour = 0xFF0000) : colour_(colour) {}
+
+    std::int32_t dispatch(Window& window, const Message& m) override
+    {
+        messages.push_back(m);
+        if (m.type == MessageType::Paint)
+            m.target->fill(colour_);
+        if (react)
+            react(window, m);
+        return 0;
+    }
+    int count(MessageType type) const
+    {
+        return int(std::count_if(messages.begin(), messages.end(), [&](const Message& m) { return m.type == type; }));
+    }
+    // The messages other than moves, in order.
+    std::vector<Message> presses() const
+    {
+        std::vector<Message> out;
+        for (const Message& m : messages)
+            if (isMouseMessage(m.type) && m.type != MessageType::MouseMove)
+                out.push_back(m);
+        return out;
+    }
+
+    std::vector<Message> messages;
+    std::function<void(Window&, const Message&)> react;
+
+private:
+    std::uint32_t colour_;
+};
+
+class X11Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        gServer = new test::XvfbServer;
+        setenv("DISPLAY", gServer->display().c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete gServer;
+        gServer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
+        host_ = XOpenDisplay(nullptr);
+        ASSERT_NE(host_, nullptr);
+        hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), kHostOrigin.x, kHostOrigin.y,
+                                          unsigned(kHostSize.width), unsigned(kHostSize.height), 0, 0, 0x202020);
+        XMapWindow(host_, hostWindow_);
+        XSync(host_, False);
+        system_ = X11WindowSystem::open(nullptr, [this] { return now_; });
+        ASSERT_NE(system_, nullptr);
+        parent_ = system_->adoptForeign(hostWindow_);
+        ASSERT_NE(parent_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        parent_.reset();
+        system_.reset();
+        if (host_) {
+            XDestroyWindow(host_, hostWindow_);
+            XCloseDisplay(host_);
+        }
+    }
+
+    std::unique_ptr<Window> child(Recorder& recorder, Rect rect, Window* parent = nullptr, int id = 1)
+    {
+        WindowSpec spec{parent ? parent : parent_.get(), id, rect, "child", &recorder, true};
+        return system_->createWindow(spec);
+    }
+
+    // Lets the server pass what the test sent to our connection, then pumps it.
+    void settle()
+    {
+        XSync(host_, False);
+        XSync(system_->display(), False);
+        system_->pump();
+    }
+
+    void moveTo(Point screen)
+    {
+        XTestFakeMotionEvent(host_, -1, screen.x, screen.y, 0);
+        XSync(host_, False);
+    }
+    void click(unsigned button, unsigned long delayMs = 0)
+    {
+        XTestFakeButtonEvent(host_, button, True, delayMs);
+        XTestFakeButtonEvent(host_, button, False, 0);
+        XSync(host_, False);
+    }
+    void key(KeySym sym, bool press)
+    {
+        XTestFakeKeyEvent(host_, XKeysymToKeycode(host_, sym), press ? True : False, 0);
+        XSync(host_, False);
+    }
+    void tap(KeySym sym)
+    {
+        key(sym, true);
+        key(sym, false);
+    }
+
+    std::uint32_t hostPixel(Point p)
+    {
+        XImage* image = XGetImage(host_, hostWindow_, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+        std::uint32_t pixel = image ? std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
+        if (image)
+            XDestroyImage(image);
+        return pixel;
+    }
+
+    unsigned hostChildren()
+    {
+        ::Window rootReturn, parentReturn, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(host_, hostWindow_, &rootReturn, &parentReturn, &children, &count);
+        if (children)
+            XFree(children);
+        return count;
+    }
+
+    Display* host_ = nullptr;
+    ::Window hostWindow_ = 0;
+    std::uint32_t now_ = 1000;
+    std::unique_ptr<X11WindowSystem> system_;
+    std::unique_ptr<Window> parent_;
+};
+
+TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
+{
+    Recorder recorder(0x00C040);
+    auto w = child(recorder, {10, 20, 100, 50});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(recorder.messages.front().type, MessageType::Create);
+    EXPECT_EQ(hostChildren(), 1u);
+    settle();
+    EXPECT_EQ(recorder.count(MessageType::EraseBackground), 1);
+    EXPECT_EQ(recorder.count(MessageType::Paint), 1);
+    EXPECT_EQ(hostPixel({10, 20}), 0x00C040u);
+    EXPECT_EQ(hostPixel({109, 69}), 0x00C040u);
+    EXPECT_EQ(hostPixel({110, 70}), 0x202020u); // the host's own background beside it
+    EXPECT_EQ(w->toScreen({0, 0}), (Point{kHostOrigin.x + 10, kHostOrigin.y + 20}));
+
+    // An invalidation without erase repaints without erasing; hiding and showing exposes again.
+    w->invalidate(false);
+    settle();
+    EXPECT_EQ(recorder.count(MessageType::EraseBackground), 1);
+    EXPECT_EQ(recorder.count(MessageType::Paint), 2);
+    w->show(false);
+    settle();
+    EXPECT_EQ(hostPixel({10, 20}), 0x202020u);
+    w->show(true);
+    settle();
+    EXPECT_EQ(recorder.count(MessageType::EraseBackground), 2);
+    EXPECT_EQ(hostPixel({10, 20}), 0x00C040u);
+
+    w.reset();
+    XSync(host_, False);
+    EXPECT_EQ(hostChildren(), 0u);
+    EXPECT_EQ(recorder.messages.back().type, MessageType::Destroy);
+}
+
+TEST_F(X11Test, ClicksBecomePressesAndDoubleClicksWithButtonAndKeyState)
+{
+    Recorder recorder;
+    auto w = child(recorder, {100, 100, 80, 60});
+    settle();
+    const Point at{kHostOrigin.x + 110, kHostOrigin.y + 120};
+    moveTo(at);
+    click(1);
+    click(1);             // within the double-click time: a double-click in place of the press
+    click(1);             // a third press starts over
+    click(1, 600);        // the server holds the press back past the double-click time
+    click(3);
+    click(3);
+    key(XK_Shift_L, true);
+    settle();
+    EXPECT_TRUE(system_->keyDown(VirtualKey::Shift));
+    EXPECT_FALSE(system_->keyDown(VirtualKey::Control));
+    click(1, 600);
+    key(XK_Shift_L, false);
+    settle();
+    EXPECT_FALSE(system_->keyDown(VirtualKey::Shift));
+
+    using T = MessageType;
+    const std::vector<std::pair<T, std::uint32_t>> expected = {
+        {T::LeftDown, MouseFlag::Left},  {T::LeftUp, 0},  {T::LeftDoubleClick, MouseFlag::Left}, {T::LeftUp, 0},
+        {T::LeftDown, MouseFlag::Left},  {T::LeftUp, 0},  {T::LeftDown, MouseFlag::Left},        {T::LeftUp, 0},
+        {T::RightDown, MouseFlag::Right}, {T::RightUp, 0}, {T::RightDoubleClick, MouseFlag::Right}, {T::RightUp, 0},
+        {T::LeftDown, MouseFlag::Left | MouseFlag::Shift}, {T::LeftUp, MouseFlag::Shift},
+    };
+    std::vector<Message> got = recorder.presses();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, expected[i].first) << i;
+        EXPECT_EQ(got[i].flags, expected[i].second) << i;
+        EXPECT_EQ(got[i].point, (Point{10, 20})) << i;
+    }
+}
+
+TEST_F(X11Test, CaptureSendsTheDragToTheCapturingWindow)
+{
+    Recorder a, b(0x0000FF);
+    auto wa = child(a, {20, 20, 50, 50});
+    auto wb = child(b, {200, 20, 50, 50});
+    a.react = [&](Window& w, const Message& m) {
+        if (m.type == MessageType::LeftDown)
+            system_->setCapture(w);
+        if (m.type == MessageType::LeftUp)
+            system_->releaseCapture();
+    };
+    settle();
+    moveTo({kHostOrigin.x + 30, kHostOrigin.y + 30});
+    XTestFakeButtonEvent(host_, 1, True, 0);
+    settle();
+    EXPECT_EQ(system_->capture(), wa.get());
+    moveTo({kHostOrigin.x + 210, kHostOrigin.y + 25}); // over b
+    XTestFakeButtonEvent(host_, 1, False, 0);
+    settle();
+    EXPECT_EQ(system_->capture(), nullptr);
+    ASSERT_EQ(a.presses().size(), 2u);
+    EXPECT_EQ(a.presses()[1].type, MessageType::LeftUp);
+    EXPECT_EQ(a.presses()[1].point, (Point{190, 5})); // in a's coordinates, outside it
+    EXPECT_TRUE(std::any_of(a.messages.begin(), a.messages.end(), [](const Message& m) {
+        return m.type == MessageType::MouseMove && m.point == Point{190, 5};
+    }));
+    EXPECT_TRUE(b.presses().empty());
+
+    // Without capture, a press goes to the window under the pointer.
+    click(1, 600);
+    settle();
+    ASSERT_EQ(b.presses().size(), 2u);
+    EXPECT_EQ(b.presses()[0].point, (Point{10, 5}));
+}
+
+TEST_F(X11Test, TimersFireFromTheClockWhenPumped)
+{
+    Recorder recorder;
+    auto w = child(recorder, {0, 0, 10, 10});
+    ASSERT_TRUE(w->setTimer(100, 55));
+    settle();
+    now_ += 54;
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 0);
+    now_ += 1;
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 1);
+    now_ += 40;
+    system_->pump();
+    now_ += 40; // due 15 ms ago: fires, and stays on its beat
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 2);
+    now_ += 30; // 165: the next beat
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 3);
+    now_ += 1000; // far behind: one message, not eighteen
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 4);
+    w->killTimer(100);
+    now_ += 1000;
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 4);
+    EXPECT_EQ(recorder.messages[std::size_t(std::find_if(recorder.messages.begin(), recorder.messages.end(),
+                                                          [](const Message& m) { return m.type == MessageType::Timer; }) -
+                                             recorder.messages.begin())]
+                  .timerId,
+              100);
+}
+
+bool cursorInvisible(Display* display)
+{
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image)
+        return false;
+    bool invisible = true;
+    for (int i = 0; i < image->width * image->height; ++i)
+        if ((image->pixels[i] >> 24) != 0)
+            invisible = false;
+    XFree(image);
+    return invisible;
+}
+
+TEST_F(X11Test, CursorHidesChangesShapeAndWarps)
+{
+    Recorder recorder;
+    auto w = child(recorder, {0, 0, 200, 200});
+    settle();
+    moveTo({kHostOrigin.x + 50, kHostOrigin.y + 50});
+    EXPECT_FALSE(cursorInvisible(host_));
+    EXPECT_EQ(system_->setCursor(CursorShape::Hidden), CursorShape::Arrow);
+    settle();
+    EXPECT_TRUE(cursorInvisible(host_));
+    EXPECT_EQ(system_->setCursor(CursorShape::SizeVertical), CursorShape::Hidden);
+    settle();
+    EXPECT_FALSE(cursorInvisible(host_));
+
+    system_->setCursorPos({300, 222});
+    settle();
+    EXPECT_EQ(system_->cursorPos(), (Point{300, 222}));
+    ::Window rootReturn, childReturn;
+    int x, y, cx, cy;
+    unsigned mask;
+    XQueryPointer(host_, DefaultRootWindow(host_), &rootReturn, &childReturn, &x, &y, &cx, &cy, &mask);
+    EXPECT_EQ((Point{x, y}), (Point{300, 222}));
+}
+
+TEST_F(X11Test, KeysReachTheFocusWindowAsKeysAndCharacters)
+{
+    Recorder a, b;
+    auto wa = child(a, {0, 0, 50, 50});
+    auto wb = child(b, {100, 0, 50, 50});
+    settle();
+    system_->setFocus(wb.get());
+    EXPECT_EQ(a.count(MessageType::SetFocus), 0);
+    EXPECT_EQ(b.count(MessageType::SetFocus), 1);
+    moveTo({kHostOrigin.x + 10, kHostOrigin.y + 10}); // the pointer over a does not matter
+    tap(XK_a);
+    tap(XK_Left);
+    settle();
+    std::vector<std::pair<MessageType, int>> keys;
+    for (const Message& m : b.messages)
+        if (m.type == MessageType::KeyDown || m.type == MessageType::KeyUp || m.type == MessageType::Char)
+            keys.emplace_back(m.type, m.key);
+    const std::vector<std::pair<MessageType, int>> expected = {
+        {MessageType::KeyDown, 'A'}, {MessageType::Char, 'a'}, {MessageType::KeyUp, 'A'},
+        {MessageType::KeyDown, VirtualKey::Left}, {MessageType::KeyUp, VirtualKey::Left}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(a.count(MessageType::KeyDown), 0);
+    system_->setFocus(wa.get());
+    EXPECT_EQ(b.count(MessageType::KillFocus), 1);
+    EXPECT_EQ(system_->focus(), wa.get());
+}
+
+TEST_F(X11Test, SiblingsKeepCreationOrderAndTheFirstStaysOnTop)
+{
+    Recorder parentHandler, first(0x111111), second(0x222222);
+    auto p = child(parentHandler, {0, 0, 100, 100});
+    auto a = child(first, {10, 10, 40, 40}, p.get(), 1);
+    auto b = child(second, {30, 30, 40, 40}, p.get(), 2);
+    settle();
+    EXPECT_EQ(a->nextSibling(), b.get());
+    EXPECT_EQ(b->previousSibling(), a.get());
+    EXPECT_EQ(hostPixel({35, 35}), 0x111111u); // the overlap shows the first
+    p.reset(); // the children's native windows go with their parent's
+    EXPECT_EQ(first.messages.back().type, MessageType::Destroy);
+    EXPECT_EQ(second.messages.back().type, MessageType::Destroy);
+    EXPECT_EQ(a->id(), 0);
+    a.reset();
+    b.reset();
+    XSync(host_, False);
+    EXPECT_EQ(hostChildren(), 0u);
+}
+
+TEST_F(X11Test, HostDestroyingItsWindowLeavesInertShells)
+{
+    Recorder recorder;
+    auto w = child(recorder, {0, 0, 50, 50});
+    w->setTimer(1, 10);
+    settle();
+    XDestroyWindow(host_, hostWindow_);
+    hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0); // for TearDown
+    settle();
+    EXPECT_EQ(recorder.messages.back().type, MessageType::Destroy);
+    std::size_t seen = recorder.messages.size();
+    now_ += 100;
+    w->invalidate(true);
+    w->show(true);
+    system_->setFocus(w.get());
+    system_->pump();
+    EXPECT_EQ(recorder.messages.size(), seen); // detached: nothing more arrives
+    w.reset();                                 // nothing left to destroy natively, and no error ends us
+    system_->pump();
+}
+
+// ---- the system's modal popups, driven from the modal hook ----
+
+Menu peakMenu()
+{
+    Menu m;
+    m.appendString(3, "&Reset Peak Hold");
+    m.appendSeparator();
+    m.appendString(1, "&Activate Peak Hold");
+    m.appendString(2, "&Deactivate Peak Hold");
+    m.appendString(7, "&Grey", true);
+    m.modify(7, "&Grey", true, true);
+    m.appendString(8, "&Checked");
+    m.modify(8, "&Checked", false, true);
+    m.appendSeparator();
+    m.appendString(0, "&Cancel");
+    return m;
+}
+
+TEST_F(X11Test, PopupMenuAnswersTheChoiceOfKeysOrPointer)
+{
+    const Menu menu = peakMenu();
+    const X11PopupMenu layout(menu);
+    const Point at{200, 150};
+    auto itemCentre = [&](int index) {
+        Rect r = layout.itemRect(index);
+        return Point{at.x + r.x + r.width / 2, at.y + r.y + r.height / 2};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> user;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"down twice skips the separator", [&] { tap(XK_Down); tap(XK_Down); tap(XK_Return); }, 1},
+        {"up from nothing wraps to the end", [&] { tap(XK_Up); tap(XK_Return); }, 0},
+        {"escape dismisses", [&] { tap(XK_Down); tap(XK_Escape); }, 0},
+        {"a mnemonic chooses", [&] { tap(XK_d); }, 2},
+        {"right moves to the next column", [&] { tap(XK_Down); tap(XK_Right); tap(XK_Down); tap(XK_Return); }, 8},
+        {"a grey item cannot be chosen", [&] { tap(XK_g); tap(XK_Return); tap(XK_Escape); }, 0},
+        {"release on an item", [&] { moveTo(itemCentre(3)); click(1); }, 2},
+        {"press outside dismisses", [&] { moveTo({at.x - 50, at.y - 50}); click(1); }, 0},
+    };
+    Recorder ownerHandler;
+    auto owner = child(ownerHandler, {0, 0, 100, 100});
+    settle();
+    int shown = 0;
+    for (const Case& c : cases) {
+        moveTo({at.x - 1, at.y - 1});
+        system_->setModalHook([&](Window& popup) {
+            ++shown;
+            EXPECT_EQ(popup.toScreen({0, 0}), at) << c.what;
+            c.user();
+        });
+        EXPECT_EQ(system_->trackPopupMenu(menu, *owner, at), c.answer) << c.what;
+    }
+    EXPECT_EQ(shown, int(cases.size()));
+    EXPECT_EQ(ownerHandler.count(MessageType::KeyDown), 0);
+    EXPECT_TRUE(ownerHandler.presses().empty());
+}
+
+TEST_F(X11Test, PopupMenuOpensOnTheSideWhereItFits)
+{
+    const Menu menu = peakMenu();
+    const Size size = X11PopupMenu(menu).size();
+    const Size screen = system_->screenSize();
+    Recorder ownerHandler;
+    auto owner = child(ownerHandler, {0, 0, 100, 100});
+    Point origin{};
+    system_->setModalHook([&](Window& popup) {
+        origin = popup.toScreen({0, 0});
+        tap(XK_Escape);
+    });
+    system_->trackPopupMenu(menu, *owner, {screen.width - 5, screen.height - 5});
+    EXPECT_EQ(origin, (Point{screen.width - 5 - size.width, screen.height - 5 - size.height}));
+}
+
+TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
+{
+    Recorder ownerHandler;
+    auto owner = child(ownerHandler, {0, 0, 300, 200});
+    settle();
+    int hooks = 0;
+    system_->setModalHook([&](Window&) {
+        ++hooks;
+        tap(XK_Return);
+    });
+    system_->showWarning(owner.get(), "Too much timer!", "QoReverb");
+    system_->setModalHook([&](Window&) {
+        ++hooks;
+        tap(XK_Escape);
+    });
+    HelpRequest request;
+    request.command = HelpRequest::Command::Popup;
+    request.window = owner.get();
+    request.context = 104;
+    request.topic = "Value\nTurn the dial to change the value its mode button chose: a program, the decay or the size.";
+    system_->showHelp(request);
+    system_->setModalHook([&](Window& popup) {
+        ++hooks;
+        moveTo(popup.toScreen({4, 4}));
+        click(1);
+    });
+    request.command = HelpRequest::Command::Context;
+    system_->showHelp(request);
+    EXPECT_EQ(hooks, 3);
+    XSync(host_, False);
+    EXPECT_EQ(hostChildren(), 1u); // only the owner: the boxes are gone
+}
+
+// ---- lifetime ----
+
+int openFiles()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+TEST_F(X11Test, OpensAndClosesManyTimesLeavingNothing)
+{
+    parent_.reset();
+    system_.reset();
+    const int files = openFiles();
+    for (int round = 0; round < 50; ++round) {
+        auto system = X11WindowSystem::open();
+        ASSERT_NE(system, nullptr);
+        auto host = system->adoptForeign(hostWindow_);
+        Recorder editorHandler;
+        WindowSpec spec{host.get(), 0, {0, 0, 550, 250}, "Qo Reverb", &editorHandler, true};
+        auto editor = system->createWindow(spec);
+        std::vector<std::unique_ptr<Recorder>> handlers;
+        std::vector<std::unique_ptr<Window>> controls;
+        for (int i = 0; i < 25; ++i) {
+            handlers.push_back(std::make_unique<Recorder>());
+            WindowSpec c{editor.get(), 101 + i, {i * 20, 10, 18, 18}, "QoGraphics", handlers.back().get(), true};
+            controls.push_back(system->createWindow(c));
+            controls.back()->setTimer(1, 55);
+        }
+        system->setCursor(CursorShape::Hidden);
+        system->setFocus(controls[3].get());
+        XSync(system->display(), False);
+        system->pump();
+        ASSERT_EQ(hostChildren(), 1u);
+        if (round % 2 == 1) { // the host may close the editor with its windows still alive
+            system.reset();
+        }
+        controls.clear();
+        editor.reset();
+        host.reset();
+        system.reset();
+        XSync(host_, False);
+        ASSERT_EQ(hostChildren(), 0u) << round;
+    }
+    EXPECT_EQ(openFiles(), files);
+}
+
+} // namespace
+} // namespace qo
