@@ -283,7 +283,7 @@ void EditorWindow::stepPreDelay(int delta)
 {
     beginEdit(17);
     const std::int64_t sum = roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset + delta;
-    if (sum >= 0 && sum <= kMaxPreDelay)
+    if (delta > 0 ? sum <= kMaxPreDelay : sum >= 0)
         workingRecord_.preDelayOffset += delta;
     apply(17);
     showPreDelay();

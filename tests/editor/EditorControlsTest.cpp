@@ -168,6 +168,20 @@ TEST_F(EditorTest, PreDelayButtonsStopAtTheLimits)
     EXPECT_EQ(controls().preDelayDisplay->text(), "0");
 }
 
+// A record from outside may sit below the range: the up arrow still climbs out of it step by
+// step, the down arrow stays put.
+TEST_F(EditorTest, PreDelayArrowsFromBelowTheRange)
+{
+    access.current.roomSize = 4;
+    access.current.preDelayOffset = -40; // -15 ms
+    open();
+    EXPECT_EQ(controls().preDelayDisplay->text(), "0");
+    click(Id::PreDelayDownButton);
+    EXPECT_EQ(working().preDelayOffset, -40);
+    click(Id::PreDelayUpButton);
+    EXPECT_EQ(working().preDelayOffset, -39);
+}
+
 TEST_F(EditorTest, PreDelayReadOutStepsWithinTheLimits)
 {
     access.current.roomSize = 4;
