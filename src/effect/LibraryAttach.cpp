@@ -1,5 +1,8 @@
-// What the plug-in library does as the host loads it: the old preset switch comes from the
-// settings file once per process.
+// What the plug-in library does as the host loads and unloads it: the old preset switch comes
+// from the settings file once per process, and the toolkit sets up its options and shared font
+// (a description only: hosts load every library when they scan, so nothing here touches a
+// display or a font file).
+#include "controls/Toolkit.h"
 #include "effect/SharedSettings.h"
 #include "platform/SettingsFile.h"
 
@@ -9,9 +12,13 @@ __attribute__((constructor)) void attachLibrary() {
   SharedSettings::oldPresetHandling = 0;
   try {
     SharedSettings::oldPresetHandling = readSetting(kOldPresetSetting, 0);
+    qo::toolkitAttach();
   } catch (...) {
-    // Out of memory while loading: the default stands.
+    // Out of memory while loading: the defaults stand; the first caller of the shared font
+    // makes it.
   }
 }
+
+__attribute__((destructor)) void detachLibrary() { qo::toolkitDetach(); }
 
 }  // namespace
