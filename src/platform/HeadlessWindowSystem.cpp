@@ -47,6 +47,15 @@ void HeadlessWindow::invalidate(bool erase)
     erasePending_ = erasePending_ || erase;
 }
 
+void HeadlessWindow::setRect(const Rect& rect)
+{
+    if (!parent_)
+        screenOrigin_ = rect.origin();
+    rect_ = rect;
+    pixels_ = Image(rect.width, rect.height);
+    invalidate(true);
+}
+
 bool HeadlessWindow::setTimer(int timerId, unsigned intervalMs)
 {
     if (system_.timersFail_)

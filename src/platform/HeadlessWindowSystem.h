@@ -56,6 +56,7 @@ public:
     void invalidate(bool erase) override;
     void show(bool visible) override { visible_ = visible; }
     bool visible() const override { return visible_; }
+    void setRect(const Rect& rect) override;
     bool setTimer(int timerId, unsigned intervalMs) override;
     void killTimer(int timerId) override;
     Window* nextSibling() const override;

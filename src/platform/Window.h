@@ -73,6 +73,9 @@ public:
     virtual void invalidate(bool erase) = 0;
     virtual void show(bool visible) = 0;
     virtual bool visible() const = 0;
+    // Moves and sizes the window (in the parent's client coordinates, or the screen's for a
+    // window without a parent); its pixels are then repainted, erasing first.
+    virtual void setRect(const Rect& rect) = 0;
 
     // Starts (or restarts) timer `timerId`; false when the system has no timer left.
     virtual bool setTimer(int timerId, unsigned intervalMs) = 0;

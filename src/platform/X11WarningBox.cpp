@@ -44,8 +44,9 @@ void drawSign(Image& target, int x, int y)
 
 } // namespace
 
-X11WarningBox::X11WarningBox(std::string_view text) : lines_(text_.wrap(text, kTextWidth))
+X11WarningBox::X11WarningBox(std::string_view text)
 {
+    lines_ = text_.wrap(text, kTextWidth);
     double width = kMinTextWidth;
     for (const std::string& line : lines_)
         width = std::max(width, text_.width(line));

@@ -141,6 +141,7 @@ public:
     }
     void show(bool visible) override;
     bool visible() const override { return visible_; }
+    void setRect(const Rect& rect) override;
     bool setTimer(int timerId, unsigned intervalMs) override;
     void killTimer(int timerId) override;
     Window* nextSibling() const override;
@@ -235,6 +236,20 @@ void X11Window::show(bool visible)
         XMapWindow(system_->display_, xid_);
     else
         XUnmapWindow(system_->display_, xid_);
+}
+
+void X11Window::setRect(const Rect& rect)
+{
+    if (foreign_)
+        return;
+    rect_ = rect;
+    backing_ = Image(rect.width, rect.height);
+    invalidate(true);
+    if (!alive_ || !system_)
+        return;
+    X11ErrorTrap trap(system_->display_);
+    XMoveResizeWindow(system_->display_, xid_, rect.x, rect.y, unsigned(std::max(rect.width, 1)),
+                      unsigned(std::max(rect.height, 1)));
 }
 
 bool X11Window::setTimer(int timerId, unsigned intervalMs)

@@ -1,0 +1,159 @@
+#include "controls/DialogBase.h"
+
+#include "platform/Image.h"
+
+namespace qo {
+
+namespace {
+
+// Template 100, the value entry: 98 × 29 dialog units of the 8-point dialog font, one edit.
+constexpr DialogTemplate kDialogTemplates[] = {
+    {100, {147, 47}, 101},
+};
+
+constexpr std::uint32_t kFrame = 0x000000;
+constexpr std::uint32_t kFace = 0xFFFFFF;
+
+} // namespace
+
+const DialogTemplate* findDialogTemplate(int resourceId)
+{
+    for (const DialogTemplate& t : kDialogTemplates)
+        if (t.resourceId == resourceId)
+            return &t;
+    return nullptr;
+}
+
+DialogBase::DialogBase(WindowSystem& system, Window* owner, int resourceId)
+    : system_(system), owner_(owner), resourceId_(resourceId)
+{
+}
+
+DialogBase::~DialogBase()
+{
+    close(0);
+    editWindow_.reset();
+    window_.reset();
+}
+
+bool DialogBase::create()
+{
+    const DialogTemplate* t = findDialogTemplate(resourceId_);
+    if (!t)
+        return false;
+    editWindow_.reset();
+    window_.reset();
+    WindowSpec spec;
+    spec.rect = {0, 0, t->size.width, t->size.height};
+    spec.handler = this;
+    spec.popup = true;
+    window_ = system_.createWindow(spec);
+    if (!window_)
+        return false;
+    if (t->editId != 0) {
+        edit_ = std::make_unique<EditBox>();
+        WindowSpec e{window_.get(), t->editId,
+                     {kDialogBorder, kDialogBorder, t->size.width - 2 * kDialogBorder, t->size.height - 2 * kDialogBorder},
+                     "", edit_.get(), true};
+        editWindow_ = system_.createWindow(e);
+    }
+    return true;
+}
+
+Window* DialogBase::item(int id) const
+{
+    return editWindow_ && editWindow_->id() == id ? editWindow_.get() : nullptr;
+}
+
+EditBox* DialogBase::editBox(int id) const { return item(id) ? edit_.get() : nullptr; }
+
+std::int32_t DialogBase::runModal(const void* initData)
+{
+    if (open_)
+        return 0;
+    open_ = true;
+    modal_ = true;
+    initData_ = initData;
+    result_ = 0;
+    if (!create()) {
+        open_ = modal_ = false;
+        return 0;
+    }
+    onInit(initData_);
+    Window* shown = window_.get();
+    if (open_)
+        system_.runModal(*shown);
+    close(0); // left without a close: the window went away, or nobody answered
+    editWindow_.reset();
+    window_.reset();
+    return result_;
+}
+
+Window* DialogBase::openModeless(const void* initData)
+{
+    if (open_)
+        return nullptr;
+    open_ = true;
+    modal_ = false;
+    initData_ = initData;
+    if (!create()) {
+        open_ = false;
+        return nullptr;
+    }
+    onInit(initData_);
+    return window_.get();
+}
+
+void DialogBase::close(std::int32_t result)
+{
+    if (!open_)
+        return;
+    onClose();
+    result_ = result;
+    if (window_) {
+        if (modal_)
+            system_.endModal(*window_);
+        else
+            window_->show(false); // deleted at the next open or with the object, never under a handler
+    }
+    open_ = false;
+    modal_ = false;
+}
+
+std::int32_t DialogBase::dispatch(Window& window, const Message& m)
+{
+    if (!open_)
+        return 0;
+    switch (m.type) {
+    case MessageType::Command:
+        if (m.command && m.command->id == kDialogOk) {
+            onAccept();
+            close(1);
+            return 1;
+        }
+        if (m.command && m.command->id == kDialogCancel) {
+            onReject();
+            close(0);
+            return 1;
+        }
+        return handleMessage(window, m);
+    case MessageType::EraseBackground:
+    case MessageType::Paint: {
+        Image& target = *m.target;
+        target.fill(kFrame);
+        for (int y = kDialogBorder; y < target.height() - kDialogBorder; ++y)
+            for (int x = kDialogBorder; x < target.width() - kDialogBorder; ++x)
+                target.row(y)[x] = kFace;
+        target.pixelsChanged();
+        return handleMessage(window, m) != 0 || m.type == MessageType::EraseBackground;
+    }
+    default: {
+        std::int32_t r = handleMessage(window, m);
+        if (r == 0)
+            onIdle();
+        return r;
+    }
+    }
+}
+
+} // namespace qo
