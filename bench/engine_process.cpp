@@ -1,5 +1,5 @@
 // Cost of the reverb network per frame through processAdd at 44100 Hz, with a realistic voicing
-// set by hand, and the memory one instance holds.
+// set by hand and with the Default factory program, and the memory one instance holds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,16 +10,21 @@
 #include "../tests/engine/TestSignals.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
+#include "effect/FactoryPrograms.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 
-template <bool variant>
+template <bool variant, bool factory = false>
 void processAdd(benchmark::State& state) {
   const auto block = static_cast<std::size_t>(state.range(0));
   auto engine = variant ? ReverbEngineP6::create(kRate, 1, 2) : ReverbEngine::create(kRate, 1, 2);
-  voiceByHand(*engine, kRate);
+  if (factory) {
+    engine->updateVoicing(kWholeRecord, kFactoryPrograms[0]);
+  } else {
+    voiceByHand(*engine, kRate);
+  }
   const std::vector<float> input = noise(kRate, 1);
   std::vector<float> left(block), right(block);
   std::size_t at = 0;
@@ -57,5 +62,7 @@ void heldMemory(benchmark::State& state) {
 BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Args({32})
     ->Args({64})->Args({256})->Args({2048});
 BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Args({32})->Args({64})
+    ->Args({256})->Args({2048});
+BENCHMARK(processAdd<true, true>)->Name("ReverbEngineP6/processAdd/Default")->Args({32})
     ->Args({256})->Args({2048});
 BENCHMARK(heldMemory)->Name("ReverbEngine/heldMemory")->Arg(44100)->Arg(192000)->Iterations(1);

@@ -1,6 +1,8 @@
 #include "engine/BlockKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/EngineConstants.h"
 
@@ -98,6 +100,134 @@ void biquadPair(BiquadPairState& r, float* buffer, int n) {
   r.y1B = flushTiny(r.y1B);
 }
 
+namespace {
+
+// The group sums run over chunks held in stack arrays; the recursions of both sides (three
+// lowpasses and two sections each) then advance together, one sample at a time.
+constexpr int kEarlyChunk = 64;
+
+void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2,
+             double h0, double h1, double h2, double* __restrict u, int n) {
+  for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
+}
+
+void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
+             double* __restrict u, int n) {
+  for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j];
+}
+
+// The left side in lane 0, the right in lane 1: each lane computes exactly what a scalar
+// computation of its side would.
+typedef double Double2 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+
+Double2 toFloatAndBack(Double2 v) {
+  return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
+}
+
+struct SectionLanes {
+  Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+  Double2 step(Double2 x) {
+    const Double2 y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+struct EarlyLanes {
+  Double2 c1[3], y[3];
+  SectionLanes a, b;
+
+  EarlyLanes(const EarlySide& l, const EarlySide& r) {
+    for (int g = 0; g < 3; ++g) {
+      c1[g] = Double2{l.lowpass[g].c1, r.lowpass[g].c1};
+      y[g] = Double2{l.lowpass[g].y1, r.lowpass[g].y1};
+    }
+    const BiquadPairState& p = *l.eq;
+    const BiquadPairState& q = *r.eq;
+    auto both = [&](double BiquadPairState::* f) { return Double2{p.*f, q.*f}; };
+    using B = BiquadPairState;
+    a = SectionLanes{both(&B::b0A), both(&B::b1A), both(&B::b2A), both(&B::a1A), both(&B::a2A),
+                     both(&B::x1A), both(&B::x2A), both(&B::y1A), both(&B::y2A)};
+    b = SectionLanes{both(&B::b0B), both(&B::b1B), both(&B::b2B), both(&B::a1B), both(&B::a2B),
+                     both(&B::x1B), both(&B::x2B), both(&B::y1B), both(&B::y2B)};
+  }
+
+  // The float sum of the three lowpassed groups, from the group sums u[g].
+  Double2 groups(const Double2* u) {
+    for (int g = 0; g < 3; ++g) y[g] = c1[g] * y[g] + u[g];
+    Double2 sum = toFloatAndBack(y[0]);
+    sum = toFloatAndBack(sum + y[1]);
+    return toFloatAndBack(sum + y[2]);
+  }
+
+  Double2 equalise(Double2 x) { return b.step(toFloatAndBack(a.step(x))); }
+
+  void store(const EarlySide& s, int lane) const {
+    for (int g = 0; g < 3; ++g) s.lowpass[g].y1 = flushTiny(y[g][lane]);
+    BiquadPairState& r = *s.eq;
+    r.x1A = a.x1[lane];
+    r.x2A = a.x2[lane];
+    r.y1A = a.y1[lane];
+    r.y2A = a.y2[lane];
+    r.x1B = b.x1[lane];
+    r.x2B = b.x2[lane];
+    r.y1B = flushTiny(b.y1[lane]);
+    r.y2B = b.y2[lane];
+  }
+};
+
+void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk]) {
+  const float* const* x = s.runs;
+  const float* g = s.gains;
+  tapSum3(x[0] + start, x[1] + start, x[2] + start, g[0], g[1], g[2], u[0], len);
+  tapSum3(x[3] + start, x[4] + start, x[5] + start, g[3], g[4], g[5], u[1], len);
+  tapSum2(x[6] + start, x[7] + start, g[6], g[7], u[2], len);
+}
+
+// With one side the right lane repeats the left and is thrown away.
+template <int count>
+void runEarly(const EarlySide* sides, int n) {
+  const EarlySide& left = sides[0];
+  const EarlySide& right = sides[count - 1];
+  EarlyLanes lanes(left, right);
+  for (int start = 0; start < n; start += kEarlyChunk) {
+    const int len = std::min(kEarlyChunk, n - start);
+    double sums[2][3][kEarlyChunk];
+    groupSums(left, start, len, sums[0]);
+    groupSums(right, start, len, sums[1]);
+    // Two passes keep each sample's chain of dependent operations short, so the processor
+    // overlaps many samples of the independent recursions.
+    Double2 mixed[kEarlyChunk];
+    for (int j = 0; j < len; ++j) {
+      const Double2 u[3] = {{sums[0][0][j], sums[1][0][j]},
+                            {sums[0][1][j], sums[1][1][j]},
+                            {sums[0][2][j], sums[1][2][j]}};
+      mixed[j] = lanes.groups(u);
+    }
+    for (int j = 0; j < len; ++j) {
+      const Float2 out = __builtin_convertvector(lanes.equalise(mixed[j]), Float2);
+      left.out[start + j] = out[0];
+      if constexpr (count == 2) right.out[start + j] = out[1];
+    }
+  }
+  lanes.store(left, 0);
+  if constexpr (count == 2) lanes.store(right, 1);
+}
+
+}  // namespace
+
+void earlyTwoSides(const EarlySide& left, const EarlySide& right, int n) {
+  const EarlySide sides[2] = {left, right};
+  runEarly<2>(sides, n);
+}
+
+void earlyOneSide(const EarlySide& left, int n) { runEarly<1>(&left, n); }
+
 void allPass(double g, Line line, float*& pos, float* buffer, int n) {
   const double h = 1.0 - g * g;
   float* p = pos;
@@ -114,58 +244,172 @@ void allPass(double g, Line line, float*& pos, float* buffer, int n) {
 
 namespace {
 
-enum class CombOutputs { firstTwo, furtherTwo, oneAdded };
+// The lines run side by side over chunks short enough that every sample a chunk reads was
+// written before it: first each line's taps feed the outputs and the branch inputs, then the
+// branch recursions of all lines advance together, one sample at a time, then each line takes
+// its new input. Every value is computed with the operations, in the order, of one line alone.
+constexpr int kCombChunk = 64;
 
-template <CombOutputs mode>
-void comb(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x, float gainL,
-          float gainR, float* left, float* right, int n) {
-  const double c0 = r.c0, c1 = r.c1, c3 = r.c3, c4 = r.c4, c9 = r.c9;
-  const double gL = gainL, gR = gainR;
-  double sA = r.sA, sB = r.sB;
-  float* p = pos;
-  float* q = tapR;
-  for (int i = 0; i < n; ++i) {
-    const double d = *p;
-    const double dR = *q;
-    const double a = c0 * d + c1 * sA;
-    const double b = c3 * d + c4 * sB;
-    sA = a;
-    sB = b;
-    const double w = c9 * d + x[i] + a + b;
-    if constexpr (mode == CombOutputs::firstTwo) {
-      left[i] = static_cast<float>(gL * d);
-      right[i] = static_cast<float>(gR * dR);
-    } else if constexpr (mode == CombOutputs::furtherTwo) {
-      left[i] = static_cast<float>(left[i] + gL * d);
-      right[i] = static_cast<float>(right[i] + gR * dR);
-    } else {
-      left[i] = static_cast<float>(left[i] + gL * d);
-    }
-    *p = static_cast<float>(w);
-    if (++p == line.end) p = line.start;
-    if (++q == line.end) q = line.start;
+struct BranchPair {
+  double a, b;
+};
+
+// No line shorter than the chunk, and no right tap (when read) closer behind its left tap.
+int combChunk(const CombBank& bank, int count, bool readsRight) {
+  int chunk = kCombChunk;
+  for (int i = 0; i < count; ++i) {
+    const int length = static_cast<int>(bank.lines[i].end - bank.lines[i].start);
+    chunk = std::min(chunk, length);
+    int lag = static_cast<int>(bank.pos[i] - bank.tapR[i]);
+    if (lag < 0) lag += length;
+    if (readsRight && lag > 0) chunk = std::min(chunk, lag);
   }
-  r.sA = flushTiny(sA);
-  r.sB = flushTiny(sB);
-  pos = p;
-  tapR = q;
+  return chunk;
+}
+
+template <class Sample>
+Sample* advance(Line line, Sample* p, int n) {
+  p += n;
+  return p >= line.end ? p - (line.end - line.start) : p;
+}
+
+enum class Taps { replaceTwo, addTwo, addOne };
+
+// Left (and right) tap outputs and the branch inputs c0*d, c3*d over a run that does not wrap.
+template <Taps taps>
+void tapRun(const float* __restrict d, const float* __restrict dR, double c0, double c3,
+            double gL, double gR, BranchPair* __restrict drive, float* __restrict left,
+            float* __restrict right, int run) {
+  for (int j = 0; j < run; ++j) {
+    const double v = d[j];
+    drive[j].a = c0 * v;
+    drive[j].b = c3 * v;
+    if constexpr (taps == Taps::replaceTwo) {
+      left[j] = static_cast<float>(gL * v);
+      right[j] = static_cast<float>(gR * dR[j]);
+    } else if constexpr (taps == Taps::addTwo) {
+      left[j] = static_cast<float>(left[j] + gL * v);
+      right[j] = static_cast<float>(right[j] + gR * dR[j]);
+    } else {
+      left[j] = static_cast<float>(left[j] + gL * v);
+    }
+  }
+}
+
+template <Taps taps>
+void readTaps(Line line, const float* p, const float* q, double c0, double c3, double gL,
+              double gR, BranchPair* drive, float* left, float* right, int n) {
+  for (int j = 0; j < n;) {
+    int run = std::min(n - j, static_cast<int>(line.end - p));
+    if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
+    float* rightRun = taps == Taps::addOne ? nullptr : right + j;
+    tapRun<taps>(p, q, c0, c3, gL, gR, drive + j, left + j, rightRun, run);
+    j += run;
+    p = advance(line, p, run);
+    if constexpr (taps != Taps::addOne) q = advance(line, q, run);
+  }
+}
+
+// w = c9*d + x + A + B into the line over a run that does not wrap.
+void writeRun(float* __restrict line, const float* __restrict x,
+              const BranchPair* __restrict branches, double c9, int run) {
+  for (int j = 0; j < run; ++j) {
+    const double d = line[j];
+    line[j] = static_cast<float>(c9 * d + x[j] + branches[j].a + branches[j].b);
+  }
+}
+
+void writeLine(Line line, float* p, const float* x, const BranchPair* branches, double c9,
+               int n) {
+  for (int j = 0; j < n;) {
+    const int run = std::min(n - j, static_cast<int>(line.end - p));
+    writeRun(p, x + j, branches + j, c9, run);
+    j += run;
+    p = advance(line, p, run);
+  }
+}
+
+template <int count, bool twoOutputs>
+void runCombs(const CombBank& bank, bool firstReplaces, const float* x, float* left,
+              float* right, int n) {
+  double c1[count], c4[count], sA[count], sB[count];
+  for (int i = 0; i < count; ++i) {
+    c1[i] = bank.records[i].c1;
+    c4[i] = bank.records[i].c4;
+    sA[i] = bank.records[i].sA;
+    sB[i] = bank.records[i].sB;
+  }
+  const int chunk = combChunk(bank, count, twoOutputs);
+  BranchPair branches[count * kCombChunk];
+  auto drive = [&](int i) { return branches + i * kCombChunk; };
+  for (int start = 0; start < n; start += chunk) {
+    const int len = std::min(chunk, n - start);
+    for (int i = 0; i < count; ++i) {
+      const CombDampingState& r = bank.records[i];
+      const double gL = bank.gainL[i], gR = twoOutputs ? bank.gainR[i] : 0.0f;
+      auto read = [&](auto taps) {
+        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], r.c0, r.c3,
+                                        gL, gR, drive(i), left + start,
+                                        twoOutputs ? right + start : nullptr, len);
+      };
+      if (!twoOutputs) {
+        read(std::integral_constant<Taps, Taps::addOne>{});
+      } else if (i == 0 && firstReplaces) {
+        read(std::integral_constant<Taps, Taps::replaceTwo>{});
+      } else {
+        read(std::integral_constant<Taps, Taps::addTwo>{});
+      }
+    }
+    for (int j = 0; j < len; ++j) {
+      for (int i = 0; i < count; ++i) {
+        BranchPair& p = drive(i)[j];
+        sA[i] = p.a + c1[i] * sA[i];
+        sB[i] = p.b + c4[i] * sB[i];
+        p = {sA[i], sB[i]};
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      writeLine(bank.lines[i], bank.pos[i], x + start, drive(i), bank.records[i].c9, len);
+      bank.pos[i] = advance(bank.lines[i], bank.pos[i], len);
+      bank.tapR[i] = advance(bank.lines[i], bank.tapR[i], len);
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    bank.records[i].sA = flushTiny(sA[i]);
+    bank.records[i].sB = flushTiny(sB[i]);
+  }
+}
+
+// One line as a bank of one.
+CombBank single(CombDampingState& r, const Line& line, float*& pos, float*& tapR,
+                const float& gainL, const float& gainR) {
+  return {&r, &line, &pos, &tapR, &gainL, &gainR};
 }
 
 }  // namespace
 
+void combBankTwoOutputs(const CombBank& bank, const float* x, float* left, float* right, int n) {
+  runCombs<kCombCount, true>(bank, true, x, left, right, n);
+}
+
+void combBankOneOutput(const CombBank& bank, const float* x, float* left, int n) {
+  runCombs<kCombCount, false>(bank, false, x, left, nullptr, n);
+}
+
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                float gainL, float gainR, float* left, float* right, int n) {
-  comb<CombOutputs::firstTwo>(r, line, pos, tapR, x, gainL, gainR, left, right, n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), true, x, left, right, n);
 }
 
 void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                  float gainL, float gainR, float* left, float* right, int n) {
-  comb<CombOutputs::furtherTwo>(r, line, pos, tapR, x, gainL, gainR, left, right, n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), false, x, left, right, n);
 }
 
 void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                    float gainL, float* left, int n) {
-  comb<CombOutputs::oneAdded>(r, line, pos, tapR, x, gainL, 0.0f, left, nullptr, n);
+  const float noGain = 0.0f;
+  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain), false, x, left, nullptr, n);
 }
 
 void dcBlock(OnePoleState& r, float* buffer, int n) {

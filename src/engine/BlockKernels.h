@@ -24,14 +24,44 @@ void earlyGroup3Add(OnePoleState& r, const float* x0, const float* x1, const flo
 void earlyGroup2Add(OnePoleState& r, const float* x0, const float* x1, float g0, float g1,
                     float* dst, int n);
 
+// One side of the early reflections: eight source runs in three groups (taps 0-2, 3-5, 6-7),
+// each group's weighted sum through its lowpass as the early group forms above, the three
+// outputs summed into out, then the equaliser's two sections over out as biquadPair does.
+struct EarlySide {
+  const float* runs[8];
+  const float* gains;
+  OnePoleState* lowpass;
+  BiquadPairState* eq;
+  float* out;
+};
+
+// Both sides, or the left alone, side by side; each value as the kernels one by one give it.
+void earlyTwoSides(const EarlySide& left, const EarlySide& right, int n);
+void earlyOneSide(const EarlySide& left, int n);
+
 // Section A over the whole buffer, then section B; flushes y1B only.
 void biquadPair(BiquadPairState& r, float* buffer, int n);
 
 // All-pass (z^-N - g) / (1 - g z^-N) in place; advances pos and flushes the next line sample.
 void allPass(double g, Line line, float*& pos, float* buffer, int n);
 
-// Comb line fed by x, its feedback through the damping record; the left tap reads at pos, the
-// right at tapR, both before the write at pos. First: outputs replaced; further: accumulated.
+// The comb lines of the late network, each fed by the same x, its feedback through its damping
+// record; the left tap reads at pos, the right at tapR, both before the write at pos.
+struct CombBank {
+  CombDampingState* records;
+  const Line* lines;
+  float** pos;
+  float** tapR;
+  const float* gainL;
+  const float* gainR;
+};
+
+// kCombCount lines side by side, each line's outputs added in line order. With two outputs the
+// first line replaces left and right; with one, every line adds to left.
+void combBankTwoOutputs(const CombBank& bank, const float* x, float* left, float* right, int n);
+void combBankOneOutput(const CombBank& bank, const float* x, float* left, int n);
+
+// One comb line alone. First: outputs replaced; further: accumulated.
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                float gainL, float gainR, float* left, float* right, int n);
 void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,

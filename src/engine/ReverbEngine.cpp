@@ -217,7 +217,10 @@ void ReverbEngine::clearBiquadPair(BiquadPairState& r) {
 
 void ReverbEngine::runBiquadPair(BiquadPairState& r, float* buffer, int n) {
   kernel::biquadPair(r, buffer, n);
-  // Once section A has died away, silence both sections' feedback at once.
+  settleEarlyEq(r);
+}
+
+void ReverbEngine::settleEarlyEq(BiquadPairState& r) {
   if (std::fabs(r.y1A) < kTinyValue) r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
 }
 
@@ -236,17 +239,24 @@ void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
 // Rendering.
 
 void ReverbEngine::renderEarly(int n, float* left, float* right) {
-  auto channel = [&](float* const* tap, const float* gain, OnePoleState* lowpass,
-                     BiquadPairState& eq, float* out) {
-    auto run = [&](int k) { return historyRun(tap[k], n); };
-    kernel::earlyGroup3Replace(lowpass[0], run(0), run(1), run(2), gain[0], gain[1], gain[2], out,
-                               n);
-    kernel::earlyGroup3Add(lowpass[1], run(3), run(4), run(5), gain[3], gain[4], gain[5], out, n);
-    kernel::earlyGroup2Add(lowpass[2], run(6), run(7), gain[6], gain[7], out, n);
-    runBiquadPair(eq, out, n);
+  renderEarlySides(n, left, right);
+  settleEarlyEq(earlyEqL);
+  if (right != nullptr) settleEarlyEq(earlyEqR);
+}
+
+void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
+  auto side = [&](float* const* tap, const float* gain, OnePoleState* lowpass,
+                  BiquadPairState& eq, float* out) {
+    kernel::EarlySide s{{}, gain, lowpass, &eq, out};
+    for (int k = 0; k < 8; ++k) s.runs[k] = historyRun(tap[k], n);
+    return s;
   };
-  channel(earlyTapL, earlyTapGainL, earlyLowpassL, earlyEqL, left);
-  if (right != nullptr) channel(earlyTapR, earlyTapGainR, earlyLowpassR, earlyEqR, right);
+  const kernel::EarlySide l = side(earlyTapL, earlyTapGainL, earlyLowpassL, earlyEqL, left);
+  if (right == nullptr) {
+    kernel::earlyOneSide(l, n);
+  } else {
+    kernel::earlyTwoSides(l, side(earlyTapR, earlyTapGainR, earlyLowpassR, earlyEqR, right), n);
+  }
 }
 
 void ReverbEngine::renderLate(int n, float* left, float* right) {
@@ -255,21 +265,16 @@ void ReverbEngine::renderLate(int n, float* left, float* right) {
   for (int i = 0; i < 2; ++i) {
     kernel::allPass(diffuserGain[i], lineOf(diffuserBuffer[i]), diffuserPos[i], u, n);
   }
+  kernel::Line lines[kCombCount];
+  for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
+  const kernel::CombBank combs{combDamping, lines, combPos, combTapR, combGainL, combGainR};
   if (numOutputs == 2) {
-    kernel::combFirst(combDamping[0], lineOf(combBuffer[0]), combPos[0], combTapR[0], u,
-                      combGainL[0], combGainR[0], left, right, n);
-    for (int i = 1; i < kCombCount; ++i) {
-      kernel::combFurther(combDamping[i], lineOf(combBuffer[i]), combPos[i], combTapR[i], u,
-                          combGainL[i], combGainR[i], left, right, n);
-    }
+    kernel::combBankTwoOutputs(combs, u, left, right, n);
     kernel::dcBlock(dcBlock[0], left, n);
     kernel::dcBlock(dcBlock[1], right, n);
   } else {
     std::fill(left, left + n, 0.0f);
-    for (int i = 0; i < kCombCount; ++i) {
-      kernel::combOneOutput(combDamping[i], lineOf(combBuffer[i]), combPos[i], combTapR[i], u,
-                            combGainL[i], left, n);
-    }
+    kernel::combBankOneOutput(combs, u, left, n);
     kernel::dcBlock(dcBlock[0], left, n);
   }
 }

@@ -87,6 +87,10 @@ class ReverbEngine {
  protected:
   ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory);
   static bool acceptsConfiguration(int sampleRate, int numInputs, int numOutputs) noexcept;
+  // The early reflections of renderEarly without the base engine's check on the equalisers.
+  void renderEarlySides(int n, float* left, float* right);
+  // The base engine's check: once section A has died away, silence both sections' feedback.
+  static void settleEarlyEq(BiquadPairState& r);
   // Runs make() (which news an engine) and turns any failure into null.
   template <class Make>
   static std::unique_ptr<ReverbEngine> createGuarded(Make make) noexcept {

@@ -14,3 +14,7 @@ std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInpu
 void ReverbEngineP6::runBiquadPair(BiquadPairState& r, float* buffer, int n) {
   kernel::biquadPair(r, buffer, n);
 }
+
+void ReverbEngineP6::renderEarly(int n, float* left, float* right) {
+  renderEarlySides(n, left, right);
+}
