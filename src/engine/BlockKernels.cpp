@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/EngineConstants.h"
@@ -329,15 +330,45 @@ void writeLine(Line line, float* p, const float* x, const BranchPair* branches, 
   }
 }
 
+Double2 loadPair(const BranchPair& p) {
+  Double2 v;
+  std::memcpy(&v, &p, sizeof v);
+  return v;
+}
+
+void storePair(BranchPair& p, Double2 v) { std::memcpy(&p, &v, sizeof v); }
+
+// The DC blockers of the late outputs as two lanes (with one output the right lane idles): as
+// dcBlock computes them, sample by sample.
+struct DcLanes {
+  Double2 c0, c1, y1;
+
+  float step(float& left, float& right) {
+    const Double2 x = {left, right};
+    const Double2 v = c1 * y1 - c0 * x;
+    y1 = v;
+    const Float2 out = __builtin_convertvector(x + v, Float2);
+    left = out[0];
+    return out[1];
+  }
+};
+
+// The branches of each line as two lanes (A, B). With dc, each chunk's outputs, once every
+// line has added to them, pass the DC blockers within the branch pass.
 template <int count, bool twoOutputs>
-void runCombs(const CombBank& bank, bool firstReplaces, const float* x, float* left,
-              float* right, int n) {
-  double c1[count], c4[count], sA[count], sB[count];
+void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc, const float* x,
+              float* left, float* right, int n) {
+  Double2 c[count], s[count];
   for (int i = 0; i < count; ++i) {
-    c1[i] = bank.records[i].c1;
-    c4[i] = bank.records[i].c4;
-    sA[i] = bank.records[i].sA;
-    sB[i] = bank.records[i].sB;
+    const CombDampingState& r = bank.records[i];
+    c[i] = Double2{r.c1, r.c4};
+    s[i] = Double2{r.sA, r.sB};
+  }
+  OnePoleState* dcRight = twoOutputs && dc != nullptr ? dc + 1 : dc;
+  DcLanes blocker{};
+  if (dc != nullptr) {
+    blocker = {Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1},
+               Double2{dc->y1, dcRight->y1}};
   }
   const int chunk = combChunk(bank, count, twoOutputs);
   BranchPair branches[count * kCombChunk];
@@ -363,9 +394,13 @@ void runCombs(const CombBank& bank, bool firstReplaces, const float* x, float* l
     for (int j = 0; j < len; ++j) {
       for (int i = 0; i < count; ++i) {
         BranchPair& p = drive(i)[j];
-        sA[i] = p.a + c1[i] * sA[i];
-        sB[i] = p.b + c4[i] * sB[i];
-        p = {sA[i], sB[i]};
+        s[i] = loadPair(p) + c[i] * s[i];
+        storePair(p, s[i]);
+      }
+      if (dc != nullptr) {
+        float idle = 0.0f;
+        float& r = twoOutputs ? right[start + j] : idle;
+        r = blocker.step(left[start + j], r);
       }
     }
     for (int i = 0; i < count; ++i) {
@@ -375,8 +410,12 @@ void runCombs(const CombBank& bank, bool firstReplaces, const float* x, float* l
     }
   }
   for (int i = 0; i < count; ++i) {
-    bank.records[i].sA = flushTiny(sA[i]);
-    bank.records[i].sB = flushTiny(sB[i]);
+    bank.records[i].sA = flushTiny(s[i][0]);
+    bank.records[i].sB = flushTiny(s[i][1]);
+  }
+  if (dc != nullptr) {
+    dc->y1 = blocker.y1[0];
+    if (twoOutputs) dcRight->y1 = blocker.y1[1];
   }
 }
 
@@ -388,40 +427,42 @@ CombBank single(CombDampingState& r, const Line& line, float*& pos, float*& tapR
 
 }  // namespace
 
-void combBankTwoOutputs(const CombBank& bank, const float* x, float* left, float* right, int n) {
-  runCombs<kCombCount, true>(bank, true, x, left, right, n);
+void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
+                        float* right, int n) {
+  runCombs<kCombCount, true>(bank, true, dc, x, left, right, n);
 }
 
-void combBankOneOutput(const CombBank& bank, const float* x, float* left, int n) {
-  runCombs<kCombCount, false>(bank, false, x, left, nullptr, n);
+void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left,
+                       int n) {
+  runCombs<kCombCount, false>(bank, false, &dc, x, left, nullptr, n);
 }
 
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), true, x, left, right, n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), true, nullptr, x, left, right,
+                    n);
 }
 
 void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                  float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), false, x, left, right, n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), false, nullptr, x, left, right,
+                    n);
 }
 
 void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                    float gainL, float* left, int n) {
   const float noGain = 0.0f;
-  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain), false, x, left, nullptr, n);
+  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain), false, nullptr, x, left,
+                     nullptr, n);
 }
 
 void dcBlock(OnePoleState& r, float* buffer, int n) {
-  const double c0 = r.c0, c1 = r.c1;
-  double y1 = r.y1;
+  DcLanes blocker{Double2{r.c0, r.c0}, Double2{r.c1, r.c1}, Double2{r.y1, r.y1}};
   for (int i = 0; i < n; ++i) {
-    const double x = buffer[i];
-    const double v = c1 * y1 - c0 * x;
-    y1 = v;
-    buffer[i] = static_cast<float>(x + v);
+    float idle = 0.0f;
+    blocker.step(buffer[i], idle);
   }
-  r.y1 = y1;
+  r.y1 = blocker.y1[0];
 }
 
 }  // namespace kernel

@@ -56,10 +56,13 @@ struct CombBank {
   const float* gainR;
 };
 
-// kCombCount lines side by side, each line's outputs added in line order. With two outputs the
-// first line replaces left and right; with one, every line adds to left.
-void combBankTwoOutputs(const CombBank& bank, const float* x, float* left, float* right, int n);
-void combBankOneOutput(const CombBank& bank, const float* x, float* left, int n);
+// kCombCount lines side by side, each line's outputs added in line order, then the outputs
+// through their DC blockers (dcBlock's filter). With two outputs the first line replaces left
+// and right; with one, every line adds to left.
+void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
+                        float* right, int n);
+void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left,
+                       int n);
 
 // One comb line alone. First: outputs replaced; further: accumulated.
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,

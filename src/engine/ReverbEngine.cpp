@@ -269,13 +269,10 @@ void ReverbEngine::renderLate(int n, float* left, float* right) {
   for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
   const kernel::CombBank combs{combDamping, lines, combPos, combTapR, combGainL, combGainR};
   if (numOutputs == 2) {
-    kernel::combBankTwoOutputs(combs, u, left, right, n);
-    kernel::dcBlock(dcBlock[0], left, n);
-    kernel::dcBlock(dcBlock[1], right, n);
+    kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
   } else {
     std::fill(left, left + n, 0.0f);
-    kernel::combBankOneOutput(combs, u, left, n);
-    kernel::dcBlock(dcBlock[0], left, n);
+    kernel::combBankOneOutput(combs, dcBlock[0], u, left, n);
   }
 }
 
