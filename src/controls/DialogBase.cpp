@@ -47,6 +47,7 @@ bool DialogBase::create()
     spec.rect = {0, 0, t->size.width, t->size.height};
     spec.handler = this;
     spec.popup = true;
+    spec.visible = false; // shown once onInit has placed it
     window_ = system_.createWindow(spec);
     if (!window_)
         return false;
@@ -81,8 +82,10 @@ std::int32_t DialogBase::runModal(const void* initData)
     }
     onInit(initData_);
     Window* shown = window_.get();
-    if (open_)
+    if (open_) {
+        shown->show(true);
         system_.runModal(*shown);
+    }
     close(0); // left without a close: the window went away, or nobody answered
     editWindow_.reset();
     window_.reset();
@@ -101,6 +104,8 @@ Window* DialogBase::openModeless(const void* initData)
         return nullptr;
     }
     onInit(initData_);
+    if (open_)
+        window_->show(true);
     return window_.get();
 }
 

@@ -72,6 +72,7 @@ void ValueEntryDialog::onInit(const void* initData)
 {
     const auto& request = *static_cast<const ValueEntryRequest*>(initData);
     value_ = request.value;
+    accepted_ = false; // a reused dialog starts over
     char units[sizeof request.units + 1] = {};
     std::memcpy(units, request.units, sizeof request.units);
     const std::string text = formatValueEntry(value_, units);

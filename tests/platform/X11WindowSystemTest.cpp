@@ -1,11 +1,14 @@
 // The X11 binding under a virtual X server of the test's own: a host window made through a
 // connection of the test, input sent with XTest, what reaches the handlers checked.
+#include "controls/ValueEntryDialog.h"
 #include "platform/Image.h"
 #include "platform/Menu.h"
 #include "platform/X11PopupMenu.h"
 #include "platform/X11WindowSystem.h"
 #include "platform/XvfbServer.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -18,6 +21,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -25,6 +29,16 @@ namespace qo {
 namespace {
 
 test::XvfbServer* gServer = nullptr;
+
+// The font libraries' caches, let go at the end so that the leak checker sees only ours.
+struct FontCaches : ::testing::Environment {
+    void TearDown() override
+    {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 constexpr Point kHostOrigin{40, 30};
 constexpr Size kHostSize{600, 400};
@@ -170,8 +184,8 @@ TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
     auto w = child(recorder, {10, 20, 100, 50});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(recorder.messages.front().type, MessageType::Create);
-    EXPECT_EQ(hostChildren(), 1u);
     settle();
+    EXPECT_EQ(hostChildren(), 1u);
     EXPECT_EQ(recorder.count(MessageType::EraseBackground), 1);
     EXPECT_EQ(recorder.count(MessageType::Paint), 1);
     EXPECT_EQ(hostPixel({10, 20}), 0x00C040u);
@@ -517,6 +531,39 @@ TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
     EXPECT_EQ(hooks, 3);
     XSync(host_, False);
     EXPECT_EQ(hostChildren(), 1u); // only the owner: the boxes are gone
+}
+
+TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElsewhere)
+{
+    Recorder controlHandler;
+    auto control = child(controlHandler, {50, 50, 40, 40});
+    settle();
+    ValueEntryDialog dialog(*system_, nullptr, control.get());
+    ValueEntryRequest r;
+    r.value = 2.5f;
+    std::strcpy(r.units, "secs");
+    r.screenX = 300;
+    r.screenY = 320;
+    Point corner{}, lowerRight{};
+    system_->setModalHook([&](Window& modal) {
+        corner = modal.toScreen({0, 0});
+        lowerRight = modal.toScreen({modal.rect().width, modal.rect().height});
+        for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
+            tap(k);
+    });
+    EXPECT_EQ(dialog.runModal(&r), 1);
+    EXPECT_FLOAT_EQ(dialog.value(), 3.26f);
+    EXPECT_EQ(corner.x, 300);
+    EXPECT_EQ(lowerRight.y, 320 + 2 * kDialogBorder); // the lower edge of the line on the point
+    EXPECT_EQ(system_->focus(), control.get());
+
+    system_->setModalHook([&](Window&) {
+        moveTo({kHostOrigin.x + 60, kHostOrigin.y + 60}); // over the control
+        click(1);
+    });
+    EXPECT_EQ(dialog.runModal(&r), 0);
+    EXPECT_TRUE(controlHandler.presses().empty()); // the click ended the dialog and went no further
+    EXPECT_EQ(system_->focus(), control.get());
 }
 
 // ---- lifetime ----
