@@ -566,6 +566,37 @@ TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElse
     EXPECT_EQ(system_->focus(), control.get());
 }
 
+TEST(X11Depth16, PixelsAreConvertedForAnotherVisual)
+{
+    test::XvfbServer server("320x240x16");
+    ASSERT_FALSE(server.display().empty());
+    Display* host = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(host, nullptr);
+    ::Window hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(host, hostWindow);
+    XSync(host, False);
+    {
+        auto system = X11WindowSystem::open(server.display().c_str());
+        ASSERT_NE(system, nullptr);
+        auto parent = system->adoptForeign(hostWindow);
+        Recorder red(0xFF0000), teal(0x008080);
+        auto a = system->createWindow({parent.get(), 1, {0, 0, 10, 10}, "", &red, true});
+        auto b = system->createWindow({parent.get(), 2, {10, 0, 10, 10}, "", &teal, true});
+        XSync(system->display(), False);
+        system->pump();
+        XSync(system->display(), False);
+        auto pixel = [&](int x) {
+            XImage* image = XGetImage(host, hostWindow, x, 5, 1, 1, AllPlanes, ZPixmap);
+            unsigned long p = XGetPixel(image, 0, 0);
+            XDestroyImage(image);
+            return p;
+        };
+        EXPECT_EQ(pixel(5), 0xF800ul);          // 5-6-5: full red
+        EXPECT_EQ(pixel(15), (32ul << 5) | 16ul); // half of 6-bit green, half of 5-bit blue
+    }
+    XCloseDisplay(host);
+}
+
 // ---- lifetime ----
 
 int openFiles()
