@@ -7,6 +7,15 @@
 
 #include "engine/EngineConstants.h"
 
+// The loops left to the vectoriser get a second version for processors with AVX2, chosen when
+// the library is loaded. Both compute the same values: lane by lane IEEE arithmetic, no fused
+// multiply-add.
+#if defined(__x86_64__)
+#define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_LOOP
+#endif
+
 namespace kernel {
 
 double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
@@ -107,12 +116,12 @@ namespace {
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 64;
 
-void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2,
+VECTOR_LOOP void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2,
              double h0, double h1, double h2, double* __restrict u, int n) {
   for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
 }
 
-void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
+VECTOR_LOOP void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
              double* __restrict u, int n) {
   for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j];
 }
@@ -278,7 +287,7 @@ enum class Taps { replaceTwo, addTwo, addOne };
 
 // Left (and right) tap outputs and the branch inputs c0*d, c3*d over a run that does not wrap.
 template <Taps taps>
-void tapRun(const float* __restrict d, const float* __restrict dR, double c0, double c3,
+VECTOR_LOOP void tapRun(const float* __restrict d, const float* __restrict dR, double c0, double c3,
             double gL, double gR, BranchPair* __restrict drive, float* __restrict left,
             float* __restrict right, int run) {
   for (int j = 0; j < run; ++j) {
@@ -312,7 +321,7 @@ void readTaps(Line line, const float* p, const float* q, double c0, double c3, d
 }
 
 // w = c9*d + x + A + B into the line over a run that does not wrap.
-void writeRun(float* __restrict line, const float* __restrict x,
+VECTOR_LOOP void writeRun(float* __restrict line, const float* __restrict x,
               const BranchPair* __restrict branches, double c9, int run) {
   for (int j = 0; j < run; ++j) {
     const double d = line[j];

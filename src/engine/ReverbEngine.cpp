@@ -14,6 +14,24 @@ int samplesFor(int sampleRate, double seconds) { return static_cast<int>(sampleR
 
 kernel::Line lineOf(const SampleBuffer& buffer) { return {buffer.data(), buffer.end()}; }
 
+typedef float Float4 __attribute__((vector_size(16)));
+
+// The largest of peak and |values[j]|, as a running std::max finds it: in four lanes, which
+// cannot change a maximum, and a NaN never wins in either.
+float peakOf(float peak, const float* values, int n) {
+  Float4 lanes = {peak, peak, peak, peak};
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Float4 v;
+    std::memcpy(&v, values + j, sizeof v);
+    v = v < 0.0f ? -v : v;
+    lanes = v > lanes ? v : lanes;
+  }
+  for (int k = 0; k < 4; ++k) peak = std::max(peak, lanes[k]);
+  for (; j < n; ++j) peak = std::max(peak, std::fabs(values[j]));
+  return peak;
+}
+
 }  // namespace
 
 // Every rate-dependent line with its length, built completely before the engine adopts it, so a
@@ -365,14 +383,11 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
       float* out = outputs[c];
       const float* earlyIn = earlyOut[c];
       const float* lateIn = lateOut[c];
-      float peak = outputPeak[c];
       for (int j = 0; j < m; ++j) {
         const double wetPart = wet * (early * earlyIn[j] + late * lateIn[j]);
-        const float v = static_cast<float>(master * (dry * out[j] + wetPart));
-        out[j] = v;
-        peak = std::max(peak, std::fabs(v));
+        out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
       }
-      outputPeak[c] = peak;
+      outputPeak[c] = peakOf(outputPeak[c], out, m);
       outputs[c] += m;
     }
     n -= static_cast<std::uint32_t>(m);
@@ -390,13 +405,13 @@ void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** out
       float* out = outputs[c];
       const float* earlyIn = earlyOut[c];
       const float* lateIn = lateOut[c];
-      float peak = outputPeak[c];
+      float added[kMaxBlock];  // as float: |float(a)| = float(|a|)
       for (int j = 0; j < m; ++j) {
-        const double added = master * (early * earlyIn[j] + late * lateIn[j]);
-        out[j] = static_cast<float>(out[j] + added);
-        peak = std::max(peak, static_cast<float>(std::fabs(added)));
+        const double a = master * (early * earlyIn[j] + late * lateIn[j]);
+        out[j] = static_cast<float>(out[j] + a);
+        added[j] = static_cast<float>(a);
       }
-      outputPeak[c] = peak;
+      outputPeak[c] = peakOf(outputPeak[c], added, m);
       outputs[c] += m;
     }
     n -= static_cast<std::uint32_t>(m);
