@@ -12,10 +12,13 @@ __attribute__((constructor)) void attachLibrary() {
   SharedSettings::oldPresetHandling = 0;
   try {
     SharedSettings::oldPresetHandling = readSetting(kOldPresetSetting, 0);
+  } catch (...) {
+    // Out of memory while loading: the default stands.
+  }
+  try {
     qo::toolkitAttach();
   } catch (...) {
-    // Out of memory while loading: the defaults stand; the first caller of the shared font
-    // makes it.
+    // Out of memory while loading: the first caller of the shared font makes it.
   }
 }
 
