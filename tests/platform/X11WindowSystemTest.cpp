@@ -484,6 +484,32 @@ TEST_F(X11Test, PopupMenuAnswersTheChoiceOfKeysOrPointer)
     EXPECT_TRUE(ownerHandler.presses().empty());
 }
 
+TEST_F(X11Test, PopupMenuOpenedByARightPressTakesTheDragAndRelease)
+{
+    const Menu menu = peakMenu();
+    const X11PopupMenu layout(menu);
+    Recorder meter;
+    auto w = child(meter, {100, 100, 120, 20});
+    int answer = -1;
+    meter.react = [&](Window&, const Message& m) {
+        if (m.type == MessageType::RightDown)
+            answer = system_->trackPopupMenu(menu, *w, system_->cursorPos());
+    };
+    settle();
+    const Point at{kHostOrigin.x + 110, kHostOrigin.y + 105};
+    moveTo(at);
+    system_->setModalHook([&](Window&) {
+        Rect item = layout.itemRect(2); // "Activate Peak Hold"
+        moveTo({at.x + item.x + 10, at.y + item.y + 5});
+        XTestFakeButtonEvent(host_, 3, False, 0);
+        XSync(host_, False);
+    });
+    XTestFakeButtonEvent(host_, 3, True, 0);
+    settle();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(meter.count(MessageType::RightUp), 0); // the release belonged to the menu
+}
+
 TEST_F(X11Test, PopupMenuOpensOnTheSideWhereItFits)
 {
     const Menu menu = peakMenu();
