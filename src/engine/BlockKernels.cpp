@@ -238,18 +238,50 @@ void earlyTwoSides(const EarlySide& left, const EarlySide& right, int n) {
 
 void earlyOneSide(const EarlySide& left, int n) { runEarly<1>(&left, n); }
 
-void allPass(double g, Line line, float*& pos, float* buffer, int n) {
-  const double h = 1.0 - g * g;
-  float* p = pos;
-  for (int i = 0; i < n; ++i) {
-    const double x = buffer[i];
+namespace {
+
+struct AllPassLine {
+  double g, h;
+  Line line;
+  float* p;
+
+  AllPassLine(double g, Line line, float* pos) : g(g), h(1.0 - g * g), line(line), p(pos) {}
+
+  float step(float in) {
+    const double x = in;
     const double d = *p;
-    buffer[i] = static_cast<float>(h * d - g * x);
     *p = static_cast<float>(x + g * d);
     if (++p == line.end) p = line.start;
+    return static_cast<float>(h * d - g * x);
   }
-  *p = static_cast<float>(flushTiny(*p));
-  pos = p;
+
+  float* finish() {
+    *p = static_cast<float>(flushTiny(*p));
+    return p;
+  }
+};
+
+}  // namespace
+
+void allPass(double g, Line line, float*& pos, float* buffer, int n) {
+  AllPassLine a(g, line, pos);
+  for (int i = 0; i < n; ++i) buffer[i] = a.step(buffer[i]);
+  pos = a.finish();
+}
+
+void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
+               float* pos[2], float* dst, int n) {
+  const double c0 = r.c0, c1 = r.c1;
+  double y1 = r.y1;
+  AllPassLine first(g[0], lines[0], pos[0]), second(g[1], lines[1], pos[1]);
+  for (int i = 0; i < n; ++i) {
+    const double y = c0 * src[i] + c1 * y1;
+    y1 = y;
+    dst[i] = second.step(first.step(static_cast<float>(y)));
+  }
+  r.y1 = flushTiny(y1);
+  pos[0] = first.finish();
+  pos[1] = second.finish();
 }
 
 namespace {

@@ -45,6 +45,11 @@ void biquadPair(BiquadPairState& r, float* buffer, int n);
 // All-pass (z^-N - g) / (1 - g z^-N) in place; advances pos and flushes the next line sample.
 void allPass(double g, Line line, float*& pos, float* buffer, int n);
 
+// The late network's input: the one-pole from src, then the two all-passes (gains g, lines,
+// positions pos) into dst, sample by sample; each value as onePole and allPass give it.
+void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
+               float* pos[2], float* dst, int n);
+
 // The comb lines of the late network, each fed by the same x, its feedback through its damping
 // record; the left tap reads at pos, the right at tapR, both before the write at pos.
 struct CombBank {

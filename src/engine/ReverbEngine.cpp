@@ -279,10 +279,9 @@ void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
 
 void ReverbEngine::renderLate(int n, float* left, float* right) {
   float* u = lateScratch.data();
-  kernel::onePole(lateInputLowpass, historyRun(lateTap, n), u, n);
-  for (int i = 0; i < 2; ++i) {
-    kernel::allPass(diffuserGain[i], lineOf(diffuserBuffer[i]), diffuserPos[i], u, n);
-  }
+  const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
+  kernel::lateInput(lateInputLowpass, historyRun(lateTap, n), diffuserGain, diffusers,
+                    diffuserPos, u, n);
   kernel::Line lines[kCombCount];
   for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
   const kernel::CombBank combs{combDamping, lines, combPos, combTapR, combGainL, combGainR};
