@@ -62,7 +62,9 @@ QoSlider::~QoSlider()
 
 float QoSlider::value() const
 {
-    return (float(index_) / float(steps_) + offset_) * span_;
+    // Worked in double and rounded once: in float the sum and product land a hair below the
+    // whole number at many steps (7 of 0..23 gave 6.9999995), which a truncating reader loses.
+    return float((double(index_) / double(steps_) + double(offset_)) * double(span_));
 }
 
 void QoSlider::setRange(float min, float max)

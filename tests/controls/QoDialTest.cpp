@@ -40,6 +40,27 @@ TEST_F(Dial, SetValueRoundsTiesDownAndClampsWithoutNotifying)
     EXPECT_TRUE(commands().empty());
 }
 
+TEST_F(Dial, EveryStepReadsAsMinPlusItsStepsOfTheRange)
+{
+    // The editor's three modes: a step on a whole number must read as that number, not a hair
+    // below it (program 7 of 0..23 read as 6.9999995 and truncated to 6).
+    struct Mode { int steps; float min, max; } modes[] = {{23, 0.0f, 23.0f}, {199, 1.0f, 200.0f}, {8, 0.0f, 8.0f}};
+    auto d = make();
+    for (auto m : modes) {
+        d->setRange(m.min, m.max);
+        d->setSteps(m.steps);
+        d->setValue(m.min);
+        for (int i = 0; i <= m.steps; ++i) {
+            ASSERT_EQ(d->index(), i);
+            EXPECT_EQ(d->value(), m.min + float(i)) << m.steps << " steps, index " << i;
+            key(d->window(), VirtualKey::Up);
+        }
+    }
+    auto events = records<ControlEvent>();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[6].value, 7.0f); // program mode, index 7
+}
+
 TEST_F(Dial, AngleAndPointerTravelClockwiseAroundTheDeadZone)
 {
     auto d = make();
