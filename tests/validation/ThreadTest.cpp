@@ -11,9 +11,11 @@
 
 namespace {
 
-// The parameters that re-voice the early equaliser (treble colour, room shape, early colour) and
-// program changes, which re-voice everything. See ParameterChangesThatReachTheEqualiser.
-bool reachesTheEqualiser(std::int32_t index) { return index == 6 || index == 12 || index == 15; }
+// The parameters that give the early equaliser new coefficients (treble colour, early colour),
+// and program changes, which re-voice everything. The treble trim and the early brightness
+// rewrite the equaliser with the values it already has. See
+// ParameterChangesThatReachTheEqualiser.
+bool reachesTheEqualiser(std::int32_t index) { return index == 6 || index == 15; }
 
 struct AudioRun {
   bool finite = true;
