@@ -1,3 +1,4 @@
+#include "controls/ValueEntryDialog.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorWindow.h"
 #include "editor/MeterScale.h"
@@ -385,11 +386,9 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
         break;
     default: return;
     }
-    if (!services_.askValue)
-        return;
     q.screen = system().cursorPos();
     q.focusReturn = header.from;
-    const std::optional<float> answer = services_.askValue(q);
+    const std::optional<float> answer = askValue(q);
     if (!answer || std::isnan(*answer))
         return;
     const float v = *answer;
@@ -420,6 +419,22 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
         refreshDisplay();
         return;
     }
+}
+
+// The value-entry dialog at the pointer, unless the owner asks in its own way.
+std::optional<float> EditorWindow::askValue(const ValueQuestion& q)
+{
+    if (services_.askValue)
+        return services_.askValue(q);
+    ValueEntryRequest request;
+    request.value = q.value;
+    std::snprintf(request.units, sizeof request.units, "%s", q.units);
+    request.screenX = q.screen.x;
+    request.screenY = q.screen.y;
+    ValueEntryDialog dialog(system(), nullptr, q.focusReturn);
+    if (dialog.runModal(&request) != 1)
+        return std::nullopt;
+    return dialog.value();
 }
 
 void EditorWindow::contextClick(const NotifyHeader& header)

@@ -28,7 +28,7 @@ namespace qo {
 // What the host environment lends the editor beyond its parent window and the effect.
 struct EditorServices {
     BitmapFinder bitmaps = nullptr;   // null: the module's bitmap resources
-    AskValue askValue;                // typed value entry; empty: double-clicks ask nothing
+    AskValue askValue;                // typed value entry; empty: the value-entry dialog
     std::function<void()> windowGone; // the window was destroyed from outside (see below)
 };
 
@@ -108,6 +108,7 @@ private:
     void dialChanged(float value);
     void padChanged(const ShapeEvent& e);
     void typedEntry(const NotifyHeader& header);
+    std::optional<float> askValue(const ValueQuestion& question);
     void contextClick(const NotifyHeader& header);
     void programMenuClick();
     void timerTick();

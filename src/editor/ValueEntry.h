@@ -1,6 +1,6 @@
 // How the editor asks the user to type a value: a one-line box at a screen point showing the
 // current value and its units. The answer is the typed number, or nothing when the user
-// cancelled. The value-entry dialog fulfils it; tests script it.
+// cancelled. By default the editor runs the value-entry dialog; an owner may answer otherwise.
 #pragma once
 
 #include "platform/Geometry.h"

@@ -235,6 +235,32 @@ TEST_F(EditorTest, TypedDecayRoundsToTenths)
     EXPECT_EQ(working().decayTime, 1);
 }
 
+// The real dialog at the pointer: a decimal comma counts as a point, Escape changes nothing, and
+// the keyboard focus returns to the double-clicked control.
+TEST_F(EditorTest, TypedEntryRunsTheValueEntryDialog)
+{
+    open(false);
+    auto user = [this](const char* typed, int finish) {
+        system.queueModalScript([this, typed, finish](Window&) {
+            for (const char* c = typed; *c; ++c)
+                system.deliver(*system.focus(), Message::character(*c));
+            system.deliver(*system.focus(), Message::keyDown(finish));
+        });
+    };
+    user("3,26", VirtualKey::Return);
+    doubleClick(Id::DecayLine);
+    EXPECT_EQ(system.modalRuns(), 1);
+    EXPECT_EQ(working().decayTime, 33);
+    EXPECT_EQ(controls().decayLine->text(), "Decay Time: 3.3 secs");
+    EXPECT_EQ(system.focus(), &control(Id::DecayLine));
+
+    user("-5", VirtualKey::Escape);
+    doubleClick(Id::InputDisplay);
+    EXPECT_EQ(system.modalRuns(), 2);
+    EXPECT_EQ(working().inputLevel, 0);
+    EXPECT_EQ(lastCall().index, 3);
+}
+
 TEST_F(EditorTest, TypedLevelsAndPreDelay)
 {
     struct Case {

@@ -65,14 +65,16 @@ class EditorTest : public ::testing::Test {
 protected:
     static constexpr Point kHostOrigin = {100, 200};
 
-    void open()
+    // With scripted answers the value-entry dialog is not run: `answer` is what the user typed.
+    void open(bool scriptedAnswers = true)
     {
         EditorServices services;
         services.bitmaps = editorTestBitmap;
-        services.askValue = [this](const ValueQuestion& q) {
-            questions.push_back(q);
-            return answer;
-        };
+        if (scriptedAnswers)
+            services.askValue = [this](const ValueQuestion& q) {
+                questions.push_back(q);
+                return answer;
+            };
         services.windowGone = [this] { ++gone; };
         editor = std::make_unique<EditorWindow>(*host, &access, services);
     }

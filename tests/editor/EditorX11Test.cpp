@@ -1,0 +1,230 @@
+// The editor on the X11 binding under a virtual X server of the test's own, with the module's
+// own bitmaps: it paints inside the host's window, XTest clicks and drags reach the effect, the
+// meter timer runs from the pumped clock, and it opens and closes repeatedly leaving nothing.
+// A screenshot is left beside the test binary for a person to look at.
+#include "editor/EditorFixture.h"
+
+#include "controls/BitmapSet.h"
+#include "platform/X11WindowSystem.h"
+#include "platform/XvfbServer.h"
+#include "resources/ModuleResources.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#undef CursorShape
+
+namespace qo::test {
+namespace {
+
+namespace Id = ControlId;
+
+XvfbServer* gServer = nullptr;
+constexpr Point kHostOrigin{30, 20};
+
+class EditorX11Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        gServer = new XvfbServer;
+        setenv("DISPLAY", gServer->display().c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete gServer;
+        gServer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
+        host_ = XOpenDisplay(nullptr);
+        ASSERT_NE(host_, nullptr);
+        hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), kHostOrigin.x, kHostOrigin.y, 550, 250, 0,
+                                          0, 0x202020);
+        XMapWindow(host_, hostWindow_);
+        XSync(host_, False);
+        openEditor();
+    }
+    void TearDown() override
+    {
+        closeEditor();
+        if (host_) {
+            XDestroyWindow(host_, hostWindow_);
+            XCloseDisplay(host_);
+        }
+    }
+
+    void openEditor()
+    {
+        system_ = X11WindowSystem::open(nullptr, [this] { return now_; });
+        ASSERT_NE(system_, nullptr);
+        parent_ = system_->adoptForeign(hostWindow_);
+        ASSERT_NE(parent_, nullptr);
+        EditorServices services;
+        services.windowGone = [this] { ++gone_; };
+        editor_ = std::make_unique<EditorWindow>(*parent_, &access_, services);
+        settle();
+    }
+    void closeEditor()
+    {
+        editor_.reset();
+        parent_.reset();
+        system_.reset();
+    }
+
+    void settle()
+    {
+        XSync(host_, False);
+        XSync(system_->display(), False);
+        system_->pump();
+        XSync(system_->display(), False);
+        system_->pump();
+    }
+    // A point of a control's client area on the screen.
+    Point screenOf(int id, Point client)
+    {
+        for (Window* w : editor_->window()->children())
+            if (w->id() == id)
+                return {kHostOrigin.x + w->rect().x + client.x, kHostOrigin.y + w->rect().y + client.y};
+        ADD_FAILURE() << "no control " << id;
+        return {};
+    }
+    void moveTo(Point screen)
+    {
+        XTestFakeMotionEvent(host_, -1, screen.x, screen.y, 0);
+        settle();
+    }
+    void button(unsigned b, bool down)
+    {
+        XTestFakeButtonEvent(host_, b, down ? True : False, 0);
+        settle();
+    }
+    void clickAt(Point screen)
+    {
+        moveTo(screen);
+        button(1, true);
+        button(1, false);
+        now_ += 1000; // the next click is no double-click
+    }
+    Image hostImage()
+    {
+        XImage* x = XGetImage(host_, hostWindow_, 0, 0, 550, 250, AllPlanes, ZPixmap);
+        Image image(550, 250);
+        if (!x)
+            return image;
+        for (int y = 0; y < 250; ++y)
+            for (int i = 0; i < 550; ++i)
+                image.setPixel(i, y, std::uint32_t(XGetPixel(x, i, y)) & 0xFFFFFF);
+        XDestroyImage(x);
+        return image;
+    }
+    unsigned hostChildren()
+    {
+        ::Window rootReturn, parentReturn, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(host_, hostWindow_, &rootReturn, &parentReturn, &children, &count);
+        if (children)
+            XFree(children);
+        return count;
+    }
+
+    Display* host_ = nullptr;
+    ::Window hostWindow_ = 0;
+    std::uint32_t now_ = 10000;
+    FakeAccess access_;
+    int gone_ = 0;
+    std::unique_ptr<X11WindowSystem> system_;
+    std::unique_ptr<Window> parent_;
+    std::unique_ptr<EditorWindow> editor_;
+};
+
+TEST_F(EditorX11Test, PaintsThePanelAndItsControlsInTheHostWindow)
+{
+    ASSERT_EQ(hostChildren(), 1u);
+    const Image shot = hostImage();
+    shot.writePng(QO_EDITOR_SCREENSHOT);
+    const auto panel = decodeDib(moduleBitmap(105));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(shot.pixel(5, 5), panel->pixel(5, 5));
+    EXPECT_EQ(shot.pixel(540, 240), panel->pixel(540, 240));
+    const auto dialFace = decodeDib(moduleBitmap(112));
+    ASSERT_NE(dialFace, nullptr);
+    EXPECT_EQ(shot.pixel(468 + 2, 34 + 28), dialFace->pixel(2, 28)); // the dial's face, not the panel's
+}
+
+TEST_F(EditorX11Test, ClicksAndDragsReachTheEffect)
+{
+    clickAt(screenOf(Id::PreDelayUpButton, {18, 9}));
+    EXPECT_EQ(editor_->workingRecord().preDelayOffset, 1);
+    ASSERT_FALSE(access_.calls.empty());
+    EXPECT_EQ(access_.calls.back().index, 17);
+
+    // The input knob sits at the right end for 0 dB; dragging its centre to x = 71 gives -35 dB.
+    const Point knob = screenOf(Id::InputSlider, {120 + 11, 5});
+    moveTo(knob);
+    button(1, true);
+    moveTo({knob.x - 60, knob.y});
+    button(1, false);
+    EXPECT_EQ(editor_->workingRecord().inputLevel, -35);
+    EXPECT_EQ(access_.calls.back().index, 1);
+    EXPECT_EQ(editor_->controls().inputDisplay->text(), "-35dB");
+}
+
+TEST_F(EditorX11Test, DoubleClickOpensTheValueEntryBoxForTyping)
+{
+    system_->setModalHook([this](Window&) {
+        for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return}) {
+            XTestFakeKeyEvent(host_, XKeysymToKeycode(host_, k), True, 0);
+            XTestFakeKeyEvent(host_, XKeysymToKeycode(host_, k), False, 0);
+        }
+        XSync(host_, False);
+    });
+    moveTo(screenOf(Id::DecayLine, {20, 7}));
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(host_, 1, True, 0);
+        XTestFakeButtonEvent(host_, 1, False, 0);
+    }
+    settle();
+    EXPECT_EQ(editor_->workingRecord().decayTime, 33);
+    EXPECT_EQ(editor_->controls().decayLine->text(), "Decay Time: 3.3 secs");
+    ASSERT_FALSE(access_.calls.empty());
+    EXPECT_EQ(access_.calls.back().index, 3);
+}
+
+TEST_F(EditorX11Test, MeterTimerRunsFromThePumpedClock)
+{
+    access_.levels[0] = 1.0f;
+    const int reads = access_.levelReads;
+    now_ += 56;
+    system_->pump();
+    EXPECT_EQ(access_.levelReads, reads + 1);
+    EXPECT_EQ(editor_->controls().inputMeter->channel(0).bar, 121);
+}
+
+TEST_F(EditorX11Test, HostDestroyingItsWindowLeavesTheEditorInert)
+{
+    XDestroyWindow(host_, hostWindow_);
+    hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0); // for TearDown
+    settle();
+    EXPECT_EQ(gone_, 1);
+    EXPECT_TRUE(editor_->windowGone());
+    editor_->refreshFromRecord(19, kFactoryPrograms[2]);
+    now_ += 500;
+    system_->pump();
+    closeEditor(); // nothing left to destroy natively, and no X error ends us
+}
+
+TEST_F(EditorX11Test, OpensAndClosesManyTimesLeavingNothing)
+{
+    for (int round = 0; round < 20; ++round) {
+        closeEditor();
+        XSync(host_, False);
+        ASSERT_EQ(hostChildren(), 0u) << round;
+        openEditor();
+        ASSERT_EQ(hostChildren(), 1u) << round;
+    }
+}
+
+} // namespace
+} // namespace qo::test
