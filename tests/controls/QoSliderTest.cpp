@@ -55,8 +55,8 @@ TEST_F(Slider, SetValueMapsWithItsOwnRounding)
 TEST_F(Slider, EveryStepReadsAsMinPlusItsStepsOfTheRange)
 {
     // The editor's ranges: input -70..0 in 70 steps read step 22 as -48.000004 before.
-    struct Range { int steps; float min, max, perStep; } ranges[] = {
-        {70, -70.0f, 0.0f, 1.0f}, {50, -25.0f, 25.0f, 1.0f}, {100, 0.0f, 100.0f, 1.0f}, {7, 0.0f, 7.0f, 1.0f},
+    struct Range { int steps; float min, max; } ranges[] = {
+        {70, -70.0f, 0.0f}, {50, -25.0f, 25.0f}, {100, 0.0f, 100.0f}, {7, 0.0f, 7.0f},
     };
     for (auto r : ranges) {
         auto s = horizontal(r.steps);
@@ -64,7 +64,7 @@ TEST_F(Slider, EveryStepReadsAsMinPlusItsStepsOfTheRange)
         s->setValue(r.min);
         for (int i = 0; i <= r.steps; ++i) {
             ASSERT_EQ(s->index(), i);
-            EXPECT_EQ(s->value(), r.min + float(i) * r.perStep) << r.steps << " steps, index " << i;
+            EXPECT_EQ(s->value(), r.min + float(i)) << r.steps << " steps, index " << i;
             key(s->window(), VirtualKey::Right);
         }
     }
