@@ -177,13 +177,13 @@ void EditorWindow::createMenus()
 
 EditorWindow::~EditorWindow()
 {
-    if (window()) {
+    if (window())
         window()->show(false);
-        window()->killTimer(kMeterTimer);
-    }
     peakMenu_.reset();
     contextMenu_.reset();
     programMenu_.reset();
+    if (window())
+        window()->killTimer(kMeterTimer);
     help_.reset();
     c_.inputMeter.reset();
     c_.outputMeter.reset();
