@@ -67,6 +67,18 @@ TEST_F(EditorTest, StartsInDecayModeShowingNumberOneWhateverTheHostChose)
     EXPECT_TRUE(HeadlessWindowSystem::of(*editor->window()).timerRunning(100));
 }
 
+TEST_F(EditorTest, MonoAndMixNeverReact)
+{
+    open();
+    click(Id::MonoButton);
+    click(Id::MixSlider, {70, 5});
+    key(Id::MixSlider, VirtualKey::Home); // keys still move a disabled slider; the editor ignores it
+    EXPECT_TRUE(access.calls.empty());
+    EXPECT_EQ(working().mix, 100);
+    EXPECT_EQ(editor->lastEdited(), -1);
+    EXPECT_EQ(controls().programLine->text(), "01: Default");
+}
+
 TEST_F(EditorTest, ReadOutsShowTheRecord)
 {
     access.current.inputLevel = -12;
