@@ -590,11 +590,6 @@ void X11WindowSystem::handle(XEvent& e)
     }
 }
 
-Point X11WindowSystem::screenOrigin(X11Window& window) const
-{
-    return window.toScreen({0, 0});
-}
-
 void X11WindowSystem::handlePointer(XEvent& e)
 {
     // Button, motion and crossing events share their leading fields.
@@ -620,7 +615,7 @@ void X11WindowSystem::handlePointer(XEvent& e)
         }
     }
     if (target != w) {
-        Point origin = screenOrigin(*target);
+        Point origin = target->toScreen({0, 0});
         point = {root.x - origin.x, root.y - origin.y};
     }
 

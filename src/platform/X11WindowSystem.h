@@ -119,7 +119,6 @@ private:
     void* gcFor(X11Window& window);
     X11Window* modalWindow() const;
     X11Window* keyTarget(X11Window* eventWindow) const;
-    Point screenOrigin(X11Window& window) const;
     unsigned long topLevelOf(Window* window) const;
     Rect placeInScreen(Rect rect) const;
     void runPopup(WindowHandler& handler, Rect screenRect, const char* text, bool popup, unsigned long transientFor);

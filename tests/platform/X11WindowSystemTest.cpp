@@ -424,6 +424,28 @@ TEST_F(X11Test, HostDestroyingItsWindowLeavesInertShells)
     system_->pump();
 }
 
+int gHostErrors = 0;
+int countHostError(Display*, XErrorEvent*)
+{
+    ++gHostErrors;
+    return 0;
+}
+
+TEST_F(X11Test, OurErrorsStayOursAndTheHostKeepsItsHandler)
+{
+    gHostErrors = 0;
+    XErrorHandler before = XSetErrorHandler(countHostError);
+    EXPECT_EQ(system_->adoptForeign(0x7FFFFF), nullptr); // no such window: an error of ours
+    Recorder recorder;
+    auto w = child(recorder, {0, 0, 10, 10});
+    settle();
+    EXPECT_EQ(gHostErrors, 0);
+    XDestroyWindow(host_, 0x7FFFFF); // the host's own error still reaches the host's handler
+    XSync(host_, False);
+    EXPECT_EQ(gHostErrors, 1);
+    EXPECT_EQ(XSetErrorHandler(before), countHostError);
+}
+
 // ---- the system's modal popups, driven from the modal hook ----
 
 Menu peakMenu()
