@@ -201,7 +201,7 @@ void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk])
 
 // With one side the right lane repeats the left and is thrown away.
 template <int count>
-void runEarly(const EarlySide* sides, int n) {
+VECTOR_LOOP void runEarly(const EarlySide* sides, int n) {
   const EarlySide& left = sides[0];
   const EarlySide& right = sides[count - 1];
   EarlyLanes lanes(left, right);
@@ -269,7 +269,7 @@ void allPass(double g, Line line, float*& pos, float* buffer, int n) {
   pos = a.finish();
 }
 
-void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
+VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
                float* pos[2], float* dst, int n) {
   const double c0 = r.c0, c1 = r.c1;
   double y1 = r.y1;
@@ -317,58 +317,68 @@ Sample* advance(Line line, Sample* p, int n) {
 
 enum class Taps { replaceTwo, addTwo, addOne };
 
-// Left (and right) tap outputs and the branch inputs c0*d, c3*d over a run that does not wrap.
+// What a line's tap pass needs of its record and gains.
+struct TapCoefficients {
+  double c0, c3, c9, gainL, gainR;
+};
+
+// Over a run that does not wrap: the left (and right) tap outputs, the branch inputs c0*d and
+// c3*d, and the feed c9*d + x that starts the line's new input.
 template <Taps taps>
-VECTOR_LOOP void tapRun(const float* __restrict d, const float* __restrict dR, double c0, double c3,
-            double gL, double gR, BranchPair* __restrict drive, float* __restrict left,
-            float* __restrict right, int run) {
+VECTOR_LOOP void tapRun(const float* __restrict d, const float* __restrict dR,
+                        const double* __restrict x, TapCoefficients k,
+                        BranchPair* __restrict drive, double* __restrict feed,
+                        float* __restrict left, float* __restrict right, int run) {
   for (int j = 0; j < run; ++j) {
     const double v = d[j];
-    drive[j].a = c0 * v;
-    drive[j].b = c3 * v;
+    drive[j].a = k.c0 * v;
+    drive[j].b = k.c3 * v;
+    feed[j] = k.c9 * v + x[j];
     if constexpr (taps == Taps::replaceTwo) {
-      left[j] = static_cast<float>(gL * v);
-      right[j] = static_cast<float>(gR * dR[j]);
+      left[j] = static_cast<float>(k.gainL * v);
+      right[j] = static_cast<float>(k.gainR * dR[j]);
     } else if constexpr (taps == Taps::addTwo) {
-      left[j] = static_cast<float>(left[j] + gL * v);
-      right[j] = static_cast<float>(right[j] + gR * dR[j]);
+      left[j] = static_cast<float>(left[j] + k.gainL * v);
+      right[j] = static_cast<float>(right[j] + k.gainR * dR[j]);
     } else {
-      left[j] = static_cast<float>(left[j] + gL * v);
+      left[j] = static_cast<float>(left[j] + k.gainL * v);
     }
   }
 }
 
 template <Taps taps>
-void readTaps(Line line, const float* p, const float* q, double c0, double c3, double gL,
-              double gR, BranchPair* drive, float* left, float* right, int n) {
+void readTaps(Line line, const float* p, const float* q, const double* x, TapCoefficients k,
+              BranchPair* drive, double* feed, float* left, float* right, int n) {
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
     if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
     float* rightRun = taps == Taps::addOne ? nullptr : right + j;
-    tapRun<taps>(p, q, c0, c3, gL, gR, drive + j, left + j, rightRun, run);
+    tapRun<taps>(p, q, x + j, k, drive + j, feed + j, left + j, rightRun, run);
     j += run;
     p = advance(line, p, run);
     if constexpr (taps != Taps::addOne) q = advance(line, q, run);
   }
 }
 
-// w = c9*d + x + A + B into the line over a run that does not wrap.
-VECTOR_LOOP void writeRun(float* __restrict line, const float* __restrict x,
-              const BranchPair* __restrict branches, double c9, int run) {
+// w = (c9*d + x) + A + B into the line over a run that does not wrap.
+VECTOR_LOOP void writeRun(float* __restrict line, const double* __restrict feed,
+                          const BranchPair* __restrict branches, int run) {
   for (int j = 0; j < run; ++j) {
-    const double d = line[j];
-    line[j] = static_cast<float>(c9 * d + x[j] + branches[j].a + branches[j].b);
+    line[j] = static_cast<float>(feed[j] + branches[j].a + branches[j].b);
   }
 }
 
-void writeLine(Line line, float* p, const float* x, const BranchPair* branches, double c9,
-               int n) {
+void writeLine(Line line, float* p, const double* feed, const BranchPair* branches, int n) {
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
-    writeRun(p, x + j, branches + j, c9, run);
+    writeRun(p, feed + j, branches + j, run);
     j += run;
     p = advance(line, p, run);
   }
+}
+
+VECTOR_LOOP void widen(const float* __restrict x, double* __restrict wide, int n) {
+  for (int j = 0; j < n; ++j) wide[j] = x[j];
 }
 
 Double2 loadPair(const BranchPair& p) {
@@ -397,7 +407,7 @@ struct DcLanes {
 // The branches of each line as two lanes (A, B). With dc, each chunk's outputs, once every
 // line has added to them, pass the DC blockers within the branch pass.
 template <int count, bool twoOutputs>
-void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc, const float* x,
+VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc, const float* x,
               float* left, float* right, int n) {
   Double2 c[count], s[count];
   for (int i = 0; i < count; ++i) {
@@ -413,15 +423,20 @@ void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc, const 
   }
   const int chunk = combChunk(bank, count, twoOutputs);
   BranchPair branches[count * kCombChunk];
+  double feeds[count * kCombChunk];
+  double input[kCombChunk];
   auto drive = [&](int i) { return branches + i * kCombChunk; };
+  auto feed = [&](int i) { return feeds + i * kCombChunk; };
   for (int start = 0; start < n; start += chunk) {
     const int len = std::min(chunk, n - start);
+    widen(x + start, input, len);
     for (int i = 0; i < count; ++i) {
       const CombDampingState& r = bank.records[i];
-      const double gL = bank.gainL[i], gR = twoOutputs ? bank.gainR[i] : 0.0f;
+      const TapCoefficients k{r.c0, r.c3, r.c9, bank.gainL[i],
+                              twoOutputs ? bank.gainR[i] : 0.0f};
       auto read = [&](auto taps) {
-        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], r.c0, r.c3,
-                                        gL, gR, drive(i), left + start,
+        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k,
+                                        drive(i), feed(i), left + start,
                                         twoOutputs ? right + start : nullptr, len);
       };
       if (!twoOutputs) {
@@ -445,7 +460,7 @@ void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc, const 
       }
     }
     for (int i = 0; i < count; ++i) {
-      writeLine(bank.lines[i], bank.pos[i], x + start, drive(i), bank.records[i].c9, len);
+      writeLine(bank.lines[i], bank.pos[i], feed(i), drive(i), len);
       bank.pos[i] = advance(bank.lines[i], bank.pos[i], len);
       bank.tapR[i] = advance(bank.lines[i], bank.tapR[i], len);
     }
