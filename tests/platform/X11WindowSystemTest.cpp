@@ -122,12 +122,14 @@ protected:
         return system_->createWindow(spec);
     }
 
-    // Lets the server pass what the test sent to our connection, then pumps it.
+    // Lets the server pass what the test sent to our connection, pumps it, and waits until the
+    // server has done what the pump asked (so that the test's own connection sees it).
     void settle()
     {
         XSync(host_, False);
         XSync(system_->display(), False);
         system_->pump();
+        XSync(system_->display(), False);
     }
 
     void moveTo(Point screen)
@@ -207,7 +209,7 @@ TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
     EXPECT_EQ(hostPixel({10, 20}), 0x00C040u);
 
     w.reset();
-    XSync(host_, False);
+    settle();
     EXPECT_EQ(hostChildren(), 0u);
     EXPECT_EQ(recorder.messages.back().type, MessageType::Destroy);
 }
@@ -399,7 +401,7 @@ TEST_F(X11Test, SiblingsKeepCreationOrderAndTheFirstStaysOnTop)
     EXPECT_EQ(a->id(), 0);
     a.reset();
     b.reset();
-    XSync(host_, False);
+    settle();
     EXPECT_EQ(hostChildren(), 0u);
 }
 
@@ -577,7 +579,7 @@ TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
     request.command = HelpRequest::Command::Context;
     system_->showHelp(request);
     EXPECT_EQ(hooks, 3);
-    XSync(host_, False);
+    settle();
     EXPECT_EQ(hostChildren(), 1u); // only the owner: the boxes are gone
 }
 
