@@ -513,18 +513,24 @@ void EditorWindow::refreshFromRecord(std::int32_t index, const ProgramRecord* re
 
 bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
 {
-    if (index == kWholeRecord || index == kRefreshParameter) {
+    const bool whole = index == kWholeRecord || index == kRefreshParameter;
+    if (!whole && index != kWholeRecordExceptLevels)
+        return false;
+    if (whole) {
         workingRecord_ = record;
         workingRecord_.mix = 100;
+    } else {
+        copyRecord(workingRecord_, record, kWholeRecordExceptLevels);
+    }
+    if (!c_.sizeLine) // no window, no controls
+        return true;
+    if (whole) {
         c_.mixSlider->setValue(100.0f);
         c_.mixDisplay->setText("%d%%", workingRecord_.mix);
         c_.inputSlider->setValue(float(workingRecord_.inputLevel));
         c_.outputSlider->setValue(float(workingRecord_.outputLevel));
         showLevels();
-    } else if (index != kWholeRecordExceptLevels) {
-        return false;
     }
-    copyRecord(workingRecord_, record, kWholeRecordExceptLevels);
     c_.trebleColorSlider->setValue(float(workingRecord_.trebleColor));
     c_.bassColorSlider->setValue(float(workingRecord_.bassColor));
     // The pad draws cell (x, y) of its 8 x 8 grid; a record from outside may hold other rows.
@@ -539,6 +545,8 @@ bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
 
 void EditorWindow::refreshDisplay()
 {
+    if (!c_.sizeLine)
+        return;
     const DialMode& mode = kDialModes[dialMode_];
     c_.valueDial->setRange(mode.min, mode.max);
     c_.valueDial->setSteps(mode.steps);

@@ -52,7 +52,10 @@ EditorWindow::EditorWindow(Window& parent, EditorAccess* access, EditorServices 
         shapeFrameHeight_ = shapeStrip_->height();
     }
 
-    create("Qo Reverb", {0, 0, panelWidth_, panelHeight_});
+    // The host may have destroyed its frame already: then there is no window and the editor
+    // stays an empty object until its owner deletes it.
+    if (!create("Qo Reverb", {0, 0, panelWidth_, panelHeight_}))
+        return;
     createControls();
     setNumberFromIndex();
     refreshFromRecord(kWholeRecord, workingRecord_);
