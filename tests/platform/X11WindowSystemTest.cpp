@@ -233,8 +233,13 @@ TEST_F(X11Test, ClicksBecomePressesAndDoubleClicksWithButtonAndKeyState)
     EXPECT_FALSE(system_->keyDown(VirtualKey::Control));
     click(1, 600);
     key(XK_Shift_L, false);
+    key(XK_Control_L, true);
     settle();
     EXPECT_FALSE(system_->keyDown(VirtualKey::Shift));
+    EXPECT_TRUE(system_->keyDown(VirtualKey::Control));
+    click(3, 600);
+    key(XK_Control_L, false);
+    settle();
 
     using T = MessageType;
     const std::vector<std::pair<T, std::uint32_t>> expected = {
@@ -242,6 +247,7 @@ TEST_F(X11Test, ClicksBecomePressesAndDoubleClicksWithButtonAndKeyState)
         {T::LeftDown, MouseFlag::Left},  {T::LeftUp, 0},  {T::LeftDown, MouseFlag::Left},        {T::LeftUp, 0},
         {T::RightDown, MouseFlag::Right}, {T::RightUp, 0}, {T::RightDoubleClick, MouseFlag::Right}, {T::RightUp, 0},
         {T::LeftDown, MouseFlag::Left | MouseFlag::Shift}, {T::LeftUp, MouseFlag::Shift},
+        {T::RightDown, MouseFlag::Right | MouseFlag::Control}, {T::RightUp, MouseFlag::Control},
     };
     std::vector<Message> got = recorder.presses();
     ASSERT_EQ(got.size(), expected.size());
