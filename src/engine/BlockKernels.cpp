@@ -7,14 +7,16 @@
 
 #include "engine/EngineConstants.h"
 
-// The loops left to the vectoriser get a second version for processors with AVX2, chosen when
-// the library is loaded. Both compute the same values: lane by lane IEEE arithmetic, no fused
-// multiply-add.
+// The kernels get a second version for processors with AVX2, chosen when the library is
+// loaded; their parts are inlined into each version, so the loops the compiler vectorises use
+// the wider registers there. Both versions compute the same values: lane by lane IEEE
+// arithmetic, no fused multiply-add.
 #if defined(__x86_64__)
 #define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTOR_LOOP
 #endif
+#define INLINE_PART [[gnu::always_inline]] inline
 
 namespace kernel {
 
@@ -116,12 +118,12 @@ namespace {
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 64;
 
-VECTOR_LOOP void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2,
+INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2,
              double h0, double h1, double h2, double* __restrict u, int n) {
   for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
 }
 
-VECTOR_LOOP void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
+INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
              double* __restrict u, int n) {
   for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j];
 }
@@ -191,7 +193,7 @@ struct EarlyLanes {
   }
 };
 
-void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk]) {
+INLINE_PART void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk]) {
   const float* const* x = s.runs;
   const float* g = s.gains;
   tapSum3(x[0] + start, x[1] + start, x[2] + start, g[0], g[1], g[2], u[0], len);
@@ -325,7 +327,7 @@ struct TapCoefficients {
 // Over a run that does not wrap: the left (and right) tap outputs, the branch inputs c0*d and
 // c3*d, and the feed c9*d + x that starts the line's new input.
 template <Taps taps>
-VECTOR_LOOP void tapRun(const float* __restrict d, const float* __restrict dR,
+INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
                         const double* __restrict x, TapCoefficients k,
                         BranchPair* __restrict drive, double* __restrict feed,
                         float* __restrict left, float* __restrict right, int run) {
@@ -347,7 +349,7 @@ VECTOR_LOOP void tapRun(const float* __restrict d, const float* __restrict dR,
 }
 
 template <Taps taps>
-void readTaps(Line line, const float* p, const float* q, const double* x, TapCoefficients k,
+INLINE_PART void readTaps(Line line, const float* p, const float* q, const double* x, TapCoefficients k,
               BranchPair* drive, double* feed, float* left, float* right, int n) {
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
@@ -361,14 +363,14 @@ void readTaps(Line line, const float* p, const float* q, const double* x, TapCoe
 }
 
 // w = (c9*d + x) + A + B into the line over a run that does not wrap.
-VECTOR_LOOP void writeRun(float* __restrict line, const double* __restrict feed,
+INLINE_PART void writeRun(float* __restrict line, const double* __restrict feed,
                           const BranchPair* __restrict branches, int run) {
   for (int j = 0; j < run; ++j) {
     line[j] = static_cast<float>(feed[j] + branches[j].a + branches[j].b);
   }
 }
 
-void writeLine(Line line, float* p, const double* feed, const BranchPair* branches, int n) {
+INLINE_PART void writeLine(Line line, float* p, const double* feed, const BranchPair* branches, int n) {
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
     writeRun(p, feed + j, branches + j, run);
@@ -377,7 +379,7 @@ void writeLine(Line line, float* p, const double* feed, const BranchPair* branch
   }
 }
 
-VECTOR_LOOP void widen(const float* __restrict x, double* __restrict wide, int n) {
+INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n) {
   for (int j = 0; j < n; ++j) wide[j] = x[j];
 }
 
