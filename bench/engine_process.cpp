@@ -8,9 +8,9 @@
 
 #include "../tests/engine/HandVoicing.h"
 #include "../tests/engine/TestSignals.h"
+#include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
-#include "effect/FactoryPrograms.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ void processAdd(benchmark::State& state) {
     at += block;
   }
   // Seconds per frame, shown with an SI prefix (n = nanoseconds).
-  state.counters["per_frame"] = benchmark::Counter(
-      static_cast<double>(block),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] =
+      benchmark::Counter(static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void heldMemory(benchmark::State& state) {
@@ -53,16 +53,16 @@ void heldMemory(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine->heldBytes());
   const auto bytes = static_cast<double>(engine->heldBytes());
   state.counters["held_bytes"] = bytes;
-  state.SetLabel(std::to_string(engine->heldBytes()) + " bytes at " + std::to_string(rate) +
-                 " Hz");
+  state.SetLabel(std::to_string(engine->heldBytes()) + " bytes at " + std::to_string(rate) + " Hz");
 }
 
 }  // namespace
 
-BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Args({32})
-    ->Args({64})->Args({256})->Args({2048});
-BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Args({32})->Args({64})
-    ->Args({256})->Args({2048});
-BENCHMARK(processAdd<true, true>)->Name("ReverbEngineP6/processAdd/Default")->Args({32})
-    ->Args({256})->Args({2048});
+void blockSizes(benchmark::internal::Benchmark* b) {
+  for (int block : {32, 64, 256, 2048}) b->Arg(block);
+}
+
+BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Apply(blockSizes);
+BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Apply(blockSizes);
+BENCHMARK(processAdd<true, true>)->Name("ReverbEngineP6/processAdd/Default")->Apply(blockSizes);
 BENCHMARK(heldMemory)->Name("ReverbEngine/heldMemory")->Arg(44100)->Arg(192000)->Iterations(1);

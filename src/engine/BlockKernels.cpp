@@ -118,13 +118,14 @@ namespace {
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 64;
 
-INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2,
-             double h0, double h1, double h2, double* __restrict u, int n) {
+INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1,
+                         const float* __restrict x2, double h0, double h1, double h2,
+                         double* __restrict u, int n) {
   for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
 }
 
-INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
-             double* __restrict u, int n) {
+INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0,
+                         double h1, double* __restrict u, int n) {
   for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j];
 }
 
@@ -161,7 +162,7 @@ struct EarlyLanes {
     }
     const BiquadPairState& p = *l.eq;
     const BiquadPairState& q = *r.eq;
-    auto both = [&](double BiquadPairState::* f) { return Double2{p.*f, q.*f}; };
+    auto both = [&](double BiquadPairState::*f) { return Double2{p.*f, q.*f}; };
     using B = BiquadPairState;
     a = SectionLanes{both(&B::b0A), both(&B::b1A), both(&B::b2A), both(&B::a1A), both(&B::a2A),
                      both(&B::x1A), both(&B::x2A), both(&B::y1A), both(&B::y2A)};
@@ -271,8 +272,8 @@ void allPass(double g, Line line, float*& pos, float* buffer, int n) {
   pos = a.finish();
 }
 
-VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
-               float* pos[2], float* dst, int n) {
+VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2],
+                           const Line lines[2], float* pos[2], float* dst, int n) {
   const double c0 = r.c0, c1 = r.c1;
   double y1 = r.y1;
   AllPassLine first(g[0], lines[0], pos[0]), second(g[1], lines[1], pos[1]);
@@ -328,9 +329,9 @@ struct TapCoefficients {
 // c3*d, and the feed c9*d + x that starts the line's new input.
 template <Taps taps>
 INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
-                        const double* __restrict x, TapCoefficients k,
-                        BranchPair* __restrict drive, double* __restrict feed,
-                        float* __restrict left, float* __restrict right, int run) {
+                        const double* __restrict x, TapCoefficients k, BranchPair* __restrict drive,
+                        double* __restrict feed, float* __restrict left, float* __restrict right,
+                        int run) {
   for (int j = 0; j < run; ++j) {
     const double v = d[j];
     drive[j].a = k.c0 * v;
@@ -349,8 +350,9 @@ INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
 }
 
 template <Taps taps>
-INLINE_PART void readTaps(Line line, const float* p, const float* q, const double* x, TapCoefficients k,
-              BranchPair* drive, double* feed, float* left, float* right, int n) {
+INLINE_PART void readTaps(Line line, const float* p, const float* q, const double* x,
+                          TapCoefficients k, BranchPair* drive, double* feed, float* left,
+                          float* right, int n) {
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
     if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
@@ -370,7 +372,8 @@ INLINE_PART void writeRun(float* __restrict line, const double* __restrict feed,
   }
 }
 
-INLINE_PART void writeLine(Line line, float* p, const double* feed, const BranchPair* branches, int n) {
+INLINE_PART void writeLine(Line line, float* p, const double* feed, const BranchPair* branches,
+                           int n) {
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
     writeRun(p, feed + j, branches + j, run);
@@ -409,8 +412,8 @@ struct DcLanes {
 // The branches of each line as two lanes (A, B). With dc, each chunk's outputs, once every
 // line has added to them, pass the DC blockers within the branch pass.
 template <int count, bool twoOutputs>
-VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc, const float* x,
-              float* left, float* right, int n) {
+VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc,
+                          const float* x, float* left, float* right, int n) {
   Double2 c[count], s[count];
   for (int i = 0; i < count; ++i) {
     const CombDampingState& r = bank.records[i];
@@ -434,8 +437,7 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     widen(x + start, input, len);
     for (int i = 0; i < count; ++i) {
       const CombDampingState& r = bank.records[i];
-      const TapCoefficients k{r.c0, r.c3, r.c9, bank.gainL[i],
-                              twoOutputs ? bank.gainR[i] : 0.0f};
+      const TapCoefficients k{r.c0, r.c3, r.c9, bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
       auto read = [&](auto taps) {
         readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k,
                                         drive(i), feed(i), left + start,
@@ -490,28 +492,25 @@ void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x
   runCombs<kCombCount, true>(bank, true, dc, x, left, right, n);
 }
 
-void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left,
-                       int n) {
+void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n) {
   runCombs<kCombCount, false>(bank, false, &dc, x, left, nullptr, n);
 }
 
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), true, nullptr, x, left, right,
-                    n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), true, nullptr, x, left, right, n);
 }
 
 void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                  float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), false, nullptr, x, left, right,
-                    n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), false, nullptr, x, left, right, n);
 }
 
 void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                    float gainL, float* left, int n) {
   const float noGain = 0.0f;
-  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain), false, nullptr, x, left,
-                     nullptr, n);
+  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain), false, nullptr, x, left, nullptr,
+                     n);
 }
 
 void dcBlock(OnePoleState& r, float* buffer, int n) {

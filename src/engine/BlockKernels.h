@@ -66,8 +66,7 @@ struct CombBank {
 // and right; with one, every line adds to left.
 void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
                         float* right, int n);
-void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left,
-                       int n);
+void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n);
 
 // One comb line alone. First: outputs replaced; further: accumulated.
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,

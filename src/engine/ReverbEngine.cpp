@@ -190,8 +190,8 @@ void ReverbEngine::readOutputPeaks(float* dst, int count) noexcept {
 }
 
 std::size_t ReverbEngine::heldBytes() const noexcept {
-  std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size() +
-                       lateScratch.size();
+  std::size_t floats =
+      preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size() + lateScratch.size();
   for (const SampleBuffer& line : diffuserBuffer) floats += line.size();
   for (const SampleBuffer& line : combBuffer) floats += line.size();
   return sizeof(*this) + floats * sizeof(float);
@@ -263,8 +263,8 @@ void ReverbEngine::renderEarly(int n, float* left, float* right) {
 }
 
 void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
-  auto side = [&](float* const* tap, const float* gain, OnePoleState* lowpass,
-                  BiquadPairState& eq, float* out) {
+  auto side = [&](float* const* tap, const float* gain, OnePoleState* lowpass, BiquadPairState& eq,
+                  float* out) {
     kernel::EarlySide s{{}, gain, lowpass, &eq, out};
     for (int k = 0; k < 8; ++k) s.runs[k] = historyRun(tap[k], n);
     return s;
@@ -280,8 +280,8 @@ void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
 void ReverbEngine::renderLate(int n, float* left, float* right) {
   float* u = lateScratch.data();
   const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
-  kernel::lateInput(lateInputLowpass, historyRun(lateTap, n), diffuserGain, diffusers,
-                    diffuserPos, u, n);
+  kernel::lateInput(lateInputLowpass, historyRun(lateTap, n), diffuserGain, diffusers, diffuserPos,
+                    u, n);
   kernel::Line lines[kCombCount];
   for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
   const kernel::CombBank combs{combDamping, lines, combPos, combTapR, combGainL, combGainR};

@@ -2,8 +2,7 @@
 
 #include "engine/BlockKernels.h"
 
-std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInputs,
-                                                     int numOutputs,
+std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInputs, int numOutputs,
                                                      std::pmr::memory_resource* memory) noexcept {
   if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
   return createGuarded(

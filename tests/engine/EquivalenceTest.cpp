@@ -183,7 +183,7 @@ struct Source {
 // addresses, moved by a small step.
 struct Change {
   int index;
-  std::int32_t ProgramRecord::* field;
+  std::int32_t ProgramRecord::*field;
   std::int32_t step;
 };
 const Change kChanges[] = {
@@ -204,8 +204,8 @@ struct Scenario {
 std::string describe(const Scenario& r) {
   return std::string(r.variant ? "ReverbEngineP6" : "ReverbEngine") + " at " +
          std::to_string(r.rate) + " then " + std::to_string(r.laterRate) + " Hz, blocks of " +
-         std::to_string(r.block) + ", " +
-         std::to_string(r.inputs) + " -> " + std::to_string(r.outputs);
+         std::to_string(r.block) + ", " + std::to_string(r.inputs) + " -> " +
+         std::to_string(r.outputs);
 }
 
 // Plays the programs in turn (the rate changes before the middle one), each for programSeconds
@@ -241,11 +241,11 @@ int compareRun(const Scenario& run, const std::vector<int>& programs, Adjust adj
       }
       const int n = std::min(run.block, (done < frames ? frames : frames + silent) - done);
       const bool add = (calls++ % 3) == 2;
-      const std::vector<float>* in = done < frames ? source.next(n, run.inputs, p % 2 == 1)
-                                                   : source.silence(n, run.inputs);
+      const std::vector<float>* in =
+          done < frames ? source.next(n, run.inputs, p % 2 == 1) : source.silence(n, run.inputs);
       if (!pair.call(in, n, add)) {
-        ADD_FAILURE() << "outputs part at program " << programs[p] << ", frame " << done
-                      << " of " << frames << (add ? " (adding)" : " (replacing)");
+        ADD_FAILURE() << "outputs part at program " << programs[p] << ", frame " << done << " of "
+                      << frames << (add ? " (adding)" : " (replacing)");
         return atRest;
       }
       atRest += ReferenceVoicing::earlyEqAtRest(*pair.reference) ? 1 : 0;

@@ -50,14 +50,15 @@ bool ReferenceEngine::acceptsConfiguration(int sampleRate, int numInputs, int nu
   return channels && sampleRate >= kMinSampleRate;
 }
 
-std::unique_ptr<ReferenceEngine> ReferenceEngine::create(int sampleRate, int numInputs, int numOutputs,
-                                                   std::pmr::memory_resource* memory) noexcept {
+std::unique_ptr<ReferenceEngine> ReferenceEngine::create(
+    int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory) noexcept {
   if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
-  return createGuarded([&] { return new ReferenceEngine(sampleRate, numInputs, numOutputs, memory); });
+  return createGuarded(
+      [&] { return new ReferenceEngine(sampleRate, numInputs, numOutputs, memory); });
 }
 
 ReferenceEngine::ReferenceEngine(int sampleRate, int numInputs, int numOutputs,
-                           std::pmr::memory_resource* memory)
+                                 std::pmr::memory_resource* memory)
     : sampleRate(sampleRate),
       omegaScale(-kTwoPi12 / sampleRate / kEngineScale),
       numInputs(numInputs),
@@ -171,8 +172,8 @@ void ReferenceEngine::readOutputPeaks(float* dst, int count) noexcept {
 }
 
 std::size_t ReferenceEngine::heldBytes() const noexcept {
-  std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size() +
-                       lateScratch.size();
+  std::size_t floats =
+      preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size() + lateScratch.size();
   for (const SampleBuffer& line : diffuserBuffer) floats += line.size();
   for (const SampleBuffer& line : combBuffer) floats += line.size();
   return sizeof(*this) + floats * sizeof(float);
@@ -196,7 +197,7 @@ void ReferenceEngine::runOnePole(OnePoleState& r, float* buffer, int n) {
 int ReferenceEngine::biquadPairSize() { return sizeof(BiquadPairState); }
 
 void ReferenceEngine::setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2],
-                                 const double numB[3], const double denB[2]) {
+                                    const double numB[3], const double denB[2]) {
   r.b0A = numA[0];
   r.b1A = numA[1];
   r.b2A = numA[2];
@@ -237,10 +238,10 @@ void ReferenceEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0;
 void ReferenceEngine::renderEarly(int n, float* left, float* right) {
   auto channel = [&](float* const* tap, const float* gain, OnePoleState* lowpass,
                      BiquadPairState& eq, float* out) {
-    referenceKernel::earlyGroup3Replace(lowpass[0], tap[0] - n, tap[1] - n, tap[2] - n, gain[0], gain[1],
-                               gain[2], out, n);
-    referenceKernel::earlyGroup3Add(lowpass[1], tap[3] - n, tap[4] - n, tap[5] - n, gain[3], gain[4],
-                           gain[5], out, n);
+    referenceKernel::earlyGroup3Replace(lowpass[0], tap[0] - n, tap[1] - n, tap[2] - n, gain[0],
+                                        gain[1], gain[2], out, n);
+    referenceKernel::earlyGroup3Add(lowpass[1], tap[3] - n, tap[4] - n, tap[5] - n, gain[3],
+                                    gain[4], gain[5], out, n);
     referenceKernel::earlyGroup2Add(lowpass[2], tap[6] - n, tap[7] - n, gain[6], gain[7], out, n);
     runBiquadPair(eq, out, n);
   };
@@ -256,18 +257,18 @@ void ReferenceEngine::renderLate(int n, float* left, float* right) {
   }
   if (numOutputs == 2) {
     referenceKernel::combFirst(combDamping[0], lineOf(combBuffer[0]), combPos[0], combTapR[0], u,
-                      combGainL[0], combGainR[0], left, right, n);
+                               combGainL[0], combGainR[0], left, right, n);
     for (int i = 1; i < kCombCount; ++i) {
-      referenceKernel::combFurther(combDamping[i], lineOf(combBuffer[i]), combPos[i], combTapR[i], u,
-                          combGainL[i], combGainR[i], left, right, n);
+      referenceKernel::combFurther(combDamping[i], lineOf(combBuffer[i]), combPos[i], combTapR[i],
+                                   u, combGainL[i], combGainR[i], left, right, n);
     }
     referenceKernel::dcBlock(dcBlock[0], left, n);
     referenceKernel::dcBlock(dcBlock[1], right, n);
   } else {
     std::fill(left, left + n, 0.0f);
     for (int i = 0; i < kCombCount; ++i) {
-      referenceKernel::combOneOutput(combDamping[i], lineOf(combBuffer[i]), combPos[i], combTapR[i], u,
-                            combGainL[i], left, n);
+      referenceKernel::combOneOutput(combDamping[i], lineOf(combBuffer[i]), combPos[i], combTapR[i],
+                                     u, combGainL[i], left, n);
     }
     referenceKernel::dcBlock(dcBlock[0], left, n);
   }
@@ -381,9 +382,8 @@ void ReferenceEngine::processAdd(const float** inputs, std::uint32_t n, float** 
   }
 }
 
-std::unique_ptr<ReferenceEngine> ReferenceEngineP6::create(int sampleRate, int numInputs,
-                                                           int numOutputs,
-                                                           std::pmr::memory_resource* memory) noexcept {
+std::unique_ptr<ReferenceEngine> ReferenceEngineP6::create(
+    int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory) noexcept {
   if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
   return createGuarded(
       [&] { return new ReferenceEngineP6(sampleRate, numInputs, numOutputs, memory); });
