@@ -3,8 +3,10 @@
 #include "platform/Image.h"
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11HelpPopup.h"
+#include "platform/X11Input.h"
 #include "platform/X11PopupMenu.h"
 #include "platform/X11WarningBox.h"
+#include "platform/X11Window.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -43,71 +45,6 @@ std::uint32_t monotonicMs()
 
 bool due(std::uint32_t now, std::uint32_t when) { return std::int32_t(now - when) >= 0; }
 
-struct KeyMapping {
-    KeySym sym;
-    int virtualKey;
-};
-constexpr KeyMapping kKeys[] = {
-    {XK_BackSpace, VirtualKey::Back},   {XK_Tab, VirtualKey::Tab},         {XK_ISO_Left_Tab, VirtualKey::Tab},
-    {XK_Return, VirtualKey::Return},    {XK_KP_Enter, VirtualKey::Return}, {XK_Shift_L, VirtualKey::Shift},
-    {XK_Shift_R, VirtualKey::Shift},    {XK_Control_L, VirtualKey::Control}, {XK_Control_R, VirtualKey::Control},
-    {XK_Escape, VirtualKey::Escape},    {XK_Prior, VirtualKey::Prior},     {XK_KP_Prior, VirtualKey::Prior},
-    {XK_Next, VirtualKey::Next},        {XK_KP_Next, VirtualKey::Next},    {XK_End, VirtualKey::End},
-    {XK_KP_End, VirtualKey::End},       {XK_Home, VirtualKey::Home},       {XK_KP_Home, VirtualKey::Home},
-    {XK_Left, VirtualKey::Left},        {XK_KP_Left, VirtualKey::Left},    {XK_Up, VirtualKey::Up},
-    {XK_KP_Up, VirtualKey::Up},         {XK_Right, VirtualKey::Right},     {XK_KP_Right, VirtualKey::Right},
-    {XK_Down, VirtualKey::Down},        {XK_KP_Down, VirtualKey::Down},    {XK_Delete, VirtualKey::Delete},
-    {XK_KP_Delete, VirtualKey::Delete}, {XK_F1, VirtualKey::F1},
-};
-
-// Letters and digits have their upper-case character as key code, as customary.
-int virtualKeyOf(KeySym sym)
-{
-    for (const KeyMapping& k : kKeys)
-        if (k.sym == sym)
-            return k.virtualKey;
-    if (sym >= XK_a && sym <= XK_z)
-        return int(sym - XK_a) + 'A';
-    if (sym >= XK_A && sym <= XK_Z)
-        return int(sym - XK_A) + 'A';
-    if (sym >= XK_0 && sym <= XK_9)
-        return int(sym - XK_0) + '0';
-    return 0;
-}
-
-std::uint32_t mouseFlagsOf(unsigned state)
-{
-    std::uint32_t flags = 0;
-    if (state & Button1Mask)
-        flags |= MouseFlag::Left;
-    if (state & Button2Mask)
-        flags |= MouseFlag::Middle;
-    if (state & Button3Mask)
-        flags |= MouseFlag::Right;
-    if (state & ShiftMask)
-        flags |= MouseFlag::Shift;
-    if (state & ControlMask)
-        flags |= MouseFlag::Control;
-    return flags;
-}
-
-std::uint32_t buttonFlag(unsigned button)
-{
-    switch (button) {
-    case Button1: return MouseFlag::Left;
-    case Button2: return MouseFlag::Middle;
-    case Button3: return MouseFlag::Right;
-    default: return 0;
-    }
-}
-
-// How a window's pixels reach the server: straight from the 0x00RRGGBB backing store when the
-// visual is 24-bit true colour in 32-bit units, else converted pixel by pixel.
-struct PixelFormat {
-    Visual* visual = nullptr;
-    int depth = 0;
-};
-
 unsigned long channel(std::uint32_t value8, unsigned long mask)
 {
     if (mask == 0)
@@ -118,201 +55,6 @@ unsigned long channel(std::uint32_t value8, unsigned long mask)
 }
 
 } // namespace
-
-// ---- X11Window ----
-
-class X11Window final : public Window {
-public:
-    X11Window(X11WindowSystem& system, const WindowSpec& spec, unsigned long xid, bool foreign, PixelFormat format);
-    ~X11Window() override;
-
-    WindowSystem& system() const override { return *system_; }
-    Window* parent() const override { return parent_; }
-    int id() const override { return id_; }
-    std::string_view text() const override { return text_; }
-    Rect rect() const override { return rect_; }
-    Point toScreen(Point client) const override;
-    Point toClient(Point screen) const override;
-    void detach() override { handler_ = nullptr; id_ = 0; }
-    void invalidate(bool erase) override
-    {
-        dirty_ = true;
-        erasePending_ = erasePending_ || erase;
-    }
-    void show(bool visible) override;
-    bool visible() const override { return visible_; }
-    void setRect(const Rect& rect) override;
-    bool setTimer(int timerId, unsigned intervalMs) override;
-    void killTimer(int timerId) override;
-    Window* nextSibling() const override;
-    Window* previousSibling() const override;
-    std::vector<Window*> children() const override { return children_; }
-    int realizePalette(const Palette&, bool) override { return 0; } // true colour
-    std::int32_t send(const Message& message) override { return dispatch(message); }
-
-    std::int32_t dispatch(const Message& message) { return handler_ ? handler_->dispatch(*this, message) : 0; }
-    bool showable() const;
-    bool within(const X11Window& ancestor) const;
-
-    X11WindowSystem* system_; // null once the system is gone before the window
-    X11Window* parent_;
-    int id_;
-    std::string text_;
-    Rect rect_;
-    WindowHandler* handler_;
-    bool visible_;
-    bool popup_;
-    std::vector<Window*> children_;
-    unsigned long xid_;
-    bool foreign_;
-    bool alive_ = true; // the native window exists
-    std::uint64_t serial_;
-    PixelFormat format_;
-    Image backing_;
-    bool dirty_ = false;
-    bool erasePending_ = false;
-};
-
-X11Window::X11Window(X11WindowSystem& system, const WindowSpec& spec, unsigned long xid, bool foreign,
-                     PixelFormat format)
-    : system_(&system), parent_(spec.parent ? static_cast<X11Window*>(spec.parent) : nullptr), id_(spec.id),
-      text_(spec.text), rect_(spec.rect), handler_(spec.handler), visible_(spec.visible), popup_(spec.popup),
-      xid_(xid), foreign_(foreign), serial_(system.nextSerial_++), format_(format)
-{
-    if (!foreign_)
-        backing_ = Image(rect_.width, rect_.height);
-    if (parent_)
-        parent_->children_.push_back(this);
-    system_->windows_.push_back(this);
-}
-
-X11Window::~X11Window()
-{
-    if (system_) {
-        X11ErrorTrap trap(system_->display_);
-        dispatch(Message::of(MessageType::Destroy));
-        handler_ = nullptr;
-        // Our native children die with ours; their handlers learn of it first.
-        for (Window* child : std::vector<Window*>(children_))
-            if (X11Window* c = system_->find(static_cast<X11Window*>(child)->serial_); c && c->alive_)
-                system_->nativeGone(*c);
-        if (alive_ && !foreign_)
-            XDestroyWindow(system_->display_, xid_);
-        system_->forget(this);
-        XFlush(system_->display_);
-    }
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    for (Window* child : children_)
-        static_cast<X11Window*>(child)->parent_ = nullptr;
-}
-
-Point X11Window::toScreen(Point client) const
-{
-    if (!alive_ || !system_)
-        return client;
-    X11ErrorTrap trap(system_->display_);
-    int x = client.x, y = client.y;
-    ::Window child;
-    XTranslateCoordinates(system_->display_, xid_, system_->root_, client.x, client.y, &x, &y, &child);
-    return {x, y};
-}
-
-Point X11Window::toClient(Point screen) const
-{
-    Point origin = toScreen({0, 0});
-    return {screen.x - origin.x, screen.y - origin.y};
-}
-
-void X11Window::show(bool visible)
-{
-    visible_ = visible;
-    if (!alive_ || foreign_ || !system_)
-        return;
-    X11ErrorTrap trap(system_->display_);
-    if (visible)
-        XMapWindow(system_->display_, xid_);
-    else
-        XUnmapWindow(system_->display_, xid_);
-}
-
-void X11Window::setRect(const Rect& rect)
-{
-    if (foreign_)
-        return;
-    rect_ = rect;
-    backing_ = Image(rect.width, rect.height);
-    invalidate(true);
-    if (!alive_ || !system_)
-        return;
-    X11ErrorTrap trap(system_->display_);
-    XMoveResizeWindow(system_->display_, xid_, rect.x, rect.y, unsigned(std::max(rect.width, 1)),
-                      unsigned(std::max(rect.height, 1)));
-}
-
-bool X11Window::setTimer(int timerId, unsigned intervalMs)
-{
-    if (!system_)
-        return false;
-    unsigned interval = std::max(intervalMs, 1u);
-    std::uint32_t when = system_->clock_() + interval;
-    for (auto& t : system_->timers_)
-        if (t.serial == serial_ && t.id == timerId) {
-            t.interval = interval;
-            t.due = when;
-            return true;
-        }
-    system_->timers_.push_back({serial_, timerId, interval, when});
-    return true;
-}
-
-void X11Window::killTimer(int timerId)
-{
-    if (!system_)
-        return;
-    auto& timers = system_->timers_;
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [&](const auto& t) { return t.serial == serial_ && t.id == timerId; }),
-                 timers.end());
-}
-
-Window* X11Window::nextSibling() const
-{
-    if (!parent_)
-        return nullptr;
-    const auto& s = parent_->children_;
-    auto it = std::find(s.begin(), s.end(), this);
-    return it != s.end() && it + 1 != s.end() ? *(it + 1) : nullptr;
-}
-
-Window* X11Window::previousSibling() const
-{
-    if (!parent_)
-        return nullptr;
-    const auto& s = parent_->children_;
-    auto it = std::find(s.begin(), s.end(), this);
-    return it != s.end() && it != s.begin() ? *(it - 1) : nullptr;
-}
-
-bool X11Window::showable() const
-{
-    for (const X11Window* w = this; w; w = w->parent_)
-        if (!w->alive_ || (!w->foreign_ && !w->visible_))
-            return false;
-    return true;
-}
-
-bool X11Window::within(const X11Window& ancestor) const
-{
-    for (const X11Window* w = this; w; w = w->parent_)
-        if (w == &ancestor)
-            return true;
-    return false;
-}
-
-X11Window& of(Window& window) { return static_cast<X11Window&>(window); }
 
 // ---- X11WindowSystem: connection and windows ----
 
@@ -376,7 +118,7 @@ std::unique_ptr<Window> X11WindowSystem::adoptForeign(unsigned long xid)
 std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& spec)
 {
     X11ErrorTrap trap(display_);
-    X11Window* parent = spec.parent ? &of(*spec.parent) : nullptr;
+    X11Window* parent = spec.parent ? &x11(*spec.parent) : nullptr;
     if (parent && !parent->alive_)
         return nullptr;
     unsigned long parentXid = parent ? parent->xid_ : root_;
@@ -792,7 +534,7 @@ void X11WindowSystem::putImage(X11Window& window)
 void X11WindowSystem::setFocus(Window* window)
 {
     X11ErrorTrap trap(display_);
-    X11Window* next = window ? &of(*window) : nullptr;
+    X11Window* next = window ? &x11(*window) : nullptr;
     std::uint64_t nextSerial = next ? next->serial_ : 0;
     if (nextSerial == focus_)
         return;
@@ -814,7 +556,7 @@ Window* X11WindowSystem::focus() const { return find(focus_); }
 void X11WindowSystem::setCapture(Window& window)
 {
     X11ErrorTrap trap(display_);
-    capture_ = of(window).serial_;
+    capture_ = x11(window).serial_;
     applyGrabs();
 }
 
@@ -921,12 +663,11 @@ bool X11WindowSystem::keyDown(int virtualKey) const
     X11ErrorTrap trap(display_);
     char keys[32];
     XQueryKeymap(display_, keys);
-    for (const KeyMapping& k : kKeys)
-        if (k.virtualKey == virtualKey) {
-            KeyCode code = XKeysymToKeycode(display_, k.sym);
-            if (code && (keys[code / 8] & (1 << (code % 8))))
-                return true;
-        }
+    for (KeySym sym : keySymsOf(virtualKey)) {
+        KeyCode code = XKeysymToKeycode(display_, sym);
+        if (code && (keys[code / 8] & (1 << (code % 8))))
+            return true;
+    }
     return false;
 }
 
@@ -941,7 +682,7 @@ int X11WindowSystem::menuItemHeight() const { return X11PopupMenu::kItemHeight; 
 void X11WindowSystem::runModal(Window& window)
 {
     X11ErrorTrap trap(display_);
-    X11Window& m = of(window);
+    X11Window& m = x11(window);
     const std::uint64_t serial = m.serial_;
     modal_.push_back({serial, m.popup_, false});
     applyGrabs();
@@ -968,13 +709,13 @@ void X11WindowSystem::runModal(Window& window)
 void X11WindowSystem::endModal(Window& window)
 {
     for (ModalLoop& l : modal_)
-        if (l.serial == of(window).serial_)
+        if (l.serial == x11(window).serial_)
             l.ended = true;
 }
 
 unsigned long X11WindowSystem::topLevelOf(Window* window) const
 {
-    X11Window* w = window ? &of(*window) : nullptr;
+    X11Window* w = window ? &x11(*window) : nullptr;
     if (!w || !w->alive_)
         return 0;
     unsigned long xid = w->xid_;
