@@ -10,7 +10,7 @@ namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 
-constexpr int kMaxDisplays = 16;
+constexpr int kMaxDisplays = 64; // editors open at once in one process
 
 // Plain process-wide state: nothing here needs destroying at unload.
 std::mutex gMutex;
