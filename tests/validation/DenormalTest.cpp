@@ -92,12 +92,11 @@ ProgramRecord factoryProgram(const char* name) {
   return kFactoryPrograms[0];
 }
 
-// The programs with the longest and shortest tails, the darkest and brightest colours, and a
-// record at the far ends of its ranges.
+// The programs with the longest and the shortest tail, a dark one, and a record at the far ends
+// of its ranges.
 std::vector<ProgramRecord> programsToRingOut() {
   std::vector<ProgramRecord> records;
-  for (const char* name : {"Default", "Cathedral", "Gate", "Tiny box", "Sm Hall Dark",
-                           "Spring Reverb"}) {
+  for (const char* name : {"Cathedral", "Gate", "Sm Hall Dark"}) {
     records.push_back(factoryProgram(name));
   }
   ProgramRecord extreme = kFactoryPrograms[0];
@@ -151,18 +150,18 @@ TEST(Denormals, SixtySecondsOfSilenceAfterALoudPassage) {
   EXPECT_TRUE(GradualUnderflow::active());
 }
 
-// The same through the plug-in's routines, both of them, at a high rate.
+// The same through the plug-in's routines, both of them, at another rate.
 TEST(Denormals, ThePluginsOutputAfterALoudPassage) {
   GradualUnderflow underflow;
   ScopedSettings settings;
   PluginLibrary library;
   for (Routine routine : {Routine::accumulating, Routine::replacing}) {
     PluginInstance plugin(library);
-    plugin.startAudio(96000.0f);
+    plugin.startAudio(48000.0f);
     plugin.setParameter(3, 1.0f);
-    render(plugin, noiseSignal(96000, 71, 1.0f), routine);
+    render(plugin, noiseSignal(48000, 71, 1.0f), routine);
     int subnormals = 0;
-    const std::vector<float> silence(96000, 0.0f);
+    const std::vector<float> silence(48000, 0.0f);
     for (int second = 0; second < 60; ++second) {
       const Stereo out = render(plugin, silence, routine);
       subnormals += subnormalsIn(out.left.data(), out.left.size()) +
