@@ -109,6 +109,29 @@ TEST(DefaultProgram, LateReverbAndLevels) {
   }
 }
 
+// The figures above hold to the digits given; these hold to the bit, where the precision of a
+// constant or the order of operations shows: the comb damping's single-precision constants, the
+// equaliser's float frequency and step, and the diffusion figure's truncated percentages.
+TEST(DefaultProgram, FiguresToTheBit) {
+  auto plain = voicedEngine(kRate, kDefaultRecord);
+  auto trimmed = voicedEngine(kRate, defaultWith([](ProgramRecord& r) {
+                                r.trebleDecayTrim = 30;
+                                r.bassDecayTrim = -20;
+                              }));
+  EXPECT_EQ(A::combDamping(*plain, 0).c9, 0x1.c3e800df06162p-1);
+  EXPECT_EQ(A::combDamping(*trimmed, 0).c0, 0x1.3672092484bd9p-10);
+  EXPECT_EQ(A::combDamping(*trimmed, 0).c9, 0x1.d99128fc24f6dp-1);
+  EXPECT_EQ(A::earlyEq(*plain, 0).b0A, 0x1.ff75937fd4989p-1);
+  EXPECT_EQ(A::earlyEq(*plain, 0).a2B, -0x1.b7e1b35779c62p-1);
+  // 180 % times 1 + 0.02 x 15 truncates to 234 % (233 with single-precision constants), so the
+  // effective decay is 3 x 234 / 100 = 7 tenths.
+  auto shortDecay = voicedEngine(kRate, defaultWith([](ProgramRecord& r) {
+                                   r.decayTime = 3;
+                                   r.bassDecayTrim = 15;
+                                 }));
+  EXPECT_EQ(A::diffuserGain(*shortDecay, 0), std::pow(7 * 6.7272 * 0.1 * 0.01, 0.3333));
+}
+
 TEST(LevelVoicing, GainsAtTheEndsOfTheirRanges) {
   struct Case {
     const char* what;
