@@ -20,8 +20,6 @@
 
 namespace kernel {
 
-double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
-
 void onePole(OnePoleState& r, const float* src, float* dst, int n) {
   const double c0 = r.c0, c1 = r.c1;
   double y1 = r.y1;

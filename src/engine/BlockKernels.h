@@ -3,6 +3,9 @@
 // loaded into locals once and written back (and flushed when tiny) at the end.
 #pragma once
 
+#include <cmath>
+
+#include "engine/EngineConstants.h"
 #include "engine/FilterRecords.h"
 
 namespace kernel {
@@ -79,6 +82,6 @@ void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, co
 // High-pass K(1 - z^-1) / (1 - K z^-1) in place, with c0 = 1 - K and c1 = K. No flush.
 void dcBlock(OnePoleState& r, float* buffer, int n);
 
-double flushTiny(double state);
+inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
 
 }  // namespace kernel

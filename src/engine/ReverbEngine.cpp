@@ -256,6 +256,13 @@ void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
 
 // Rendering.
 
+inline const float* ReverbEngine::historyRun(const float* tap, int n) const {
+  const auto delay = static_cast<int>(preDelayBuffer.data() + historyLength - tap);
+  int start = historyEnd - delay - n;
+  if (start < 0) start += historyLength;
+  return preDelayBuffer.data() + start;
+}
+
 void ReverbEngine::renderEarly(int n, float* left, float* right) {
   renderEarlySides(n, left, right);
   settleEarlyEq(earlyEqL);
@@ -355,13 +362,6 @@ void ReverbEngine::advanceHistory(int m) {
                 static_cast<std::size_t>(std::min(end, kMaxBlock) - begin) * sizeof(float));
   }
   historyEnd = end >= historyLength ? end - historyLength : end;
-}
-
-const float* ReverbEngine::historyRun(const float* tap, int n) const {
-  const auto delay = static_cast<int>(preDelayBuffer.data() + historyLength - tap);
-  int start = historyEnd - delay - n;
-  if (start < 0) start += historyLength;
-  return preDelayBuffer.data() + start;
 }
 
 void ReverbEngine::renderSubBlock(int m) {
