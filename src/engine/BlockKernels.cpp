@@ -10,8 +10,9 @@
 // The kernels get a second version for processors with AVX2, chosen when the library is
 // loaded; their parts are inlined into each version, so the loops the compiler vectorises use
 // the wider registers there. Both versions compute the same values: lane by lane IEEE
-// arithmetic, no fused multiply-add.
-#if defined(__x86_64__)
+// arithmetic, no fused multiply-add. Clang cannot give templates a second version; its builds
+// (the chunk fuzzer's) keep the one.
+#if defined(__x86_64__) && !defined(__clang__)
 #define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTOR_LOOP
