@@ -313,36 +313,35 @@ double ReverbEngine::nextDenormalOffset() {
 void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs) {
   float* history = preDelayBuffer.data() + historyEnd;
   const double g = inputGain;
+  // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
+  auto meter = [&](float& peak, const float* x) {
+    peak = std::max(peak, static_cast<float>(std::fabs(peakOf(0.0f, x, m) * g)));
+  };
   if (numInputs == 2) {
     const float* xL = inputs[0];
     const float* xR = inputs[1];
     const double half = 0.5 * g;
-    float peakL = inputPeak[0], peakR = inputPeak[1];
-    for (int j = 0; j < m; ++j) {
-      const float l = xL[j], r = xR[j];
-      if (dryOutputs != nullptr) {
+    for (int j = 0; j < m; ++j) history[j] = static_cast<float>(half * xL[j] + half * xR[j] + e);
+    meter(inputPeak[0], xL);
+    meter(inputPeak[1], xR);
+    if (dryOutputs != nullptr) {
+      for (int j = 0; j < m; ++j) {
+        const float l = xL[j], r = xR[j];
         dryOutputs[0][j] = l;
         dryOutputs[1][j] = r;
       }
-      history[j] = static_cast<float>(half * l + half * r + e);
-      peakL = std::max(peakL, static_cast<float>(std::fabs(l * g)));
-      peakR = std::max(peakR, static_cast<float>(std::fabs(r * g)));
     }
-    inputPeak[0] = peakL;
-    inputPeak[1] = peakR;
   } else {
     const float* x = inputs[0];
-    float peak = inputPeak[0];
-    for (int j = 0; j < m; ++j) {
-      const float v = x[j];
-      if (dryOutputs != nullptr) {
+    for (int j = 0; j < m; ++j) history[j] = static_cast<float>(g * x[j] + e);
+    meter(inputPeak[0], x);
+    if (dryOutputs != nullptr) {
+      for (int j = 0; j < m; ++j) {
+        const float v = x[j];
         dryOutputs[0][j] = v;
         if (numOutputs == 2) dryOutputs[1][j] = v;
       }
-      history[j] = static_cast<float>(g * v + e);
-      peak = std::max(peak, static_cast<float>(std::fabs(v * g)));
     }
-    inputPeak[0] = peak;
   }
   for (int c = 0; c < numInputs; ++c) inputs[c] += m;
 }
