@@ -72,6 +72,13 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         return handleMessage(m);
     case MessageType::GetDialogCode:
         return kDialogWantsAllKeys;
+    case MessageType::KeyDown:
+        // No control uses F1: as the system's default handling does, it goes up to the parent,
+        // which answers it with help.
+        if (m.key == VirtualKey::F1 && id_ != 0)
+            return parent_->send(m);
+        handleMessage(m);
+        return 0;
     case MessageType::KeyUp:
         if (m.key == VirtualKey::Tab)
             tabToSibling();

@@ -147,5 +147,20 @@ TEST_F(EditorTest, F1OnTheEditorShowsTheFocusedControlsHelp)
     EXPECT_EQ(system.helpRequests().back().context, 1000);
 }
 
+// F1 pressed on a focused control goes up to the editor: the control's topic, and the control
+// itself is left alone.
+TEST_F(EditorTest, F1OnAFocusedControlShowsItsHelp)
+{
+    open();
+    click(Id::InputSlider, {150, 150});
+    key(Id::InputSlider, VirtualKey::F1);
+    ASSERT_FALSE(system.helpRequests().empty());
+    EXPECT_EQ(system.helpRequests().back().context, 109);
+    EXPECT_EQ(system.helpRequests().back().window, &control(Id::InputSlider));
+    key(Id::ValueDial, VirtualKey::F1); // the focus decides, as for F1 on the editor itself
+    EXPECT_EQ(system.helpRequests().back().context, 109);
+    EXPECT_TRUE(access.calls.empty());
+}
+
 } // namespace
 } // namespace qo::test
