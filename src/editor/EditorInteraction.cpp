@@ -61,10 +61,9 @@ std::int32_t truncatedInto(float v, std::int32_t lo, std::int32_t hi)
     return std::int32_t(std::trunc(std::clamp(v, float(lo), float(hi))));
 }
 
-// A slider's or the dial's value as the integer step it stands for. Their float value lands a
-// hair below the integer at many steps (diffusion step 26 gives 0.999999), so truncating
-// would store the step below and make some values unreachable (program 08 from the dial).
-std::int32_t stepValue(float v) { return std::int32_t(std::lround(v)); }
+// A slider's or the dial's value truncated to an integer; their values are whole numbers at
+// every step, so truncation stores the step itself.
+std::int32_t stepValue(float v) { return std::int32_t(std::trunc(v)); }
 
 template <class T> const T* recordOf(const CommandInfo& info)
 {

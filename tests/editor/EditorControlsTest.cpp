@@ -47,8 +47,8 @@ TEST_F(EditorTest, EachSliderAndTheDialEditItsField)
     }
 }
 
-// Stepping through a whole range stores every integer once: the controls' float values land a
-// hair below many of them.
+// Stepping through a whole range stores every integer once (truncating a value a hair below a
+// step would store the step below, and some values could not be reached).
 TEST_F(EditorTest, EveryStepStoresItsOwnValue)
 {
     struct Case {
