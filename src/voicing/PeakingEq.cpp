@@ -5,6 +5,29 @@
 
 #include "voicing/VoicingTables.h"
 
+namespace {
+
+// At the lowest rates the engine runs at, a band can lie at or above the Nyquist frequency: its
+// design then has non-finite coefficients or poles outside the unit circle, and the section
+// would fill the early reflections with infinities.
+bool realisable(const double num[3], const double den[2]) {
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(num[i])) return false;
+  }
+  return std::fabs(den[1]) < 1.0 && std::fabs(den[0]) < 1.0 - den[1];
+}
+
+// Such a band leaves the signal as it is.
+void passThrough(double num[3], double den[2]) {
+  num[0] = 1.0;
+  num[1] = 0.0;
+  num[2] = 0.0;
+  den[0] = 0.0;
+  den[1] = 0.0;
+}
+
+}  // namespace
+
 void designPeakingEq(double num[3], double den[2], float frequency, std::int32_t bandwidthIndex,
                      std::int32_t gainTenthsDb, float omegaPerHz) {
   const double gdb = gainTenthsDb * 0.1;
@@ -31,4 +54,5 @@ void designPeakingEq(double num[3], double den[2], float frequency, std::int32_t
   num[2] = (1.0 - alpha * a) / a0;
   den[0] = 2.0 * c / a0;
   den[1] = -(1.0 - alpha / a) / a0;
+  if (!realisable(num, den)) passThrough(num, den);
 }

@@ -143,6 +143,22 @@ TEST_F(Rates, HostRatesKeepTheTapDelaysInMilliseconds) {
   EXPECT_TRUE(render(plugin, noiseSignal(200, 9)).finite());
 }
 
+// The lowest rates the engine runs at put the early equaliser's bands above the Nyquist
+// frequency, where their designs have poles outside the unit circle.
+TEST_F(Rates, TheLowestRatesStayFinite) {
+  for (float rate : {39.0f, 60.0f, 100.0f, 200.0f, 500.0f}) {
+    for (int earlyColor = 0; earlyColor <= 8; ++earlyColor) {
+      for (int trebleColor : {0, 3, 7}) {
+        plugin.startAudio(rate);
+        plugin.setParameter(15, static_cast<float>(earlyColor) * 0.01f);
+        plugin.setParameter(6, static_cast<float>(trebleColor) * 0.01f);
+        const Stereo out = render(plugin, noiseSignal(static_cast<std::size_t>(rate * 30), 13));
+        ASSERT_TRUE(out.finite()) << rate << " " << earlyColor << " " << trebleColor;
+      }
+    }
+  }
+}
+
 // A rate the engine cannot run at changes nothing: the sound stays the previous rate's.
 TEST_F(Rates, BadRatesKeepThePreviousRate) {
   PluginInstance twin(library);
