@@ -48,9 +48,8 @@ void restoreCoefficients(BiquadPairState& eq, const BiquadPairState& finished) {
   }
 }
 
-// Disabled until the engine's early path reads no set that runs away (see the thread test's
-// disabled case); it fails today on 292 of the 864 sets below.
-TEST(EqualiserStability, DISABLED_ASetReadHalfOldHalfNewStaysFinite) {
+// Before the engine guarded its read, 292 of these 1728 sets ran away to infinity.
+TEST(EqualiserStability, ASetReadHalfOldHalfNewStaysFinite) {
   const std::vector<float> loud = noiseSignal(kMaxBlock, 90, 1.0f);
   for (bool p6 : {false, true}) {
     for (int from = 0; from <= 8; ++from) {
