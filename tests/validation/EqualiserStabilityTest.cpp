@@ -48,7 +48,7 @@ void restoreCoefficients(BiquadPairState& eq, const BiquadPairState& finished) {
   }
 }
 
-// Before the engine guarded its read, 292 of these 1728 sets ran away to infinity.
+// Before the engine guarded its read, about a third of these sets ran away to infinity.
 TEST(EqualiserStability, ASetReadHalfOldHalfNewStaysFinite) {
   const std::vector<float> loud = noiseSignal(kMaxBlock, 90, 1.0f);
   for (bool p6 : {false, true}) {
