@@ -52,7 +52,7 @@ public:
 
     // A window destroyed from outside leaves this object alive but inert (its controls'
     // windows are gone too); `windowGone` tells the owner, who deletes it when it likes.
-    bool windowGone() const { return windowGone_; }
+    bool windowGone() const override { return windowGone_; }
 
     const ProgramRecord& workingRecord() const { return workingRecord_; }
     const ProgramRecord& compareRecord() const { return compareRecord_; }

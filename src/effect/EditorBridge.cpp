@@ -1,6 +1,18 @@
 #include "effect/EditorBridge.h"
 
+#include <atomic>
+
+#include "effect/EditorFactory.h"
 #include "host/EffectBase.h"
+
+namespace {
+
+// Set once as the plug-in loads, before any instance exists.
+std::atomic<EditorFactory> editorFactory{nullptr};
+
+}  // namespace
+
+void setEditorFactory(EditorFactory factory) { editorFactory = factory; }
 
 EditorBridge::EditorBridge(EffectBase* effect, EditorAccess* access)
     : EditorBase(effect), access(access) {
@@ -12,19 +24,24 @@ std::int32_t EditorBridge::getRect(ERect** rect) {
   return 1;
 }
 
-// The window does not exist yet in this build: opening takes the path of a window that could
-// not be created, which still answers 1 and leaves `window` none.
+// Answers 1 even when the window cannot be made; `window` then stays none. A second open
+// without a close replaces the first window.
 std::int32_t EditorBridge::open(void* parentWindow) {
   systemWindow = parentWindow;
+  close();
+  if (EditorFactory make = editorFactory) window = make(parentWindow, access);
   return 1;
 }
 
-void EditorBridge::close() {
-  delete window;
-  window = nullptr;
-}
+void EditorBridge::close() { window.reset(); }
 
+// The window's events first (a window destroyed from outside is forgotten here, never inside
+// its own destroy handling), then the pending refresh.
 void EditorBridge::idle() {
+  if (window) {
+    window->idle();
+    if (window->windowGone()) close();
+  }
   if (updateFlag != 0) {
     updateFlag = 0;
     updateIndex(pendingIndex);
@@ -32,7 +49,7 @@ void EditorBridge::idle() {
 }
 
 void EditorBridge::updateIndex(std::int32_t index) {
-  if (pendingRecord == nullptr || window == nullptr) return;
+  if (pendingRecord == nullptr || !window) return;
   window->refreshFromRecord(index == kRefreshParameter ? kRefreshParameter : kWholeRecord,
                             pendingRecord);
 }

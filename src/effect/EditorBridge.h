@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "effect/EditorAccess.h"
 #include "host/EditorBase.h"
@@ -13,12 +14,17 @@ class EditorView {
   virtual ~EditorView() = default;
   // index -1 or 19, both a full refresh from record.
   virtual void refreshFromRecord(std::int32_t index, const ProgramRecord* record) = 0;
+  // The host's idle: the window system's events, timers and repaints.
+  virtual void idle() {}
+  // True once the window was destroyed from outside; the bridge then forgets the view.
+  virtual bool windowGone() const { return false; }
 };
 
 class EditorBridge : public EditorBase {
  public:
   // Registers itself as the effect's editor.
   EditorBridge(EffectBase* effect, EditorAccess* access);
+  // A window the host left open goes with the bridge.
   ~EditorBridge() override = default;
 
   std::int32_t getRect(ERect** rect) override;
@@ -32,7 +38,7 @@ class EditorBridge : public EditorBase {
 
  private:
   EditorAccess* access;  // what the window will be given when it opens
-  EditorView* window = nullptr;
+  std::unique_ptr<EditorView> window;
   ERect editorRect = {0, 0, 250, 550};  // the window's size in pixels
   const ProgramRecord* pendingRecord = nullptr;
   std::int32_t pendingIndex = 0;

@@ -1,0 +1,58 @@
+#include "editor/HostedEditor.h"
+
+#include "editor/EditorWindow.h"
+#include "platform/X11WindowSystem.h"
+
+#include <cstdint>
+
+namespace qo {
+
+namespace {
+
+class HostedEditor final : public EditorView {
+public:
+    HostedEditor(std::unique_ptr<X11WindowSystem> system, std::unique_ptr<Window> host,
+                 std::unique_ptr<EditorWindow> editor)
+        : system_(std::move(system)), host_(std::move(host)), editor_(std::move(editor))
+    {
+    }
+    // The editor's windows first, then the adopted host window, then the connection.
+    ~HostedEditor() override
+    {
+        editor_.reset();
+        host_.reset();
+        system_.reset();
+    }
+
+    void refreshFromRecord(std::int32_t index, const ProgramRecord* record) override
+    {
+        editor_->refreshFromRecord(index, record);
+    }
+    void idle() override { system_->pump(); }
+    bool windowGone() const override { return editor_->windowGone(); }
+
+private:
+    std::unique_ptr<X11WindowSystem> system_;
+    std::unique_ptr<Window> host_;
+    std::unique_ptr<EditorWindow> editor_;
+};
+
+} // namespace
+
+std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* access)
+{
+    try {
+        auto system = X11WindowSystem::open();
+        if (!system)
+            return nullptr;
+        auto host = system->adoptForeign(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parentWindow)));
+        if (!host)
+            return nullptr;
+        auto editor = std::make_unique<EditorWindow>(*host, access);
+        return std::make_unique<HostedEditor>(std::move(system), std::move(host), std::move(editor));
+    } catch (...) {
+        return nullptr; // out of memory: as a window that could not be made
+    }
+}
+
+} // namespace qo

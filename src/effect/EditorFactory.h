@@ -1,0 +1,16 @@
+// How the bridge gets its window without depending on the editor, which is built above the
+// effect: the plug-in installs the factory as it loads. Without one (the effect linked into a
+// program of its own), opening takes the path of a window that could not be created.
+#pragma once
+
+#include <memory>
+
+#include "effect/EditorAccess.h"
+
+class EditorView;
+
+// The editor inside the host's window `parentWindow` (on Linux an X11 window id), or null when
+// it cannot be made. Never throws.
+using EditorFactory = std::unique_ptr<EditorView> (*)(void* parentWindow, EditorAccess* access);
+
+void setEditorFactory(EditorFactory factory);

@@ -1,0 +1,224 @@
+// The plug-in's editor through its entry point, as a Linux host opens it: inside a window of the
+// host's own on a virtual X server, idled by the host, XTest input reaching the host as
+// automation, and any number of opens and closes leaving nothing behind. A screenshot of the
+// editor is left beside the test binary for a person to look at.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/PluginHost.h"
+#include "platform/Image.h"
+#include "platform/XvfbServer.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+constexpr int kFrameX = 30, kFrameY = 20;  // where the host's window sits on the screen
+constexpr int kWidth = 550, kHeight = 250;
+
+// Control positions in the editor, and points within them.
+constexpr int kPreDelayUpX = 477 + 18, kPreDelayUpY = 132 + 9;
+constexpr int kInputKnobX = 31 + 120 + 11, kInputKnobY = 123 + 5;  // the knob's centre at 0 dB
+constexpr int kInputSliderX = 31, kInputSliderY = 123, kInputSliderWidth = 142, kInputSliderHeight = 11;
+
+qo::test::XvfbServer* gServer = nullptr;
+
+// The font libraries stay loaded across the plug-in's reloads; their process-wide caches are let
+// go at the end of the run, so that the leak checker sees only what the plug-in keeps.
+struct FontCaches : ::testing::Environment {
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
+
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+class EditorPlugin : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gServer = new qo::test::XvfbServer;
+    setenv("DISPLAY", gServer->display().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete gServer;
+    gServer = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    frame = makeFrame();
+  }
+  void TearDown() override {
+    if (plugin.effect != nullptr) plugin.dispatch(effEditClose);
+    if (display != nullptr) {
+      XDestroyWindow(display, frame);
+      XCloseDisplay(display);
+    }
+  }
+
+  ::Window makeFrame() {
+    ::Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), kFrameX, kFrameY, kWidth,
+                                     kHeight, 0, 0, 0x202020);
+    XMapWindow(display, w);
+    XSync(display, False);
+    return w;
+  }
+  std::intptr_t openEditor(::Window parent) {
+    std::intptr_t answer =
+        plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)));
+    idle();
+    return answer;
+  }
+  // The host's idle after what it sent the server: the editor's pump ends with a round trip, so
+  // what it drew has reached the server when this returns.
+  void idle() {
+    XSync(display, False);
+    plugin.dispatch(effEditIdle);
+    plugin.dispatch(effEditIdle);
+  }
+  void moveTo(int x, int y) {
+    XTestFakeMotionEvent(display, -1, kFrameX + x, kFrameY + y, 0);
+    idle();
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(display, 1, down ? True : False, 0);
+    idle();
+  }
+  unsigned children(::Window w) {
+    ::Window root, parent, *list = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, w, &root, &parent, &list, &count);
+    if (list != nullptr) XFree(list);
+    return count;
+  }
+  qo::Image frameImage() {
+    qo::Image image(kWidth, kHeight);
+    XImage* x = XGetImage(display, frame, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (x == nullptr) return image;
+    for (int y = 0; y < kHeight; ++y)
+      for (int i = 0; i < kWidth; ++i)
+        image.setPixel(i, y, static_cast<std::uint32_t>(XGetPixel(x, i, y)) & 0xFFFFFF);
+    XDestroyImage(x);
+    return image;
+  }
+  static bool sameArea(const qo::Image& a, const qo::Image& b, int x0, int y0, int w, int h) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+  }
+
+  Display* display = nullptr;
+  ::Window frame = 0;
+  ScopedSettings settings;
+  PluginLibrary library;
+  PluginInstance plugin{library};
+};
+
+TEST_F(EditorPlugin, OpensInTheHostsWindowAndClicksAndDragsReachTheHost) {
+  ERect* rect = nullptr;
+  ASSERT_EQ(plugin.dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->right - rect->left, kWidth);
+  EXPECT_EQ(rect->bottom - rect->top, kHeight);
+
+  ASSERT_EQ(openEditor(frame), 1);
+  ASSERT_EQ(children(frame), 1u);
+  const qo::Image shot = frameImage();
+  EXPECT_TRUE(shot.writePng(QO_EDITOR_SCREENSHOT));
+  EXPECT_NE(shot.pixel(5, 5), 0x202020u) << "the frame's own background shows: nothing was drawn";
+
+  moveTo(kPreDelayUpX, kPreDelayUpY);
+  button(true);
+  button(false);
+  ASSERT_EQ(plugin.host.automation.size(), 1u);
+  EXPECT_EQ(plugin.host.automation.back().index, 17);
+  EXPECT_NEAR(plugin.host.automation.back().value, plugin.getParameter(17), 1e-6);
+
+  // Dragging the IN knob 60 pixels left of 0 dB gives -35 dB, which the host reads as 0.5.
+  moveTo(kInputKnobX, kInputKnobY);
+  button(true);
+  moveTo(kInputKnobX - 60, kInputKnobY);
+  button(false);
+  ASSERT_GT(plugin.host.automation.size(), 1u);
+  EXPECT_EQ(plugin.host.automation.back().index, 1);
+  EXPECT_NEAR(plugin.host.automation.back().value, 0.5f, 1e-6);
+  EXPECT_EQ(plugin.host.automation.back().value, plugin.getParameter(1));
+}
+
+// A parameter the host sets shows in the editor at its next idle.
+TEST_F(EditorPlugin, HostParameterChangesShowAtTheNextIdle) {
+  openEditor(frame);
+  const qo::Image before = frameImage();
+  plugin.setParameter(1, 1.0f);  // -70 dB: the knob goes to the left end
+  EXPECT_TRUE(sameArea(before, frameImage(), kInputSliderX, kInputSliderY, kInputSliderWidth,
+                       kInputSliderHeight));
+  idle();
+  EXPECT_FALSE(sameArea(before, frameImage(), kInputSliderX, kInputSliderY, kInputSliderWidth,
+                        kInputSliderHeight));
+  EXPECT_TRUE(plugin.host.automation.empty());
+}
+
+TEST_F(EditorPlugin, WindowDestroyedByTheHostIsForgotten) {
+  const std::size_t descriptors = openDescriptors();
+  openEditor(frame);
+  XDestroyWindow(display, frame);
+  frame = makeFrame();  // the host's next window
+  idle();
+  plugin.setParameter(3, 0.25f);
+  idle();
+  EXPECT_EQ(openDescriptors(), descriptors) << "the forgotten editor's connection is closed";
+  plugin.dispatch(effEditClose);
+  ASSERT_EQ(openEditor(frame), 1);
+  EXPECT_EQ(children(frame), 1u);
+}
+
+// Opening without a display or in a window that does not exist answers 1 as a host expects,
+// makes no window and keeps no connection; idle and close then do nothing.
+TEST_F(EditorPlugin, OpenThatCannotMakeTheWindowLeavesNothing) {
+  const std::size_t descriptors = openDescriptors();
+  const std::string displayName = std::getenv("DISPLAY");
+  const ::Window absent = frame + 0x10000;  // an id of the host's range it never made
+  EXPECT_EQ(openEditor(absent), 1);
+  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(openEditor(0), 1);
+  unsetenv("DISPLAY");
+  EXPECT_EQ(openEditor(frame), 1);
+  setenv("DISPLAY", displayName.c_str(), 1);
+  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(children(frame), 0u);
+  plugin.setParameter(1, 0.5f);
+  idle();
+  plugin.dispatch(effEditClose);
+}
+
+TEST_F(EditorPlugin, OpensAndClosesManyTimesLeavingNothing) {
+  const std::size_t descriptors = openDescriptors();
+  for (int round = 0; round < 50; ++round) {
+    ASSERT_EQ(openEditor(frame), 1) << round;
+    if (round % 10 == 0) openEditor(frame);  // a second open replaces the first window
+    ASSERT_EQ(children(frame), 1u) << round;
+    plugin.dispatch(effEditClose);
+    XSync(display, False);
+    ASSERT_EQ(children(frame), 0u) << round;
+    ASSERT_EQ(openDescriptors(), descriptors) << round;
+  }
+}
+
+}  // namespace
