@@ -286,6 +286,20 @@ void allPass(double g, Line line, float*& pos, float* buffer, int n) {
   pos = a.finish();
 }
 
+VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2],
+                           const Line lines[2], float* pos[2], float* dst, int n) {
+  const double c0 = r.c0, c1 = r.c1;
+  double y1 = r.y1;
+  AllPassLine first(g[0], lines[0], pos[0]), second(g[1], lines[1], pos[1]);
+  for (int i = 0; i < n; ++i) {
+    const double y = c0 * src[i] + c1 * y1;
+    y1 = y;
+    dst[i] = second.step(first.step(static_cast<float>(y)));
+  }
+  r.y1 = flushTiny(y1);
+  pos[0] = first.finish();
+  pos[1] = second.finish();
+}
 
 namespace {
 
@@ -322,19 +336,21 @@ enum class Taps { replaceTwo, addTwo, addOne };
 
 // What a line's tap pass needs of its record and gains.
 struct TapCoefficients {
-  double c0, c3, gainL, gainR;
+  double c0, c3, c9, gainL, gainR;
 };
 
-// Over a run that does not wrap: the left (and right) tap outputs and the branch inputs c0*d
-// and c3*d.
+// Over a run that does not wrap: the left (and right) tap outputs, the branch inputs c0*d and
+// c3*d, and the feed c9*d + x that starts the line's new input.
 template <Taps taps>
-INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR, TapCoefficients k,
-                        BranchPair* __restrict drive, float* __restrict left,
-                        float* __restrict right, int run) {
+INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
+                        const double* __restrict x, TapCoefficients k, BranchPair* __restrict drive,
+                        double* __restrict feed, float* __restrict left, float* __restrict right,
+                        int run) {
   for (int j = 0; j < run; ++j) {
     const double v = d[j];
     drive[j].a = k.c0 * v;
     drive[j].b = k.c3 * v;
+    feed[j] = k.c9 * v + x[j];
     if constexpr (taps == Taps::replaceTwo) {
       left[j] = static_cast<float>(k.gainL * v);
       right[j] = static_cast<float>(k.gainR * dR[j]);
@@ -348,36 +364,40 @@ INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR, T
 }
 
 template <Taps taps>
-INLINE_PART void readTaps(Line line, const float* p, const float* q, TapCoefficients k,
-                          BranchPair* drive, float* left, float* right, int n) {
+INLINE_PART void readTaps(Line line, const float* p, const float* q, const double* x,
+                          TapCoefficients k, BranchPair* drive, double* feed, float* left,
+                          float* right, int n) {
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
     if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
     float* rightRun = taps == Taps::addOne ? nullptr : right + j;
-    tapRun<taps>(p, q, k, drive + j, left + j, rightRun, run);
+    tapRun<taps>(p, q, x + j, k, drive + j, feed + j, left + j, rightRun, run);
     j += run;
     p = advance(line, p, run);
     if constexpr (taps != Taps::addOne) q = advance(line, q, run);
   }
 }
 
-// w = c9*d + x + A + B into the line over a run that does not wrap.
-INLINE_PART void writeRun(float* __restrict line, const float* __restrict x,
-                          const BranchPair* __restrict branches, double c9, int run) {
+// w = (c9*d + x) + A + B into the line over a run that does not wrap.
+INLINE_PART void writeRun(float* __restrict line, const double* __restrict feed,
+                          const BranchPair* __restrict branches, int run) {
   for (int j = 0; j < run; ++j) {
-    const double d = line[j];
-    line[j] = static_cast<float>(c9 * d + x[j] + branches[j].a + branches[j].b);
+    line[j] = static_cast<float>(feed[j] + branches[j].a + branches[j].b);
   }
 }
 
-INLINE_PART void writeLine(Line line, float* p, const float* x, const BranchPair* branches,
-                           double c9, int n) {
+INLINE_PART void writeLine(Line line, float* p, const double* feed, const BranchPair* branches,
+                           int n) {
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
-    writeRun(p, x + j, branches + j, c9, run);
+    writeRun(p, feed + j, branches + j, run);
     j += run;
     p = advance(line, p, run);
   }
+}
+
+INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n) {
+  for (int j = 0; j < n; ++j) wide[j] = x[j];
 }
 
 Double2 loadPair(const BranchPair& p) {
@@ -403,38 +423,11 @@ struct DcLanes {
   }
 };
 
-// The late network's input stage (lowpass from the history, then the two all-passes), run
-// sample by sample within the branch pass; each value as onePole and allPass give it.
-struct InputStage {
-  double c0, c1, y1;
-  AllPassLine first, second;
-
-  explicit InputStage(const LateInput& in)
-      : c0(in.lowpass->c0),
-        c1(in.lowpass->c1),
-        y1(in.lowpass->y1),
-        first(in.gains[0], in.lines[0], in.pos[0]),
-        second(in.gains[1], in.lines[1], in.pos[1]) {}
-
-  float step(float x) {
-    const double y = c0 * x + c1 * y1;
-    y1 = y;
-    return second.step(first.step(static_cast<float>(y)));
-  }
-
-  void store(const LateInput& in) {
-    in.lowpass->y1 = flushTiny(y1);
-    in.pos[0] = first.finish();
-    in.pos[1] = second.finish();
-  }
-};
-
 // The branches of each line as two lanes (A, B). With dc, each chunk's outputs, once every
-// line has added to them, pass the DC blockers within the branch pass. With input, the lines'
-// input x is made there too (the taps do not need it), written to x for the write pass.
+// line has added to them, pass the DC blockers within the branch pass.
 template <int count, bool twoOutputs>
 VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc,
-                          const LateInput* input, float* x, float* left, float* right, int n) {
+                          const float* x, float* left, float* right, int n) {
   Double2 c[count], s[count];
   for (int i = 0; i < count; ++i) {
     const CombDampingState& r = bank.records[i];
@@ -447,19 +440,22 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     blocker = {Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1},
                Double2{dc->y1, dcRight->y1}};
   }
-  const LateInput none{};
-  InputStage stage(input != nullptr ? *input : none);
   const int chunk = combChunk(bank, count, twoOutputs);
   BranchPair branches[count * kCombChunk];
+  double feeds[count * kCombChunk];
+  double input[kCombChunk];
   auto drive = [&](int i) { return branches + i * kCombChunk; };
+  auto feed = [&](int i) { return feeds + i * kCombChunk; };
   for (int start = 0; start < n; start += chunk) {
     const int len = std::min(chunk, n - start);
+    widen(x + start, input, len);
     for (int i = 0; i < count; ++i) {
       const CombDampingState& r = bank.records[i];
-      const TapCoefficients k{r.c0, r.c3, bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
+      const TapCoefficients k{r.c0, r.c3, r.c9, bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
       auto read = [&](auto taps) {
-        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], k, drive(i),
-                                        left + start, twoOutputs ? right + start : nullptr, len);
+        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k,
+                                        drive(i), feed(i), left + start,
+                                        twoOutputs ? right + start : nullptr, len);
       };
       if (!twoOutputs) {
         read(std::integral_constant<Taps, Taps::addOne>{});
@@ -480,10 +476,9 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
         float& r = twoOutputs ? right[start + j] : idle;
         r = blocker.step(left[start + j], r);
       }
-      if (input != nullptr) x[start + j] = stage.step(input->source[start + j]);
     }
     for (int i = 0; i < count; ++i) {
-      writeLine(bank.lines[i], bank.pos[i], x + start, drive(i), bank.records[i].c9, len);
+      writeLine(bank.lines[i], bank.pos[i], feed(i), drive(i), len);
       bank.pos[i] = advance(bank.lines[i], bank.pos[i], len);
       bank.tapR[i] = advance(bank.lines[i], bank.tapR[i], len);
     }
@@ -496,7 +491,6 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     dc->y1 = blocker.y1[0];
     if (twoOutputs) dcRight->y1 = blocker.y1[1];
   }
-  if (input != nullptr) stage.store(*input);
 }
 
 // One line as a bank of one.
