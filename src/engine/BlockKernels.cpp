@@ -115,7 +115,7 @@ namespace {
 
 // The group sums run over chunks held in stack arrays; the recursions of both sides (three
 // lowpasses and two sections each) then advance together, one sample at a time.
-constexpr int kEarlyChunk = 64;
+constexpr int kEarlyChunk = 128;
 
 INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1,
                          const float* __restrict x2, double h0, double h1, double h2,
@@ -307,7 +307,7 @@ namespace {
 // written before it: first each line's taps feed the outputs and the branch inputs, then the
 // branch recursions of all lines advance together, one sample at a time, then each line takes
 // its new input. Every value is computed with the operations, in the order, of one line alone.
-constexpr int kCombChunk = 64;
+constexpr int kCombChunk = 128;
 
 struct BranchPair {
   double a, b;
