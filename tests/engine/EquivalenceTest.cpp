@@ -308,6 +308,25 @@ TEST(Equivalence, OneOutputAndTwoInputs) {
   }
 }
 
+// Rates where lines are shorter than a chunk of work, right taps lag their left taps by fewer
+// samples, or (at the lowest rate) a right tap reads where its left tap does.
+TEST(Equivalence, LowRatesWithShortLines) {
+  struct Low {
+    int rate, laterRate;
+    double programSeconds;
+  };
+  const Low lows[] = {{kMinSampleRate, 1000, 10.0}, {1000, 8000, 0.5}, {8000, 22050, 0.1}};
+  for (bool variant : {false, true}) {
+    for (const Low& low : lows) {
+      for (int block : {1, 17, 256, 5000}) {
+        Scenario run{variant, low.rate, low.laterRate, block};
+        run.programSeconds = low.programSeconds;
+        compareRun(run, {0, 3, 9, 12, 18, 21}, [](EnginePair&) {});
+      }
+    }
+  }
+}
+
 // Taps at both ends of the range a sub-block may read: the newest samples and the oldest kept.
 TEST(Equivalence, TapsAtTheEndsOfTheHistory) {
   auto extremes = [](EnginePair& pair) {
