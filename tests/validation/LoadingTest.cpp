@@ -91,6 +91,30 @@ TEST(Loading, EntryPointAndOpenTouchNoDisplay) {
   EXPECT_EQ(displayConnections, 0);
 }
 
+// A host that opens the editor where no display can be reached (the stand-ins above refuse
+// every connection): the requests fail quietly and the effect goes on.
+TEST(Loading, EditorRequestsWithoutADisplay) {
+  ScopedSettings settings;
+  PluginLibrary library;
+  PluginInstance plugin(library);
+  plugin.dispatch(effOpen);
+  plugin.startAudio();
+  displayConnections = 0;
+  std::uintptr_t parent = 0x1234;
+  for (int round = 0; round < 3; ++round) {
+    ERect* rect = nullptr;
+    plugin.dispatch(effEditGetRect, 0, 0, &rect);
+    plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent));
+    plugin.dispatch(effEditIdle);
+    plugin.setParameter(3, 0.5f);
+    plugin.dispatch(effEditIdle);
+    plugin.dispatch(effEditClose);
+    plugin.dispatch(effEditOpen, 0, 0, nullptr);
+  }
+  EXPECT_GT(displayConnections, 0);  // the editor asked, and was refused
+  EXPECT_TRUE(render(plugin, noiseSignal(2048, 6)).finite());
+}
+
 // One request of a host's call sequence; opcode -1 stands for an audio block.
 struct Step {
   std::int32_t opcode;
