@@ -172,7 +172,10 @@ void writeBankChunk(const ProgramBank& bank, unsigned char* out) {
 }
 
 bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record) {
-  std::int64_t length = std::int64_t{size} - std::int64_t{kChunkHeaderSize};
+  // A size of the header or less, any negative one a host may pass included, holds no entry.
+  const std::int64_t length = size > std::intptr_t{kChunkHeaderSize}
+                                  ? std::int64_t{size} - std::int64_t{kChunkHeaderSize}
+                                  : 0;
   return readProgramData(length > 0 ? data + kChunkHeaderSize : data, length, record);
 }
 
