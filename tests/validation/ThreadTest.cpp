@@ -86,4 +86,44 @@ TEST(Threads, ColourAndProgramChangesWhileAudioRuns) {
   }
 }
 
+// A host callback any thread may call: it answers the version and keeps nothing.
+std::intptr_t versionOnly(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
+                          float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// Hosts that scan or restore a project on several threads make instances in parallel; each
+// thread then plays its own and closes it.
+TEST(Threads, InstancesMadeAndClosedOnSeveralThreads) {
+  ScopedSettings settings;
+  PluginLibrary library;
+  PluginEntry entry = library.entry();
+  ASSERT_NE(entry, nullptr);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<float> in = noiseSignal(512, 100 + t), left(512), right(512);
+      for (int i = 0; i < 25; ++i) {
+        AEffect* effect = entry(&versionOnly);
+        if (effect == nullptr) {
+          ++failures;
+          continue;
+        }
+        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        ERect* rect = nullptr;
+        effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
+        float* inputs[1] = {in.data()};
+        float* outputs[2] = {left.data(), right.data()};
+        effect->process(effect, inputs, outputs, 512);
+        if (!allFinite(left) || !allFinite(right)) ++failures;
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
