@@ -3,10 +3,14 @@
 #include "OutputFile.h"
 #include "SoundFile.h"
 
+#include "platform/XvfbServer.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace qoreverb {
 namespace {
@@ -152,6 +160,140 @@ TEST_F(QoreverbCli, IrWritesTableCsvAndPlot) {
     std::string csv = slurp(path("ir.csv"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9) << csv;  // header, 7 bands, broadband
     EXPECT_EQ(csv.find(",-,"), std::string::npos) << "a band without a decay fit: " << csv;
+}
+
+// The editor command under a virtual X server of the suite's own.
+class QoreverbEditor : public QoreverbCli {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new qo::test::XvfbServer;
+        setenv("DISPLAY", server_->display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        QoreverbCli::SetUp();
+        ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    }
+
+    static qo::test::XvfbServer* server_;
+};
+
+qo::test::XvfbServer* QoreverbEditor::server_ = nullptr;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Picture readPng(const std::string& file) {
+    Picture p;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        p.width = cairo_image_surface_get_width(s);
+        p.height = cairo_image_surface_get_height(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] &
+                                   0xFFFFFF);
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+TEST_F(QoreverbEditor, ScreenshotShowsTheEditorWithTheChosenProgram) {
+    Result r = run("editor --screenshot " + path("default.png"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("default.png"), std::string::npos) << r.out;
+    ASSERT_EQ(run("editor --program \"Tiny box\" --screenshot " + path("tiny.png")).code, 0);
+    const Picture first = readPng(path("default.png")), tiny = readPng(path("tiny.png"));
+    ASSERT_EQ(first.width, 550);
+    ASSERT_EQ(first.height, 250);
+    std::vector<std::uint32_t> colours = first.pixels;
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "the panel was not drawn";
+    EXPECT_NE(first.pixels, tiny.pixels) << "the program line shows the program";
+}
+
+TEST_F(QoreverbEditor, ProblemsGiveOneLineAndCodeTwo) {
+    const std::string shot = path("shot.png"), server = std::getenv("DISPLAY");
+    struct Case { const char* display; std::string args, message; };  // display null: unset
+    const Case cases[] = {
+        {nullptr, "editor --screenshot " + shot, "cannot open the X display: DISPLAY is not set"},
+        {":9999", "editor --screenshot " + shot, "cannot open the X display ':9999'"},
+        {server.c_str(), "editor --program Nowhere --screenshot " + shot, "unknown program 'Nowhere'"},
+        {server.c_str(), "editor --screenshot " + shot + " --plugin " NULL_ENTRY_PLUGIN, "entry point answered null"},
+        {server.c_str(), "editor " + shot, "takes no file arguments"},
+    };
+    for (const Case& c : cases) {
+        if (c.display != nullptr)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        Result r = run(c.args);
+        setenv("DISPLAY", server.c_str(), 1);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(shot)) << c.args;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+// Without --screenshot the editor stays open until its window is closed.
+TEST_F(QoreverbEditor, RunsUntilItsWindowIsClosed) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(QOREVERB_EXE, QOREVERB_EXE, "editor", "--plugin", QOREVERB_PLUGIN, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // Its window, once it is there (bounded: the test fails rather than waits for ever).
+    ::Window found = 0;
+    for (int attempt = 0; attempt < 500 && found == 0; ++attempt) {
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name != nullptr) {
+                if (std::string(name) == "QoReverb: Default") found = children[i];
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        if (found == 0) usleep(20000);
+    }
+    ASSERT_NE(found, 0u) << "no editor window appeared";
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the tool did not stay open";
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = found;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, found, False, NoEventMask, &close);
+    XSync(display, False);
+    pid_t done = 0;
+    for (int attempt = 0; attempt < 500 && done == 0; ++attempt) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) usleep(20000);
+    }
+    XCloseDisplay(display);
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the tool did not end when its window was closed";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

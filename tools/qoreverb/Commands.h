@@ -14,5 +14,6 @@ int runIr(const Arguments& args);
 int runBench(const Arguments& args);
 int runPrograms(const Arguments& args);
 int runDrums(const Arguments& args);
+int runEditor(const Arguments& args);
 
 }  // namespace qoreverb

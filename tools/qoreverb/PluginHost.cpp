@@ -49,6 +49,7 @@ PluginHost::PluginHost(const std::string& path) : path_(path) {
 }
 
 PluginHost::~PluginHost() {
+    closeEditor();
     stop();
     dispatch(effClose);
     dlclose(library_);
@@ -97,6 +98,30 @@ void PluginHost::process(float** inputs, float** outputs, int frames) {
         effect_->processReplacing(effect_, inputs, outputs, frames);
     else
         effect_->process(effect_, inputs, outputs, frames);
+}
+
+PluginHost::EditorSize PluginHost::editorSize() {
+    ERect* rect = nullptr;
+    if ((effect_->flags & effFlagsHasEditor) == 0 || dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        throw ToolError("'" + path_ + "' has no editor");
+    EditorSize size{rect->right - rect->left, rect->bottom - rect->top};
+    if (size.width <= 0 || size.height <= 0) throw ToolError("'" + path_ + "' reports an empty editor");
+    return size;
+}
+
+void PluginHost::openEditor(unsigned long window) {
+    dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(window)));
+    editorOpen_ = true;
+}
+
+void PluginHost::idleEditor() {
+    if (editorOpen_) dispatch(effEditIdle);
+}
+
+void PluginHost::closeEditor() {
+    if (!editorOpen_) return;
+    dispatch(effEditClose);
+    editorOpen_ = false;
 }
 
 std::string defaultPluginPath() {

@@ -39,6 +39,16 @@ public:
     // accumulating one (the reverb is added to what the outputs hold).
     void process(float** inputs, float** outputs, int frames);
 
+    // The plug-in's own editor: its size (a ToolError when it has none), then opened in a
+    // native window of the host's (an X11 window id), idled, closed.
+    struct EditorSize {
+        int width, height;
+    };
+    EditorSize editorSize();
+    void openEditor(unsigned long window);
+    void idleEditor();
+    void closeEditor();
+
 private:
     std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                            void* ptr = nullptr, float opt = 0.0f);
@@ -47,6 +57,7 @@ private:
     void* library_ = nullptr;
     AEffect* effect_ = nullptr;
     bool running_ = false;
+    bool editorOpen_ = false;
 };
 
 // The plug-in the tool uses when none is named: this build's, else the installed one.

@@ -15,7 +15,8 @@ constexpr const char* kUsage =
     "  ir --plot F.png   render the impulse response, measure and draw its decay\n"
     "  bench [PLUGIN...] CPU cost per frame against peer reverbs\n"
     "  programs          the 24 factory programs\n"
-    "  drums OUT.wav     write a dry drum pattern to try it on\n";
+    "  drums OUT.wav     write a dry drum pattern to try it on\n"
+    "  editor            open the plug-in's editor in a window of its own\n";
 
 }  // namespace
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         if (command == "bench") return runBench(args);
         if (command == "programs") return runPrograms(args);
         if (command == "drums") return runDrums(args);
+        if (command == "editor") return runEditor(args);
         if (command == "--help" || command == "-h" || command == "help") {
             std::fputs(kUsage, stdout);
             return 0;
