@@ -41,6 +41,8 @@ private:
 
 std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* access)
 {
+    if (!parentWindow)
+        return nullptr;
     try {
         auto system = X11WindowSystem::open();
         if (!system)

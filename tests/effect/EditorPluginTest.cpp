@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "host/PluginHost.h"
 #include "platform/Image.h"
@@ -160,6 +161,22 @@ TEST_F(EditorPlugin, OpensInTheHostsWindowAndClicksAndDragsReachTheHost) {
   EXPECT_EQ(plugin.host.automation.back().index, 1);
   EXPECT_NEAR(plugin.host.automation.back().value, 0.5f, 1e-6);
   EXPECT_EQ(plugin.host.automation.back().value, plugin.getParameter(1));
+}
+
+// Hosts may drive the editor from a thread other than the one that made the effect: the editor
+// lives wholly on the thread that opens it.
+TEST_F(EditorPlugin, LivesOnTheThreadThatOpensIt) {
+  std::thread editorThread([this] {
+    openEditor(frame);
+    moveTo(kPreDelayUpX, kPreDelayUpY);
+    button(true);
+    button(false);
+    plugin.dispatch(effEditClose);
+  });
+  editorThread.join();
+  ASSERT_EQ(plugin.host.automation.size(), 1u);
+  EXPECT_EQ(plugin.host.automation.back().index, 17);
+  EXPECT_EQ(children(frame), 0u);
 }
 
 // A parameter the host sets shows in the editor at its next idle.
