@@ -225,6 +225,16 @@ TEST_F(EditorPlugin, OpenThatCannotMakeTheWindowLeavesNothing) {
   plugin.dispatch(effEditClose);
 }
 
+// A host that closes the effect with the editor still open loses nothing either.
+TEST_F(EditorPlugin, EffectClosedWithItsEditorOpenTakesTheEditorAlong) {
+  const std::size_t descriptors = openDescriptors();
+  openEditor(frame);
+  plugin.close();
+  XSync(display, False);
+  EXPECT_EQ(children(frame), 0u);
+  EXPECT_EQ(openDescriptors(), descriptors);
+}
+
 TEST_F(EditorPlugin, OpensAndClosesManyTimesLeavingNothing) {
   const std::size_t descriptors = openDescriptors();
   for (int round = 0; round < 50; ++round) {
