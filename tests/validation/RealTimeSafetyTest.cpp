@@ -1,11 +1,21 @@
 // The audio thread never waits: while the audio routines (and the parameter calls a host may
-// make between blocks on the same thread) run, the plug-in asks for no memory, gives none back
-// and takes no lock. This program exports its own allocator and mutex functions, so the loaded
-// library binds to them; they count what the audio thread calls and pass everything on.
+// make between blocks on the same thread) run, the plug-in asks for no memory, gives none back,
+// takes no lock and calls none of the usual system-call wrappers. This program exports its own
+// allocator, mutex and file, memory-map and sleep functions, so the loaded library binds to
+// them; they count what the audio thread calls and pass everything on.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <atomic>
 #include <cstdlib>
@@ -21,6 +31,7 @@ thread_local bool insidePlugin = false;
 std::atomic<int> allocations{0};
 std::atomic<int> releases{0};
 std::atomic<int> locks{0};
+std::atomic<int> systemCalls{0};
 
 void countAllocation() {
   if (insidePlugin) ++allocations;
@@ -30,6 +41,9 @@ void countRelease() {
 }
 void countLock() {
   if (insidePlugin) ++locks;
+}
+void countSystemCall() {
+  if (insidePlugin) ++systemCalls;
 }
 
 template <class Function>
@@ -118,6 +132,97 @@ QO_EXPORT int pthread_spin_lock(pthread_spinlock_t* l) {
   countLock();
   return real(l);
 }
+using OpenCall = int (*)(const char*, int, ...);
+using OpenAtCall = int (*)(int, const char*, int, ...);
+using FopenCall = FILE* (*)(const char*, const char*);
+using ReadCall = ssize_t (*)(int, void*, std::size_t);
+using WriteCall = ssize_t (*)(int, const void*, std::size_t);
+using CloseCall = int (*)(int);
+using MmapCall = void* (*)(void*, std::size_t, int, int, int, off_t);
+using MunmapCall = int (*)(void*, std::size_t);
+using NanosleepCall = int (*)(const timespec*, timespec*);
+using YieldCall = int (*)();
+using PollCall = int (*)(pollfd*, nfds_t, int);
+
+// open and openat pass a mode only when they create.
+QO_EXPORT int open(const char* path, int flags, ...) {
+  static const auto real = nextDefinition<OpenCall>("open");
+  countSystemCall();
+  va_list rest;
+  va_start(rest, flags);
+  const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
+  va_end(rest);
+  return real(path, flags, mode);
+}
+QO_EXPORT int open64(const char* path, int flags, ...) {
+  static const auto real = nextDefinition<OpenCall>("open64");
+  countSystemCall();
+  va_list rest;
+  va_start(rest, flags);
+  const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
+  va_end(rest);
+  return real(path, flags, mode);
+}
+QO_EXPORT int openat(int dir, const char* path, int flags, ...) {
+  static const auto real = nextDefinition<OpenAtCall>("openat");
+  countSystemCall();
+  va_list rest;
+  va_start(rest, flags);
+  const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
+  va_end(rest);
+  return real(dir, path, flags, mode);
+}
+QO_EXPORT FILE* fopen(const char* path, const char* mode) {
+  static const auto real = nextDefinition<FopenCall>("fopen");
+  countSystemCall();
+  return real(path, mode);
+}
+QO_EXPORT FILE* fopen64(const char* path, const char* mode) {
+  static const auto real = nextDefinition<FopenCall>("fopen64");
+  countSystemCall();
+  return real(path, mode);
+}
+QO_EXPORT ssize_t read(int fd, void* buffer, std::size_t bytes) {
+  static const auto real = nextDefinition<ReadCall>("read");
+  countSystemCall();
+  return real(fd, buffer, bytes);
+}
+QO_EXPORT ssize_t write(int fd, const void* buffer, std::size_t bytes) {
+  static const auto real = nextDefinition<WriteCall>("write");
+  countSystemCall();
+  return real(fd, buffer, bytes);
+}
+QO_EXPORT int close(int fd) {
+  static const auto real = nextDefinition<CloseCall>("close");
+  countSystemCall();
+  return real(fd);
+}
+QO_EXPORT void* mmap(void* at, std::size_t bytes, int protection, int flags, int fd,
+                     off_t offset) noexcept {
+  static const auto real = nextDefinition<MmapCall>("mmap");
+  countSystemCall();
+  return real(at, bytes, protection, flags, fd, offset);
+}
+QO_EXPORT int munmap(void* at, std::size_t bytes) noexcept {
+  static const auto real = nextDefinition<MunmapCall>("munmap");
+  countSystemCall();
+  return real(at, bytes);
+}
+QO_EXPORT int nanosleep(const timespec* time, timespec* left) {
+  static const auto real = nextDefinition<NanosleepCall>("nanosleep");
+  countSystemCall();
+  return real(time, left);
+}
+QO_EXPORT int sched_yield() noexcept {
+  static const auto real = nextDefinition<YieldCall>("sched_yield");
+  countSystemCall();
+  return real();
+}
+QO_EXPORT int poll(pollfd* fds, nfds_t count, int timeout) {
+  static const auto real = nextDefinition<PollCall>("poll");
+  countSystemCall();
+  return real(fds, count, timeout);
+}
 }  // extern "C"
 
 // The C++ allocation functions, for a library that calls them directly.
@@ -143,7 +248,7 @@ QO_EXPORT void operator delete[](void* p, std::size_t) noexcept { free(p); }
 namespace {
 
 struct Counts {
-  int allocations, releases, locks;
+  int allocations, releases, locks, systemCalls;
 };
 
 // Runs `work` on a thread of its own, as a host's audio thread, counting what it calls while
@@ -153,13 +258,14 @@ Counts onAudioThread(Work work) {
   allocations = 0;
   releases = 0;
   locks = 0;
+  systemCalls = 0;
   std::thread audio([&] {
     insidePlugin = true;
     work();
     insidePlugin = false;
   });
   audio.join();
-  return {allocations, releases, locks};
+  return {allocations, releases, locks, systemCalls};
 }
 
 class RealTimeSafety : public ::testing::Test {
@@ -169,10 +275,11 @@ class RealTimeSafety : public ::testing::Test {
 };
 
 // The counters see what the library calls: making an instance and handing out a chunk both
-// allocate, and registering with the message hub locks.
+// allocate, registering with the message hub locks, and reading the settings file opens it.
 TEST_F(RealTimeSafety, TheCountersSeeTheLibrarysCalls) {
   PluginEntry entry = library.entry();
   ASSERT_NE(entry, nullptr);
+  settings.write("CPUSwitch=0\n");
   AEffect* effect = nullptr;
   HostState host;
   HostCallbacks::constructing() = &host;
@@ -185,11 +292,12 @@ TEST_F(RealTimeSafety, TheCountersSeeTheLibrarysCalls) {
   ASSERT_NE(effect, nullptr);
   EXPECT_GT(made.allocations, 0);
   EXPECT_GT(made.locks, 0);
+  EXPECT_GT(made.systemCalls, 0);
   const Counts closed = onAudioThread([&] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); });
   EXPECT_GT(closed.releases, 0);
 }
 
-TEST_F(RealTimeSafety, AudioRoutinesAndParameterCallsAllocateAndLockNothing) {
+TEST_F(RealTimeSafety, AudioRoutinesAndParameterCallsNeitherAllocateNorLockNorCallTheSystem) {
   for (float rate : {44100.0f, 96000.0f}) {
     PluginInstance plugin(library);
     plugin.startAudio(rate, 512);
@@ -214,6 +322,7 @@ TEST_F(RealTimeSafety, AudioRoutinesAndParameterCallsAllocateAndLockNothing) {
     EXPECT_EQ(counts.allocations, 0) << rate;
     EXPECT_EQ(counts.releases, 0) << rate;
     EXPECT_EQ(counts.locks, 0) << rate;
+    EXPECT_EQ(counts.systemCalls, 0) << rate;
   }
 }
 
