@@ -309,8 +309,10 @@ namespace {
 // its new input. Every value is computed with the operations, in the order, of one line alone.
 constexpr int kCombChunk = 128;
 
-struct BranchPair {
-  double a, b;
+// Branch A and B values of one line over a chunk, each run contiguous.
+struct Branches {
+  double* a;
+  double* b;
 };
 
 // No line shorter than the chunk, and no right tap (when read) closer behind its left tap.
@@ -343,13 +345,13 @@ struct TapCoefficients {
 // c3*d, and the feed c9*d + x that starts the line's new input.
 template <Taps taps>
 INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
-                        const double* __restrict x, TapCoefficients k, BranchPair* __restrict drive,
-                        double* __restrict feed, float* __restrict left, float* __restrict right,
-                        int run) {
+                        const double* __restrict x, TapCoefficients k, double* __restrict driveA,
+                        double* __restrict driveB, double* __restrict feed, float* __restrict left,
+                        float* __restrict right, int run) {
   for (int j = 0; j < run; ++j) {
     const double v = d[j];
-    drive[j].a = k.c0 * v;
-    drive[j].b = k.c3 * v;
+    driveA[j] = k.c0 * v;
+    driveB[j] = k.c3 * v;
     feed[j] = k.c9 * v + x[j];
     if constexpr (taps == Taps::replaceTwo) {
       left[j] = static_cast<float>(k.gainL * v);
@@ -365,13 +367,13 @@ INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
 
 template <Taps taps>
 INLINE_PART void readTaps(Line line, const float* p, const float* q, const double* x,
-                          TapCoefficients k, BranchPair* drive, double* feed, float* left,
+                          TapCoefficients k, Branches drive, double* feed, float* left,
                           float* right, int n) {
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
     if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
     float* rightRun = taps == Taps::addOne ? nullptr : right + j;
-    tapRun<taps>(p, q, x + j, k, drive + j, feed + j, left + j, rightRun, run);
+    tapRun<taps>(p, q, x + j, k, drive.a + j, drive.b + j, feed + j, left + j, rightRun, run);
     j += run;
     p = advance(line, p, run);
     if constexpr (taps != Taps::addOne) q = advance(line, q, run);
@@ -380,17 +382,16 @@ INLINE_PART void readTaps(Line line, const float* p, const float* q, const doubl
 
 // w = (c9*d + x) + A + B into the line over a run that does not wrap.
 INLINE_PART void writeRun(float* __restrict line, const double* __restrict feed,
-                          const BranchPair* __restrict branches, int run) {
+                          const double* __restrict a, const double* __restrict b, int run) {
   for (int j = 0; j < run; ++j) {
-    line[j] = static_cast<float>(feed[j] + branches[j].a + branches[j].b);
+    line[j] = static_cast<float>(feed[j] + a[j] + b[j]);
   }
 }
 
-INLINE_PART void writeLine(Line line, float* p, const double* feed, const BranchPair* branches,
-                           int n) {
+INLINE_PART void writeLine(Line line, float* p, const double* feed, Branches branches, int n) {
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
-    writeRun(p, feed + j, branches + j, run);
+    writeRun(p, feed + j, branches.a + j, branches.b + j, run);
     j += run;
     p = advance(line, p, run);
   }
@@ -399,14 +400,6 @@ INLINE_PART void writeLine(Line line, float* p, const double* feed, const Branch
 INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n) {
   for (int j = 0; j < n; ++j) wide[j] = x[j];
 }
-
-Double2 loadPair(const BranchPair& p) {
-  Double2 v;
-  std::memcpy(&v, &p, sizeof v);
-  return v;
-}
-
-void storePair(BranchPair& p, Double2 v) { std::memcpy(&p, &v, sizeof v); }
 
 // The DC blockers of the late outputs as two lanes (with one output the right lane idles): as
 // dcBlock computes them, sample by sample.
@@ -441,10 +434,10 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
                Double2{dc->y1, dcRight->y1}};
   }
   const int chunk = combChunk(bank, count, twoOutputs);
-  BranchPair branches[count * kCombChunk];
+  double branchA[count * kCombChunk], branchB[count * kCombChunk];
   double feeds[count * kCombChunk];
   double input[kCombChunk];
-  auto drive = [&](int i) { return branches + i * kCombChunk; };
+  auto drive = [&](int i) { return Branches{branchA + i * kCombChunk, branchB + i * kCombChunk}; };
   auto feed = [&](int i) { return feeds + i * kCombChunk; };
   for (int start = 0; start < n; start += chunk) {
     const int len = std::min(chunk, n - start);
@@ -467,9 +460,11 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     }
     for (int j = 0; j < len; ++j) {
       for (int i = 0; i < count; ++i) {
-        BranchPair& p = drive(i)[j];
-        s[i] = loadPair(p) + c[i] * s[i];
-        storePair(p, s[i]);
+        double& a = branchA[i * kCombChunk + j];
+        double& b = branchB[i * kCombChunk + j];
+        s[i] = Double2{a, b} + c[i] * s[i];
+        a = s[i][0];
+        b = s[i][1];
       }
       if (dc != nullptr) {
         float idle = 0.0f;
