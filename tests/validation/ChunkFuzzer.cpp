@@ -32,6 +32,12 @@ void touch(const void* data, std::intptr_t size) {
 
 }  // namespace
 
+// Every instance reads the settings file: never the user's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("QOREVERB_SETTINGS", "/nonexistent/qoreverb-fuzz/settings", 1);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool preset = (data[0] & 1) != 0;

@@ -2,6 +2,7 @@
 // a fresh and a worked instance hand out, and the edge cases of the format. Each file is the
 // fuzzer's input: one byte (bit 0: preset, bits 1..4: the current program), then the chunk.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
+  // The instances read the settings file: never the user's.
+  setenv("QOREVERB_SETTINGS", "/nonexistent/qoreverb-fuzz/settings", 1);
   ReverbEffect* fresh = ReverbEffect::create(host);
   ReverbEffect* worked = ReverbEffect::create(host);
   if (fresh == nullptr || worked == nullptr) return 1;
