@@ -10,7 +10,9 @@
 #include <fontconfig/fontconfig.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -87,7 +89,7 @@ public:
     // Waits for our events up to `timeout` and handles them: the close box ends the session.
     void wait(std::chrono::milliseconds timeout) {
         pollfd p{ConnectionNumber(display_), POLLIN, 0};
-        if (XPending(display_) == 0) poll(&p, 1, int(timeout.count()));
+        if (XPending(display_) == 0) poll(&p, 1, int(std::max<std::int64_t>(timeout.count(), 0)));
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
@@ -149,12 +151,16 @@ void runSession(const ParsedArgs& parsed, OutputFile* shot) {
     HostWindow window(size, plugin.displayName() + ": " + choice.name);
     OpenEditor editor(plugin, window);
 
-    auto next = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
     int idles = 0;
     while (!window.closed()) {
-        window.wait(std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()));
-        if (std::chrono::steady_clock::now() < next) continue;
+        window.wait(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()));
+        const auto now = Clock::now();
+        if (now < next) continue;
+        // An idle that ran long (a menu or dialog of the editor's is modal) is not made up for.
         next += kIdleInterval;
+        if (next < now) next = now + kIdleInterval;
         plugin.idleEditor();
         if (shot && ++idles == kStartIdles) {
             window.sync();
