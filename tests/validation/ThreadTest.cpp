@@ -86,6 +86,33 @@ TEST(Threads, ColourAndProgramChangesWhileAudioRuns) {
   }
 }
 
+// Hosts that spread their tracks over several audio threads run instances at the same time:
+// each must sound exactly as it does alone, so nothing of the audio path may be shared.
+TEST(Threads, InstancesPlayingAtOnceOnTwoAudioThreads) {
+  ScopedSettings settings;
+  PluginLibrary library;
+  const std::vector<float> inputs[2] = {noiseSignal(300000, 110), noiseSignal(300000, 111)};
+  auto prepare = [](PluginInstance& plugin, int which) {
+    plugin.startAudio(which == 0 ? 44100.0f : 96000.0f);
+    plugin.setProgram(which == 0 ? 3 : 9);
+    plugin.setParameter(3, which == 0 ? 0.2f : 0.7f);
+  };
+  PluginInstance parallel[2] = {PluginInstance(library), PluginInstance(library)};
+  PluginInstance alone[2] = {PluginInstance(library), PluginInstance(library)};
+  Stereo heard[2], expected[2];
+  for (int which = 0; which < 2; ++which) {
+    prepare(parallel[which], which);
+    prepare(alone[which], which);
+  }
+  std::thread other([&] { heard[1] = renderInBlocks(parallel[1], inputs[1], 256); });
+  heard[0] = renderInBlocks(parallel[0], inputs[0], 256, Routine::replacing);
+  other.join();
+  expected[0] = renderInBlocks(alone[0], inputs[0], 256, Routine::replacing);
+  expected[1] = renderInBlocks(alone[1], inputs[1], 256);
+  EXPECT_TRUE(heard[0] == expected[0]);
+  EXPECT_TRUE(heard[1] == expected[1]);
+}
+
 // A host callback any thread may call: it answers the version and keeps nothing.
 std::intptr_t versionOnly(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
                           float) {
