@@ -13,6 +13,25 @@
 
 #include "validation/HostileHost.h"
 
+// Destructors registered to run when the plug-in is unloaded or the host exits, by the plug-in
+// itself (the forwarded registrations of the other libraries are not counted).
+namespace {
+std::atomic<int> pluginDestructors{0};
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int __cxa_atexit(void (*destructor)(void*),
+                                                                  void* object, void* dso) {
+  using Register = int (*)(void (*)(void*), void*, void*);
+  static const auto next = reinterpret_cast<Register>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+  // dso is the registering library's own handle, an address inside it.
+  Dl_info where{};
+  if (dso != nullptr && dladdr(dso, &where) != 0 && where.dli_fname != nullptr &&
+      std::string(where.dli_fname).find("QoReverb.so") != std::string::npos) {
+    ++pluginDestructors;
+  }
+  return next(destructor, object, dso);
+}
+
 // Stand-ins for the ways a library could reach a display. The test program exports them, so a
 // plug-in loaded into it binds to these before the real ones.
 namespace {
@@ -89,6 +108,32 @@ TEST(Loading, EntryPointAndOpenTouchNoDisplay) {
     plugin.dispatch(effEditIdle);
   }
   EXPECT_EQ(displayConnections, 0);
+}
+
+// No global object with a destructor: a host that unloads the library, or exits while another
+// thread still runs, must not have the plug-in's state torn down under it.
+TEST(Loading, TheLibraryRegistersNoDestructors) {
+  ScopedSettings settings;
+  settings.write("CPUSwitch=0\n");
+  pluginDestructors = 0;
+  {
+    PluginLibrary library;
+    PluginInstance plugin(library);
+    ASSERT_NE(plugin.effect, nullptr);
+    plugin.dispatch(effOpen);
+    plugin.startAudio();
+    render(plugin, noiseSignal(1000, 8));
+    plugin.setChunk(plugin.chunk(false), false);
+    plugin.setChunk(plugin.chunk(true), true);
+    ERect* rect = nullptr;
+    plugin.dispatch(effEditGetRect, 0, 0, &rect);
+    plugin.dispatch(effEditOpen, 0, 0, nullptr);
+    plugin.dispatch(effEditIdle);
+    plugin.dispatch(effEditClose);
+    plugin.setProgram(3);
+    plugin.programName();
+  }
+  EXPECT_EQ(pluginDestructors, 0);
 }
 
 // A host that opens the editor where no display can be reached (the stand-ins above refuse
