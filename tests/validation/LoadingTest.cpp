@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -57,8 +56,10 @@ namespace {
 
 // Names the library's dynamic symbol table defines for others to bind to.
 std::set<std::string> exportedNames(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::string image(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+  file.seekg(0);
+  file.read(image.data(), static_cast<std::streamsize>(image.size()));
   std::set<std::string> names;
   if (image.size() < sizeof(Elf64_Ehdr)) return names;
   Elf64_Ehdr header;
