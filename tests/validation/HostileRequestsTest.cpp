@@ -27,8 +27,12 @@ float carelessRate(Random& random) {
   return rates[random.between(0, static_cast<std::int64_t>(std::size(rates)) - 1)];
 }
 
-TEST(HostileRequests, EveryRequestInARandomOrder) {
+// Both engine variants: the processor check picks one, CPUSwitch=1 the other.
+class HostileRequests : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileRequests, EveryRequestInARandomOrder) {
   ScopedSettings settings;
+  settings.write(GetParam());
   PluginLibrary library;
   PluginInstance plugin(library);
   Random random(120);
@@ -89,5 +93,8 @@ TEST(HostileRequests, EveryRequestInARandomOrder) {
   EXPECT_TRUE(render(plugin, input).finite());
   EXPECT_EQ(plugin.dispatch(effIdentify), kIdentifyCode);
 }
+
+INSTANTIATE_TEST_SUITE_P(EngineVariants, HostileRequests,
+                         ::testing::Values("CPUSwitch=0\n", "CPUSwitch=1\n"));
 
 }  // namespace
