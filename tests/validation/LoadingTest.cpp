@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
