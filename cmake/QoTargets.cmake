@@ -19,6 +19,11 @@ function(qo_test name)
   target_compile_options(${name} PRIVATE ${QO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 at -O3 reports libstdc++'s own byte-vector copies in the chunk tests as overruns
+    # (false positives of its string-operation checks); the sanitizer run checks them for real.
+    target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
 endfunction()
 

@@ -52,7 +52,8 @@ HelpFile::~HelpFile()
 
 std::string_view HelpFile::topic(int context) const
 {
-    const std::string key = "@" + std::to_string(context);
+    std::string key(1, '@');
+    key += std::to_string(context);
     std::size_t at = 0;
     while ((at = topics_.find(key, at)) != std::string_view::npos) {
         std::size_t lineEnd = topics_.find('\n', at);
