@@ -57,8 +57,9 @@ class ReverbEngine {
   // Bytes this instance holds: the object and every buffer.
   std::size_t heldBytes() const noexcept;
 
-  // The voicing calculation (defined in src/voicing, not in this library).
-  void updateVoicing(int index, const ProgramRecord& record);
+  // The voicing calculation (defined in src/voicing, not in this library): true when the index
+  // names something it recomputes; any other index changes nothing.
+  bool updateVoicing(int index, const ProgramRecord& record);
 
   // Record operations and block stages, in their table order.
   virtual int onePoleSize();

@@ -2,7 +2,7 @@
 #include "engine/ReverbEngine.h"
 #include "voicing/Voicing.h"
 
-void ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
+bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
   ReverbEngine& e = *this;
   const ProgramRecord& r = record;
   switch (index) {
@@ -69,6 +69,7 @@ void ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
       Voicing::voiceEarlyTaps(e, r);
       break;
     default:  // 4, 19, 20 and anything else change nothing
-      break;
+      return false;
   }
+  return true;
 }

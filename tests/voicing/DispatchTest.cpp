@@ -80,7 +80,7 @@ TEST(Dispatch, EachIndexRecomputesExactlyItsSteps) {
     std::vector<std::vector<double>> before;
     for (int g = 0; g < kWrittenGroupCount; ++g) before.push_back(written(*e, W(g)));
 
-    e->updateVoicing(d.index, otherRecord());
+    EXPECT_EQ(e->updateVoicing(d.index, otherRecord()), !d.recomputed.empty()) << "index " << d.index;
     for (int g = 0; g < kWrittenGroupCount; ++g) {
       const bool recomputed = d.recomputed.count(W(g)) != 0;
       EXPECT_EQ(written(*e, W(g)), recomputed ? written(*reference, W(g)) : before[g])
