@@ -43,12 +43,12 @@ bool DialogBase::create()
         return false;
     editWindow_.reset();
     window_.reset();
-    WindowSpec spec;
-    spec.rect = {0, 0, t->size.width, t->size.height};
-    spec.handler = this;
-    spec.popup = true;
-    spec.visible = false; // shown once onInit has placed it
-    window_ = system_.createWindow(spec);
+    WindowSpec want;
+    want.rect = {0, 0, t->size.width, t->size.height};
+    want.handler = this;
+    want.popup = true;
+    want.visible = false; // shown once onInit has placed it
+    window_ = system_.createWindow(want);
     if (!window_)
         return false;
     if (t->editId != 0) {

@@ -25,8 +25,8 @@ Window* QoGraphics::create(const char* text, Rect rect, bool visible)
         windowStore_.reset();
         window_ = nullptr;
     }
-    WindowSpec spec{parent_, id_, rect, text, this, visible};
-    windowStore_ = system().createWindow(spec);
+    WindowSpec want{parent_, id_, rect, text, this, visible};
+    windowStore_ = system().createWindow(want);
     window_ = windowStore_.get();
     if (window_) {
         x_ = rect.x;

@@ -7,10 +7,10 @@ namespace qo {
 
 // ---- HeadlessWindow ----
 
-HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, const WindowSpec& spec, Point screenOrigin)
-    : system_(system), parent_(spec.parent ? &HeadlessWindowSystem::of(*spec.parent) : nullptr), id_(spec.id),
-      text_(spec.text), rect_(spec.rect), screenOrigin_(screenOrigin), handler_(spec.handler),
-      visible_(spec.visible), pixels_(spec.rect.width, spec.rect.height)
+HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, const WindowSpec& want, Point screenOrigin)
+    : system_(system), parent_(want.parent ? &HeadlessWindowSystem::of(*want.parent) : nullptr), id_(want.id),
+      text_(want.text), rect_(want.rect), screenOrigin_(screenOrigin), handler_(want.handler),
+      visible_(want.visible), pixels_(want.rect.width, want.rect.height)
 {
 }
 
@@ -137,15 +137,15 @@ HeadlessWindowSystem::~HeadlessWindowSystem() = default;
 
 std::unique_ptr<HeadlessWindow> HeadlessWindowSystem::createRoot(Rect screenRect)
 {
-    WindowSpec spec;
-    spec.rect = {0, 0, screenRect.width, screenRect.height};
-    spec.text = "root";
-    return std::unique_ptr<HeadlessWindow>(new HeadlessWindow(*this, spec, screenRect.origin()));
+    WindowSpec want;
+    want.rect = {0, 0, screenRect.width, screenRect.height};
+    want.text = "root";
+    return std::unique_ptr<HeadlessWindow>(new HeadlessWindow(*this, want, screenRect.origin()));
 }
 
-std::unique_ptr<Window> HeadlessWindowSystem::createWindow(const WindowSpec& spec)
+std::unique_ptr<Window> HeadlessWindowSystem::createWindow(const WindowSpec& want)
 {
-    std::unique_ptr<HeadlessWindow> w(new HeadlessWindow(*this, spec, spec.rect.origin()));
+    std::unique_ptr<HeadlessWindow> w(new HeadlessWindow(*this, want, want.rect.origin()));
     if (w->parent_)
         w->parent_->children_.push_back(w.get());
     w->dispatch(Message::of(MessageType::Create));

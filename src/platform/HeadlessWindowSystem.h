@@ -77,7 +77,7 @@ public:
 
 private:
     friend class HeadlessWindowSystem;
-    HeadlessWindow(HeadlessWindowSystem& system, const WindowSpec& spec, Point screenOrigin);
+    HeadlessWindow(HeadlessWindowSystem& system, const WindowSpec& want, Point screenOrigin);
     std::int32_t dispatch(const Message& message);
 
     HeadlessWindowSystem& system_;
@@ -109,7 +109,7 @@ public:
     static HeadlessWindow& of(Window& window) { return static_cast<HeadlessWindow&>(window); }
 
     // WindowSystem
-    std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
+    std::unique_ptr<Window> createWindow(const WindowSpec& want) override;
     void setFocus(Window* window) override;
     Window* focus() const override { return focus_; }
     void setCapture(Window& window) override { capture_ = &window; }

@@ -117,7 +117,7 @@ struct HelpRequest {
 
 class WindowSystem {
 public:
-    virtual std::unique_ptr<Window> createWindow(const WindowSpec& spec) = 0;
+    virtual std::unique_ptr<Window> createWindow(const WindowSpec& want) = 0;
 
     // Keyboard focus: moving it sends KillFocus to the old window, then SetFocus to the new.
     virtual void setFocus(Window* window) = 0;

@@ -7,10 +7,10 @@
 
 namespace qo {
 
-X11Window::X11Window(X11WindowSystem& system, const WindowSpec& spec, unsigned long xid, bool foreign,
+X11Window::X11Window(X11WindowSystem& system, const WindowSpec& want, unsigned long xid, bool foreign,
                      PixelFormat format)
-    : system_(&system), parent_(spec.parent ? static_cast<X11Window*>(spec.parent) : nullptr), id_(spec.id),
-      text_(spec.text), rect_(spec.rect), handler_(spec.handler), visible_(spec.visible), popup_(spec.popup),
+    : system_(&system), parent_(want.parent ? static_cast<X11Window*>(want.parent) : nullptr), id_(want.id),
+      text_(want.text), rect_(want.rect), handler_(want.handler), visible_(want.visible), popup_(want.popup),
       xid_(xid), foreign_(foreign), serial_(system.nextSerial_++), format_(format)
 {
     if (!foreign_)

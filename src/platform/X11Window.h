@@ -26,7 +26,7 @@ struct PixelFormat {
 
 class X11Window final : public Window {
 public:
-    X11Window(X11WindowSystem& system, const WindowSpec& spec, unsigned long xid, bool foreign, PixelFormat format);
+    X11Window(X11WindowSystem& system, const WindowSpec& want, unsigned long xid, bool foreign, PixelFormat format);
     ~X11Window() override;
 
     WindowSystem& system() const override { return *system_; }

@@ -109,16 +109,16 @@ std::unique_ptr<Window> X11WindowSystem::adoptForeign(unsigned long xid)
     XWindowAttributes attributes;
     if (xid == 0 || !XGetWindowAttributes(display_, xid, &attributes) || trap.failed())
         return nullptr;
-    WindowSpec spec;
-    spec.rect = {attributes.x, attributes.y, attributes.width, attributes.height};
-    spec.text = "host";
-    return std::unique_ptr<Window>(new X11Window(*this, spec, xid, true, {attributes.visual, attributes.depth}));
+    WindowSpec want;
+    want.rect = {attributes.x, attributes.y, attributes.width, attributes.height};
+    want.text = "host";
+    return std::unique_ptr<Window>(new X11Window(*this, want, xid, true, {attributes.visual, attributes.depth}));
 }
 
-std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& spec)
+std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& want)
 {
     X11ErrorTrap trap(display_);
-    X11Window* parent = spec.parent ? &x11(*spec.parent) : nullptr;
+    X11Window* parent = want.parent ? &x11(*want.parent) : nullptr;
     if (parent && !parent->alive_)
         return nullptr;
     unsigned long parentXid = parent ? parent->xid_ : root_;
@@ -131,17 +131,17 @@ std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& spec)
     a.background_pixmap = None; // we paint every pixel: no flash of a background
     a.event_mask = kWindowEvents;
     a.cursor = cursorFor(cursorShape_);
-    a.override_redirect = spec.popup && !parent;
+    a.override_redirect = want.popup && !parent;
     a.save_under = a.override_redirect;
     unsigned long mask = CWBackPixmap | CWEventMask | CWCursor | CWOverrideRedirect | CWSaveUnder;
-    const Rect& r = spec.rect;
+    const Rect& r = want.rect;
     unsigned long xid = XCreateWindow(display_, parentXid, r.x, r.y, unsigned(std::max(r.width, 1)),
                                       unsigned(std::max(r.height, 1)), 0, CopyFromParent, InputOutput,
                                       CopyFromParent, mask, &a);
     if (!xid)
         return nullptr;
-    if (!parent && !spec.popup) {
-        XStoreName(display_, xid, spec.text.c_str());
+    if (!parent && !want.popup) {
+        XStoreName(display_, xid, want.text.c_str());
         ::Atom protocols[] = {wmDeleteWindow_};
         XSetWMProtocols(display_, xid, protocols, 1);
         XSizeHints* hints = XAllocSizeHints();
@@ -157,7 +157,7 @@ std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& spec)
     if (parent && !parent->foreign_)
         XLowerWindow(display_, xid);
 
-    auto window = std::unique_ptr<X11Window>(new X11Window(*this, spec, xid, false, format));
+    auto window = std::unique_ptr<X11Window>(new X11Window(*this, want, xid, false, format));
     std::uint64_t serial = window->serial_;
     window->dispatch(Message::of(MessageType::Create));
     if (X11Window* w = find(serial); w && w->visible_ && w->alive_)
@@ -744,12 +744,12 @@ Rect X11WindowSystem::placeInScreen(Rect r) const
 void X11WindowSystem::runPopup(WindowHandler& handler, Rect screenRect, const char* text, bool popup,
                                unsigned long transientFor)
 {
-    WindowSpec spec;
-    spec.rect = screenRect;
-    spec.text = text;
-    spec.handler = &handler;
-    spec.popup = popup;
-    std::unique_ptr<Window> window = createWindow(spec);
+    WindowSpec want;
+    want.rect = screenRect;
+    want.text = text;
+    want.handler = &handler;
+    want.popup = popup;
+    std::unique_ptr<Window> window = createWindow(want);
     if (!window)
         return;
     if (transientFor)

@@ -57,7 +57,7 @@ public:
     static unsigned long nativeId(const Window& window);
 
     // WindowSystem
-    std::unique_ptr<Window> createWindow(const WindowSpec& spec) override;
+    std::unique_ptr<Window> createWindow(const WindowSpec& want) override;
     void setFocus(Window* window) override;
     Window* focus() const override;
     void setCapture(Window& window) override;

@@ -118,8 +118,8 @@ protected:
 
     std::unique_ptr<Window> child(Recorder& recorder, Rect rect, Window* parent = nullptr, int id = 1)
     {
-        WindowSpec spec{parent ? parent : parent_.get(), id, rect, "child", &recorder, true};
-        return system_->createWindow(spec);
+        WindowSpec want{parent ? parent : parent_.get(), id, rect, "child", &recorder, true};
+        return system_->createWindow(want);
     }
 
     // Lets the server pass what the test sent to our connection, pumps it, and waits until the
@@ -676,8 +676,8 @@ TEST_F(X11Test, OpensAndClosesManyTimesLeavingNothing)
         ASSERT_NE(system, nullptr);
         auto host = system->adoptForeign(hostWindow_);
         Recorder editorHandler;
-        WindowSpec spec{host.get(), 0, {0, 0, 550, 250}, "Qo Reverb", &editorHandler, true};
-        auto editor = system->createWindow(spec);
+        WindowSpec want{host.get(), 0, {0, 0, 550, 250}, "Qo Reverb", &editorHandler, true};
+        auto editor = system->createWindow(want);
         std::vector<std::unique_ptr<Recorder>> handlers;
         std::vector<std::unique_ptr<Window>> controls;
         for (int i = 0; i < 25; ++i) {

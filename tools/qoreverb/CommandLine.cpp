@@ -34,13 +34,13 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<Opt
             continue;
         }
         std::string name = arg.substr(0, arg.find('='));
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         for (const OptionSpec& o : options)
-            if (name == o.name) spec = &o;
-        if (spec == nullptr)
+            if (name == o.name) known = &o;
+        if (known == nullptr)
             throw ToolError("unknown option '" + name + "' (see 'qoreverb " + command + " --help')");
-        if (parsed.has(name) && !spec->repeatable) throw ToolError(name + " is given twice");
-        if (!spec->takesValue) {
+        if (parsed.has(name) && !known->repeatable) throw ToolError(name + " is given twice");
+        if (!known->takesValue) {
             if (name != arg) throw ToolError(name + " takes no value");
             parsed.add(name, "");
         } else if (name != arg) {
