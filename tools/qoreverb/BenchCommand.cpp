@@ -89,21 +89,31 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-std::vector<double> measure(PluginHost& plugin, const std::vector<float>& noise, const std::vector<int>& blocks,
-                            int runs, ProgressBar& progress, double& done, double total) {
-    std::vector<double> perBlock;
+// CPU ns per frame of every plug-in at every block size. Within a round the plug-ins take
+// turns, so a change of machine load or clock speed falls on all of them alike.
+std::vector<std::vector<double>> measure(const std::vector<PluginHost*>& plugins, const std::vector<float>& noise,
+                                         const std::vector<int>& blocks, int runs, ProgressBar& progress) {
+    const double total = double(plugins.size() * blocks.size() * std::size_t(runs));
+    double done = 0;
+    std::vector<std::vector<double>> costs(plugins.size());
     for (int block : blocks) {
-        plugin.start(kRate, block);
-        timeOnePass(plugin, noise, block);  // warm caches and the tail before measuring
-        std::vector<double> samples;
-        for (int r = 0; r < runs; ++r) {
-            samples.push_back(timeOnePass(plugin, noise, block));
-            progress.update(++done / total);
+        std::vector<std::vector<double>> samples(plugins.size());
+        for (PluginHost* p : plugins) {
+            p->start(kRate, block);
+            timeOnePass(*p, noise, block);  // warm caches and the tail before measuring
         }
-        plugin.stop();
-        perBlock.push_back(median(samples));
+        for (int r = 0; r < runs; ++r) {
+            for (std::size_t i = 0; i < plugins.size(); ++i) {
+                samples[i].push_back(timeOnePass(*plugins[i], noise, block));
+                progress.update(++done / total);
+            }
+        }
+        for (std::size_t i = 0; i < plugins.size(); ++i) {
+            plugins[i]->stop();
+            costs[i].push_back(median(samples[i]));
+        }
     }
-    return perBlock;
+    return costs;
 }
 
 std::vector<Entry> benchList(const ParsedArgs& parsed) {
@@ -144,12 +154,12 @@ int runBench(const Arguments& args) {
     for (const Entry& e : entries) peers.push_back(std::make_unique<PluginHost>(e.path));
 
     std::vector<float> noise = benchNoise(std::size_t(seconds * kRate));
+    std::vector<PluginHost*> plugins{reference.get()};
+    for (auto& p : peers) plugins.push_back(p.get());
     ProgressBar progress("measuring");
-    double done = 0, total = double((peers.size() + 1) * blocks.size() * std::size_t(runs));
-    std::vector<double> qo = measure(*reference, noise, blocks, runs, progress, done, total);
-    std::vector<std::vector<double>> costs;
-    for (auto& p : peers) costs.push_back(measure(*p, noise, blocks, runs, progress, done, total));
+    std::vector<std::vector<double>> costs = measure(plugins, noise, blocks, runs, progress);
     progress.finish();
+    const std::vector<double>& qo = costs[0];
 
     std::printf("CPU ns per frame at %d Hz, median of %d runs of %.2f s of noise; ratio = cost / Qo Reverb's\n",
                 kRate, runs, seconds);
@@ -162,8 +172,8 @@ int runBench(const Arguments& args) {
     std::printf("\n");
     for (std::size_t p = 0; p < peers.size(); ++p) {
         std::printf("%-18s", entries[p].name.c_str());
-        for (double c : costs[p]) std::printf(" %8.1f", c);
-        for (std::size_t i = 0; i < blocks.size(); ++i) std::printf(" %8.2f", costs[p][i] / qo[i]);
+        for (double c : costs[p + 1]) std::printf(" %8.1f", c);
+        for (std::size_t i = 0; i < blocks.size(); ++i) std::printf(" %8.2f", costs[p + 1][i] / qo[i]);
         std::printf("\n");
     }
     return 0;
