@@ -58,15 +58,12 @@ QoDial::~QoDial()
 
 float QoDial::value() const
 {
-    // Worked in double and rounded once: in float the sum and product land a hair below the
-    // whole number at many steps (7 of 0..23 gave 6.9999995), which a truncating reader loses.
-    return float((double(index_) / double(steps_) + double(offset_)) * double(span_));
+    return range_.value(index_, steps_);
 }
 
 void QoDial::setRange(float min, float max)
 {
-    span_ = max - min;
-    offset_ = min / span_;
+    range_.set(min, max);
 }
 
 void QoDial::setSteps(int steps)
@@ -78,7 +75,7 @@ void QoDial::setSteps(int steps)
 
 void QoDial::setValue(float v)
 {
-    float q = v / span_ - offset_;
+    float q = range_.fraction(v);
     float n = float(steps_) * q + kRounding;
     // Clamped before the conversion, so that a value far outside the range (or not a number)
     // gives an end step instead of an undefined conversion.

@@ -5,6 +5,7 @@
 
 #include "controls/ControlEvents.h"
 #include "controls/QoGraphics.h"
+#include "controls/StepRange.h"
 
 namespace qo {
 
@@ -55,8 +56,7 @@ private:
     int index_ = 0;
     int steps_;
     int pageStep_;
-    float offset_ = 0.0f;
-    float span_ = 1.0f;
+    StepRange range_;
     std::uint32_t dragState_ = 0;
     int backgroundRadius_;
     int knobRadius_;

@@ -62,20 +62,17 @@ QoSlider::~QoSlider()
 
 float QoSlider::value() const
 {
-    // Worked in double and rounded once: in float the sum and product land a hair below the
-    // whole number at many steps (7 of 0..23 gave 6.9999995), which a truncating reader loses.
-    return float((double(index_) / double(steps_) + double(offset_)) * double(span_));
+    return range_.value(index_, steps_);
 }
 
 void QoSlider::setRange(float min, float max)
 {
-    span_ = max - min;
-    offset_ = min / span_;
+    range_.set(min, max);
 }
 
 void QoSlider::setValue(float v)
 {
-    float p = v / span_ - offset_;
+    float p = range_.fraction(v);
     if (p > 1.0f)
         p = 1.0f;
     if (!(p >= 0.0f))

@@ -6,6 +6,7 @@
 
 #include "controls/ControlEvents.h"
 #include "controls/QoGraphics.h"
+#include "controls/StepRange.h"
 
 #include <vector>
 
@@ -67,8 +68,7 @@ private:
     bool vertical_;
     int index_ = 0;
     int steps_;
-    float offset_ = 0.0f;
-    float span_ = 1.0f;
+    StepRange range_;
     Rect trackRect_;
     int knobWidth_;
     int knobHeight_;
