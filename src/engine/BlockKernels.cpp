@@ -315,19 +315,6 @@ struct Branches {
   double* b;
 };
 
-// No line shorter than the chunk, and no right tap (when read) closer behind its left tap.
-int combChunk(const CombBank& bank, int count, bool readsRight) {
-  int chunk = kCombChunk;
-  for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(bank.lines[i].end - bank.lines[i].start);
-    chunk = std::min(chunk, length);
-    int lag = static_cast<int>(bank.pos[i] - bank.tapR[i]);
-    if (lag < 0) lag += length;
-    if (readsRight && lag > 0) chunk = std::min(chunk, lag);
-  }
-  return chunk;
-}
-
 template <class Sample>
 Sample* advance(Line line, Sample* p, int n) {
   p += n;
@@ -365,10 +352,13 @@ INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
   }
 }
 
+// Reads n samples from p and (with two outputs) from tapR, and moves tapR on past them.
 template <Taps taps>
-INLINE_PART void readTaps(Line line, const float* p, const float* q, const double* x,
+INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double* x,
                           TapCoefficients k, Branches drive, double* feed, float* left,
                           float* right, int n) {
+  float* q = tapR;
+  tapR = advance(line, q, n);
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
     if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
@@ -388,7 +378,10 @@ INLINE_PART void writeRun(float* __restrict line, const double* __restrict feed,
   }
 }
 
-INLINE_PART void writeLine(Line line, float* p, const double* feed, Branches branches, int n) {
+// Writes n samples from p on and moves p on past them.
+INLINE_PART void writeLine(Line line, float*& pos, const double* feed, Branches branches, int n) {
+  float* p = pos;
+  pos = advance(line, p, n);
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
     writeRun(p, feed + j, branches.a + j, branches.b + j, run);
@@ -433,7 +426,7 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     blocker = {Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1},
                Double2{dc->y1, dcRight->y1}};
   }
-  const int chunk = combChunk(bank, count, twoOutputs);
+  const int chunk = bank.chunk;
   double branchA[count * kCombChunk], branchB[count * kCombChunk];
   double feeds[count * kCombChunk];
   double input[kCombChunk];
@@ -474,8 +467,6 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     }
     for (int i = 0; i < count; ++i) {
       writeLine(bank.lines[i], bank.pos[i], feed(i), drive(i), len);
-      bank.pos[i] = advance(bank.lines[i], bank.pos[i], len);
-      bank.tapR[i] = advance(bank.lines[i], bank.tapR[i], len);
     }
   }
   for (int i = 0; i < count; ++i) {
@@ -490,11 +481,24 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
 
 // One line as a bank of one.
 CombBank single(CombDampingState& r, const Line& line, float*& pos, float*& tapR,
-                const float& gainL, const float& gainR) {
-  return {&r, &line, &pos, &tapR, &gainL, &gainR};
+                const float& gainL, const float& gainR, bool readsRight) {
+  return {&r, &line, &pos, &tapR, &gainL, &gainR, combChunk(&line, &pos, &tapR, 1, readsRight)};
 }
 
 }  // namespace
+
+int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count,
+              bool readsRight) {
+  int chunk = kCombChunk;
+  for (int i = 0; i < count; ++i) {
+    const int length = static_cast<int>(lines[i].end - lines[i].start);
+    chunk = std::min(chunk, length);
+    int lag = static_cast<int>(pos[i] - tapR[i]);
+    if (lag < 0) lag += length;
+    if (readsRight && lag > 0) chunk = std::min(chunk, lag);
+  }
+  return chunk;
+}
 
 void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
                         float* right, int n) {
@@ -507,18 +511,18 @@ void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, f
 
 void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), true, nullptr, x, left, right, n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR, true), true, nullptr, x, left, right, n);
 }
 
 void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                  float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR), false, nullptr, x, left, right, n);
+  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR, true), false, nullptr, x, left, right, n);
 }
 
 void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
                    float gainL, float* left, int n) {
   const float noGain = 0.0f;
-  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain), false, nullptr, x, left, nullptr,
+  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain, false), false, nullptr, x, left, nullptr,
                      n);
 }
 

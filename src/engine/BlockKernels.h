@@ -54,7 +54,8 @@ void lateInput(OnePoleState& r, const float* src, const double g[2], const Line 
                float* pos[2], float* dst, int n);
 
 // The comb lines of the late network, each fed by the same x, its feedback through its damping
-// record; the left tap reads at pos, the right at tapR, both before the write at pos.
+// record; the left tap reads at pos, the right at tapR, both before the write at pos. chunk is
+// combChunk's answer for the lines, which stays valid while the positions advance together.
 struct CombBank {
   CombDampingState* records;
   const Line* lines;
@@ -62,7 +63,13 @@ struct CombBank {
   float** tapR;
   const float* gainL;
   const float* gainR;
+  int chunk;
 };
+
+// The longest run of samples the lines can process side by side: no longer than any line, nor
+// than any right tap's lag behind its left tap (when the right tap is read).
+int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count,
+              bool readsRight);
 
 // kCombCount lines side by side, each line's outputs added in line order, then the outputs
 // through their DC blockers (dcBlock's filter). With two outputs the first line replaces left

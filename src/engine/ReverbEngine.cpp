@@ -91,6 +91,7 @@ ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs,
 
   DelayLines lines(sampleRate, memory);
   adoptDelayLines(lines);
+  findCombChunk();
   lateTap = preDelayBuffer.data() + historyLength;
   std::fill(std::begin(earlyTapL), std::end(earlyTapL), lateTap);
   std::fill(std::begin(earlyTapR), std::end(earlyTapR), lateTap);
@@ -120,6 +121,12 @@ void ReverbEngine::adoptDelayLines(DelayLines& lines) {
     combPos[i] = combBuffer[i].data() + (combLength[i] - lines.leftOffset[i]);
     combTapR[i] = combBuffer[i].data() + (combLength[i] - lines.rightOffset[i]);
   }
+}
+
+void ReverbEngine::findCombChunk() {
+  kernel::Line lines[kCombCount];
+  const kernel::CombBank bank = combBank(lines);
+  combChunk = kernel::combChunk(bank.lines, bank.pos, bank.tapR, kCombCount, numOutputs == 2);
 }
 
 bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noexcept {
@@ -152,6 +159,7 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
       // The old lines are untouched: carry on at the old rate.
     }
   }
+  findCombChunk();
   resetAudioState();
   return changed;
 }
@@ -290,14 +298,18 @@ void ReverbEngine::renderLate(int n, float* left, float* right) {
   kernel::lateInput(lateInputLowpass, historyRun(lateTap, n), diffuserGain, diffusers, diffuserPos,
                     u, n);
   kernel::Line lines[kCombCount];
-  for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
-  const kernel::CombBank combs{combDamping, lines, combPos, combTapR, combGainL, combGainR};
+  const kernel::CombBank combs = combBank(lines);
   if (numOutputs == 2) {
     kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
   } else {
     std::fill(left, left + n, 0.0f);
     kernel::combBankOneOutput(combs, dcBlock[0], u, left, n);
   }
+}
+
+kernel::CombBank ReverbEngine::combBank(kernel::Line (&lines)[kCombCount]) {
+  for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
+  return {combDamping, lines, combPos, combTapR, combGainL, combGainR, combChunk};
 }
 
 // Block processing.

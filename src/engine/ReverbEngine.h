@@ -32,6 +32,10 @@
 #include "engine/SampleBuffer.h"
 
 struct ProgramRecord;
+namespace kernel {
+struct Line;
+struct CombBank;
+}  // namespace kernel
 
 class ReverbEngine {
  public:
@@ -110,6 +114,7 @@ class ReverbEngine {
   struct DelayLines;
 
   void adoptDelayLines(DelayLines& lines);
+  void findCombChunk();
   void resetAudioState();
   // e for this call: counts the call and picks the sign from bit 3 of the new count.
   double nextDenormalOffset();
@@ -118,6 +123,8 @@ class ReverbEngine {
   // The first of the n samples a tap reads in the current sub-block.
   const float* historyRun(const float* tap, int n) const;
   void renderSubBlock(int m);
+  // The comb lines as the kernels see them; lines receives the line bounds.
+  kernel::CombBank combBank(kernel::Line (&lines)[kCombCount]);
 
   int sampleRate;
   double omegaScale;
@@ -153,6 +160,8 @@ class ReverbEngine {
   float* lateOut[2];
   SampleBuffer lateScratch;
   int maxBlock = kMaxBlock;
+  // The comb bank's chunk for the current lines and channel count (the lags never change).
+  int combChunk = 0;
   float* lateTap;
   float* earlyTapL[8];
   float earlyTapGainL[8] = {};
