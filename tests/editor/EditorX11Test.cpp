@@ -9,9 +9,7 @@
 #include "platform/XvfbServer.h"
 #include "resources/ModuleResources.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "platform/XTestHost.h"
 #undef CursorShape
 
 namespace qo::test {
@@ -38,28 +36,21 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
-        host_ = XOpenDisplay(nullptr);
-        ASSERT_NE(host_, nullptr);
-        hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), kHostOrigin.x, kHostOrigin.y, 550, 250, 0,
-                                          0, 0x202020);
-        XMapWindow(host_, hostWindow_);
-        XSync(host_, False);
+        host_ = std::make_unique<XTestHost>(kHostOrigin, Size{550, 250});
+        ASSERT_TRUE(host_->ok());
         openEditor();
     }
     void TearDown() override
     {
         closeEditor();
-        if (host_) {
-            XDestroyWindow(host_, hostWindow_);
-            XCloseDisplay(host_);
-        }
+        host_.reset();
     }
 
     void openEditor()
     {
         system_ = X11WindowSystem::open(nullptr, [this] { return now_; });
         ASSERT_NE(system_, nullptr);
-        parent_ = system_->adoptForeign(hostWindow_);
+        parent_ = system_->adoptForeign(host_->window());
         ASSERT_NE(parent_, nullptr);
         EditorServices services;
         services.windowGone = [this] { ++gone_; };
@@ -73,64 +64,23 @@ protected:
         system_.reset();
     }
 
-    void settle()
-    {
-        XSync(host_, False);
-        XSync(system_->display(), False);
-        system_->pump();
-        XSync(system_->display(), False);
-        system_->pump();
-    }
+    void settle() { host_->settle(*system_, 2); }
     // A point of a control's client area on the screen.
     Point screenOf(int id, Point client)
     {
         for (Window* w : editor_->window()->children())
             if (w->id() == id)
-                return {kHostOrigin.x + w->rect().x + client.x, kHostOrigin.y + w->rect().y + client.y};
+                return host_->toScreen({w->rect().x + client.x, w->rect().y + client.y});
         ADD_FAILURE() << "no control " << id;
         return {};
     }
-    void moveTo(Point screen)
-    {
-        XTestFakeMotionEvent(host_, -1, screen.x, screen.y, 0);
-        settle();
-    }
-    void button(unsigned b, bool down)
-    {
-        XTestFakeButtonEvent(host_, b, down ? True : False, 0);
-        settle();
-    }
     void clickAt(Point screen)
     {
-        moveTo(screen);
-        button(1, true);
-        button(1, false);
+        host_->clickAt(screen, [this] { settle(); });
         now_ += 1000; // the next click is no double-click
     }
-    Image hostImage()
-    {
-        XImage* x = XGetImage(host_, hostWindow_, 0, 0, 550, 250, AllPlanes, ZPixmap);
-        Image image(550, 250);
-        if (!x)
-            return image;
-        for (int y = 0; y < 250; ++y)
-            for (int i = 0; i < 550; ++i)
-                image.setPixel(i, y, std::uint32_t(XGetPixel(x, i, y)) & 0xFFFFFF);
-        XDestroyImage(x);
-        return image;
-    }
-    unsigned hostChildren()
-    {
-        ::Window rootReturn, parentReturn, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(host_, hostWindow_, &rootReturn, &parentReturn, &children, &count);
-        if (children)
-            XFree(children);
-        return count;
-    }
 
-    Display* host_ = nullptr;
-    ::Window hostWindow_ = 0;
+    std::unique_ptr<XTestHost> host_;
     std::uint32_t now_ = 10000;
     FakeAccess access_;
     int gone_ = 0;
@@ -141,8 +91,8 @@ protected:
 
 TEST_F(EditorX11Test, PaintsThePanelAndItsControlsInTheHostWindow)
 {
-    ASSERT_EQ(hostChildren(), 1u);
-    const Image shot = hostImage();
+    ASSERT_EQ(host_->children(), 1u);
+    const Image shot = host_->image();
     shot.writePng(QO_EDITOR_SCREENSHOT);
     const auto panel = decodeDib(moduleBitmap(105));
     ASSERT_NE(panel, nullptr);
@@ -162,10 +112,7 @@ TEST_F(EditorX11Test, ClicksAndDragsReachTheEffect)
 
     // The input knob sits at the right end for 0 dB; dragging its centre to x = 71 gives -35 dB.
     const Point knob = screenOf(Id::InputSlider, {120 + 11, 5});
-    moveTo(knob);
-    button(1, true);
-    moveTo({knob.x - 60, knob.y});
-    button(1, false);
+    host_->drag(knob, {knob.x - 60, knob.y}, [this] { settle(); });
     EXPECT_EQ(editor_->workingRecord().inputLevel, -35);
     EXPECT_EQ(access_.calls.back().index, 1);
     EXPECT_EQ(editor_->controls().inputDisplay->text(), "-35dB");
@@ -174,17 +121,13 @@ TEST_F(EditorX11Test, ClicksAndDragsReachTheEffect)
 TEST_F(EditorX11Test, DoubleClickOpensTheValueEntryBoxForTyping)
 {
     system_->setModalHook([this](Window&) {
-        for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return}) {
-            XTestFakeKeyEvent(host_, XKeysymToKeycode(host_, k), True, 0);
-            XTestFakeKeyEvent(host_, XKeysymToKeycode(host_, k), False, 0);
-        }
-        XSync(host_, False);
+        for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
+            host_->tap(k);
     });
-    moveTo(screenOf(Id::DecayLine, {20, 7}));
-    for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(host_, 1, True, 0);
-        XTestFakeButtonEvent(host_, 1, False, 0);
-    }
+    host_->moveTo(screenOf(Id::DecayLine, {20, 7}));
+    settle();
+    host_->click(1);
+    host_->click(1);
     settle();
     EXPECT_EQ(editor_->workingRecord().decayTime, 33);
     EXPECT_EQ(editor_->controls().decayLine->text(), "Decay Time: 3.3 secs");
@@ -204,8 +147,7 @@ TEST_F(EditorX11Test, MeterTimerRunsFromThePumpedClock)
 
 TEST_F(EditorX11Test, HostDestroyingItsWindowLeavesTheEditorInert)
 {
-    XDestroyWindow(host_, hostWindow_);
-    hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0); // for TearDown
+    host_->replaceWindow();
     settle();
     EXPECT_EQ(gone_, 1);
     EXPECT_TRUE(editor_->windowGone());
@@ -219,10 +161,10 @@ TEST_F(EditorX11Test, OpensAndClosesManyTimesLeavingNothing)
 {
     for (int round = 0; round < 20; ++round) {
         closeEditor();
-        XSync(host_, False);
-        ASSERT_EQ(hostChildren(), 0u) << round;
+        host_->sync();
+        ASSERT_EQ(host_->children(), 0u) << round;
         openEditor();
-        ASSERT_EQ(hostChildren(), 1u) << round;
+        ASSERT_EQ(host_->children(), 1u) << round;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -16,13 +17,11 @@
 #include "platform/XvfbServer.h"
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "platform/XTestHost.h"
 
 namespace {
 
-constexpr int kFrameX = 30, kFrameY = 20;  // where the host's window sits on the screen
+constexpr qo::Point kFrameOrigin{30, 20};  // where the host's window sits on the screen
 constexpr int kWidth = 550, kHeight = 250;
 
 // Control positions in the editor, and points within them.
@@ -61,25 +60,14 @@ class EditorPlugin : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
-    display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    frame = makeFrame();
+    host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
+    ASSERT_TRUE(host->ok());
   }
   void TearDown() override {
     if (plugin.effect != nullptr) plugin.dispatch(effEditClose);
-    if (display != nullptr) {
-      XDestroyWindow(display, frame);
-      XCloseDisplay(display);
-    }
+    host.reset();
   }
 
-  ::Window makeFrame() {
-    ::Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), kFrameX, kFrameY, kWidth,
-                                     kHeight, 0, 0, 0x202020);
-    XMapWindow(display, w);
-    XSync(display, False);
-    return w;
-  }
   std::intptr_t openEditor(::Window parent) {
     std::intptr_t answer =
         plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)));
@@ -89,35 +77,11 @@ class EditorPlugin : public ::testing::Test {
   // The host's idle after what it sent the server: the editor's pump ends with a round trip, so
   // what it drew has reached the server when this returns.
   void idle() {
-    XSync(display, False);
+    host->sync();
     plugin.dispatch(effEditIdle);
     plugin.dispatch(effEditIdle);
   }
-  void moveTo(int x, int y) {
-    XTestFakeMotionEvent(display, -1, kFrameX + x, kFrameY + y, 0);
-    idle();
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, 0);
-    idle();
-  }
-  unsigned children(::Window w) {
-    ::Window root, parent, *list = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, w, &root, &parent, &list, &count);
-    if (list != nullptr) XFree(list);
-    return count;
-  }
-  qo::Image frameImage() {
-    qo::Image image(kWidth, kHeight);
-    XImage* x = XGetImage(display, frame, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (x == nullptr) return image;
-    for (int y = 0; y < kHeight; ++y)
-      for (int i = 0; i < kWidth; ++i)
-        image.setPixel(i, y, static_cast<std::uint32_t>(XGetPixel(x, i, y)) & 0xFFFFFF);
-    XDestroyImage(x);
-    return image;
-  }
+  void clickAt(int x, int y) { host->clickAt(host->toScreen({x, y}), [this] { idle(); }); }
   static bool sameArea(const qo::Image& a, const qo::Image& b, int x0, int y0, int w, int h) {
     for (int y = y0; y < y0 + h; ++y)
       for (int x = x0; x < x0 + w; ++x)
@@ -125,8 +89,7 @@ class EditorPlugin : public ::testing::Test {
     return true;
   }
 
-  Display* display = nullptr;
-  ::Window frame = 0;
+  std::unique_ptr<qo::test::XTestHost> host;
   ScopedSettings settings;
   PluginLibrary library;
   PluginInstance plugin{library};
@@ -139,24 +102,20 @@ TEST_F(EditorPlugin, OpensInTheHostsWindowAndClicksAndDragsReachTheHost) {
   EXPECT_EQ(rect->right - rect->left, kWidth);
   EXPECT_EQ(rect->bottom - rect->top, kHeight);
 
-  ASSERT_EQ(openEditor(frame), 1);
-  ASSERT_EQ(children(frame), 1u);
-  const qo::Image shot = frameImage();
+  ASSERT_EQ(openEditor(host->window()), 1);
+  ASSERT_EQ(host->children(), 1u);
+  const qo::Image shot = host->image();
   EXPECT_TRUE(shot.writePng(QO_EDITOR_SCREENSHOT));
   EXPECT_NE(shot.pixel(5, 5), 0x202020u) << "the frame's own background shows: nothing was drawn";
 
-  moveTo(kPreDelayUpX, kPreDelayUpY);
-  button(true);
-  button(false);
+  clickAt(kPreDelayUpX, kPreDelayUpY);
   ASSERT_EQ(plugin.host.automation.size(), 1u);
   EXPECT_EQ(plugin.host.automation.back().index, 17);
   EXPECT_NEAR(plugin.host.automation.back().value, plugin.getParameter(17), 1e-6);
 
   // Dragging the IN knob 60 pixels left of 0 dB gives -35 dB, which the host reads as 0.5.
-  moveTo(kInputKnobX, kInputKnobY);
-  button(true);
-  moveTo(kInputKnobX - 60, kInputKnobY);
-  button(false);
+  host->drag(host->toScreen({kInputKnobX, kInputKnobY}), host->toScreen({kInputKnobX - 60, kInputKnobY}),
+             [this] { idle(); });
   ASSERT_GT(plugin.host.automation.size(), 1u);
   EXPECT_EQ(plugin.host.automation.back().index, 1);
   EXPECT_NEAR(plugin.host.automation.back().value, 0.5f, 1e-6);
@@ -167,43 +126,40 @@ TEST_F(EditorPlugin, OpensInTheHostsWindowAndClicksAndDragsReachTheHost) {
 // lives wholly on the thread that opens it.
 TEST_F(EditorPlugin, LivesOnTheThreadThatOpensIt) {
   std::thread editorThread([this] {
-    openEditor(frame);
-    moveTo(kPreDelayUpX, kPreDelayUpY);
-    button(true);
-    button(false);
+    openEditor(host->window());
+    clickAt(kPreDelayUpX, kPreDelayUpY);
     plugin.dispatch(effEditClose);
   });
   editorThread.join();
   ASSERT_EQ(plugin.host.automation.size(), 1u);
   EXPECT_EQ(plugin.host.automation.back().index, 17);
-  EXPECT_EQ(children(frame), 0u);
+  EXPECT_EQ(host->children(), 0u);
 }
 
 // A parameter the host sets shows in the editor at its next idle.
 TEST_F(EditorPlugin, HostParameterChangesShowAtTheNextIdle) {
-  openEditor(frame);
-  const qo::Image before = frameImage();
+  openEditor(host->window());
+  const qo::Image before = host->image();
   plugin.setParameter(1, 1.0f);  // -70 dB: the knob goes to the left end
-  EXPECT_TRUE(sameArea(before, frameImage(), kInputSliderX, kInputSliderY, kInputSliderWidth,
+  EXPECT_TRUE(sameArea(before, host->image(), kInputSliderX, kInputSliderY, kInputSliderWidth,
                        kInputSliderHeight));
   idle();
-  EXPECT_FALSE(sameArea(before, frameImage(), kInputSliderX, kInputSliderY, kInputSliderWidth,
+  EXPECT_FALSE(sameArea(before, host->image(), kInputSliderX, kInputSliderY, kInputSliderWidth,
                         kInputSliderHeight));
   EXPECT_TRUE(plugin.host.automation.empty());
 }
 
 TEST_F(EditorPlugin, WindowDestroyedByTheHostIsForgotten) {
   const std::size_t descriptors = openDescriptors();
-  openEditor(frame);
-  XDestroyWindow(display, frame);
-  frame = makeFrame();  // the host's next window
+  openEditor(host->window());
+  host->replaceWindow();  // the host's next window
   idle();
   plugin.setParameter(3, 0.25f);
   idle();
   EXPECT_EQ(openDescriptors(), descriptors) << "the forgotten editor's connection is closed";
   plugin.dispatch(effEditClose);
-  ASSERT_EQ(openEditor(frame), 1);
-  EXPECT_EQ(children(frame), 1u);
+  ASSERT_EQ(openEditor(host->window()), 1);
+  EXPECT_EQ(host->children(), 1u);
 }
 
 // Opening without a display or in a window that does not exist answers 1 as a host expects,
@@ -211,15 +167,15 @@ TEST_F(EditorPlugin, WindowDestroyedByTheHostIsForgotten) {
 TEST_F(EditorPlugin, OpenThatCannotMakeTheWindowLeavesNothing) {
   const std::size_t descriptors = openDescriptors();
   const std::string displayName = std::getenv("DISPLAY");
-  const ::Window absent = frame + 0x10000;  // an id of the host's range it never made
+  const ::Window absent = host->window() + 0x10000;  // an id of the host's range it never made
   EXPECT_EQ(openEditor(absent), 1);
   EXPECT_EQ(openDescriptors(), descriptors);
   EXPECT_EQ(openEditor(0), 1);
   unsetenv("DISPLAY");
-  EXPECT_EQ(openEditor(frame), 1);
+  EXPECT_EQ(openEditor(host->window()), 1);
   setenv("DISPLAY", displayName.c_str(), 1);
   EXPECT_EQ(openDescriptors(), descriptors);
-  EXPECT_EQ(children(frame), 0u);
+  EXPECT_EQ(host->children(), 0u);
   plugin.setParameter(1, 0.5f);
   idle();
   plugin.dispatch(effEditClose);
@@ -228,22 +184,22 @@ TEST_F(EditorPlugin, OpenThatCannotMakeTheWindowLeavesNothing) {
 // A host that closes the effect with the editor still open loses nothing either.
 TEST_F(EditorPlugin, EffectClosedWithItsEditorOpenTakesTheEditorAlong) {
   const std::size_t descriptors = openDescriptors();
-  openEditor(frame);
+  openEditor(host->window());
   plugin.close();
-  XSync(display, False);
-  EXPECT_EQ(children(frame), 0u);
+  host->sync();
+  EXPECT_EQ(host->children(), 0u);
   EXPECT_EQ(openDescriptors(), descriptors);
 }
 
 TEST_F(EditorPlugin, OpensAndClosesManyTimesLeavingNothing) {
   const std::size_t descriptors = openDescriptors();
   for (int round = 0; round < 50; ++round) {
-    ASSERT_EQ(openEditor(frame), 1) << round;
-    if (round % 10 == 0) openEditor(frame);  // a second open replaces the first window
-    ASSERT_EQ(children(frame), 1u) << round;
+    ASSERT_EQ(openEditor(host->window()), 1) << round;
+    if (round % 10 == 0) openEditor(host->window());  // a second open replaces the first window
+    ASSERT_EQ(host->children(), 1u) << round;
     plugin.dispatch(effEditClose);
-    XSync(display, False);
-    ASSERT_EQ(children(frame), 0u) << round;
+    host->sync();
+    ASSERT_EQ(host->children(), 0u) << round;
     ASSERT_EQ(openDescriptors(), descriptors) << round;
   }
 }

@@ -11,9 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "platform/XTestHost.h"
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #undef CursorShape
@@ -23,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qo {
@@ -94,15 +93,11 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
-        host_ = XOpenDisplay(nullptr);
-        ASSERT_NE(host_, nullptr);
-        hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), kHostOrigin.x, kHostOrigin.y,
-                                          unsigned(kHostSize.width), unsigned(kHostSize.height), 0, 0, 0x202020);
-        XMapWindow(host_, hostWindow_);
-        XSync(host_, False);
+        host_ = std::make_unique<test::XTestHost>(kHostOrigin, kHostSize);
+        ASSERT_TRUE(host_->ok());
         system_ = X11WindowSystem::open(nullptr, [this] { return now_; });
         ASSERT_NE(system_, nullptr);
-        parent_ = system_->adoptForeign(hostWindow_);
+        parent_ = system_->adoptForeign(host_->window());
         ASSERT_NE(parent_, nullptr);
     }
 
@@ -110,10 +105,7 @@ protected:
     {
         parent_.reset();
         system_.reset();
-        if (host_) {
-            XDestroyWindow(host_, hostWindow_);
-            XCloseDisplay(host_);
-        }
+        host_.reset();
     }
 
     std::unique_ptr<Window> child(Recorder& recorder, Rect rect, Window* parent = nullptr, int id = 1)
@@ -122,59 +114,9 @@ protected:
         return system_->createWindow(want);
     }
 
-    // Lets the server pass what the test sent to our connection, pumps it, and waits until the
-    // server has done what the pump asked (so that the test's own connection sees it).
-    void settle()
-    {
-        XSync(host_, False);
-        XSync(system_->display(), False);
-        system_->pump();
-        XSync(system_->display(), False);
-    }
+    void settle() { host_->settle(*system_); }
 
-    void moveTo(Point screen)
-    {
-        XTestFakeMotionEvent(host_, -1, screen.x, screen.y, 0);
-        XSync(host_, False);
-    }
-    void click(unsigned button, unsigned long delayMs = 0)
-    {
-        XTestFakeButtonEvent(host_, button, True, delayMs);
-        XTestFakeButtonEvent(host_, button, False, 0);
-        XSync(host_, False);
-    }
-    void key(KeySym sym, bool press)
-    {
-        XTestFakeKeyEvent(host_, XKeysymToKeycode(host_, sym), press ? True : False, 0);
-        XSync(host_, False);
-    }
-    void tap(KeySym sym)
-    {
-        key(sym, true);
-        key(sym, false);
-    }
-
-    std::uint32_t hostPixel(Point p)
-    {
-        XImage* image = XGetImage(host_, hostWindow_, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
-        std::uint32_t pixel = image ? std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF : 0;
-        if (image)
-            XDestroyImage(image);
-        return pixel;
-    }
-
-    unsigned hostChildren()
-    {
-        ::Window rootReturn, parentReturn, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(host_, hostWindow_, &rootReturn, &parentReturn, &children, &count);
-        if (children)
-            XFree(children);
-        return count;
-    }
-
-    Display* host_ = nullptr;
-    ::Window hostWindow_ = 0;
+    std::unique_ptr<test::XTestHost> host_;
     std::uint32_t now_ = 1000;
     std::unique_ptr<X11WindowSystem> system_;
     std::unique_ptr<Window> parent_;
@@ -187,12 +129,12 @@ TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(recorder.messages.front().type, MessageType::Create);
     settle();
-    EXPECT_EQ(hostChildren(), 1u);
+    EXPECT_EQ(host_->children(), 1u);
     EXPECT_EQ(recorder.count(MessageType::EraseBackground), 1);
     EXPECT_EQ(recorder.count(MessageType::Paint), 1);
-    EXPECT_EQ(hostPixel({10, 20}), 0x00C040u);
-    EXPECT_EQ(hostPixel({109, 69}), 0x00C040u);
-    EXPECT_EQ(hostPixel({110, 70}), 0x202020u); // the host's own background beside it
+    EXPECT_EQ(host_->pixel({10, 20}), 0x00C040u);
+    EXPECT_EQ(host_->pixel({109, 69}), 0x00C040u);
+    EXPECT_EQ(host_->pixel({110, 70}), 0x202020u); // the host's own background beside it
     EXPECT_EQ(w->toScreen({0, 0}), (Point{kHostOrigin.x + 10, kHostOrigin.y + 20}));
 
     // An invalidation without erase repaints without erasing; hiding and showing exposes again.
@@ -202,15 +144,15 @@ TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
     EXPECT_EQ(recorder.count(MessageType::Paint), 2);
     w->show(false);
     settle();
-    EXPECT_EQ(hostPixel({10, 20}), 0x202020u);
+    EXPECT_EQ(host_->pixel({10, 20}), 0x202020u);
     w->show(true);
     settle();
     EXPECT_EQ(recorder.count(MessageType::EraseBackground), 2);
-    EXPECT_EQ(hostPixel({10, 20}), 0x00C040u);
+    EXPECT_EQ(host_->pixel({10, 20}), 0x00C040u);
 
     w.reset();
     settle();
-    EXPECT_EQ(hostChildren(), 0u);
+    EXPECT_EQ(host_->children(), 0u);
     EXPECT_EQ(recorder.messages.back().type, MessageType::Destroy);
 }
 
@@ -220,25 +162,25 @@ TEST_F(X11Test, ClicksBecomePressesAndDoubleClicksWithButtonAndKeyState)
     auto w = child(recorder, {100, 100, 80, 60});
     settle();
     const Point at{kHostOrigin.x + 110, kHostOrigin.y + 120};
-    moveTo(at);
-    click(1);
-    click(1);             // within the double-click time: a double-click in place of the press
-    click(1);             // a third press starts over
-    click(1, 600);        // the server holds the press back past the double-click time
-    click(3);
-    click(3);
-    key(XK_Shift_L, true);
+    host_->moveTo(at);
+    host_->click(1);
+    host_->click(1);             // within the double-click time: a double-click in place of the press
+    host_->click(1);             // a third press starts over
+    host_->click(1, 600);        // the server holds the press back past the double-click time
+    host_->click(3);
+    host_->click(3);
+    host_->key(XK_Shift_L, true);
     settle();
     EXPECT_TRUE(system_->keyDown(VirtualKey::Shift));
     EXPECT_FALSE(system_->keyDown(VirtualKey::Control));
-    click(1, 600);
-    key(XK_Shift_L, false);
-    key(XK_Control_L, true);
+    host_->click(1, 600);
+    host_->key(XK_Shift_L, false);
+    host_->key(XK_Control_L, true);
     settle();
     EXPECT_FALSE(system_->keyDown(VirtualKey::Shift));
     EXPECT_TRUE(system_->keyDown(VirtualKey::Control));
-    click(3, 600);
-    key(XK_Control_L, false);
+    host_->click(3, 600);
+    host_->key(XK_Control_L, false);
     settle();
 
     using T = MessageType;
@@ -270,12 +212,12 @@ TEST_F(X11Test, CaptureSendsTheDragToTheCapturingWindow)
             system_->releaseCapture();
     };
     settle();
-    moveTo({kHostOrigin.x + 30, kHostOrigin.y + 30});
-    XTestFakeButtonEvent(host_, 1, True, 0);
+    host_->moveTo({kHostOrigin.x + 30, kHostOrigin.y + 30});
+    host_->button(1, true);
     settle();
     EXPECT_EQ(system_->capture(), wa.get());
-    moveTo({kHostOrigin.x + 210, kHostOrigin.y + 25}); // over b
-    XTestFakeButtonEvent(host_, 1, False, 0);
+    host_->moveTo({kHostOrigin.x + 210, kHostOrigin.y + 25}); // over b
+    host_->button(1, false);
     settle();
     EXPECT_EQ(system_->capture(), nullptr);
     ASSERT_EQ(a.presses().size(), 2u);
@@ -287,7 +229,7 @@ TEST_F(X11Test, CaptureSendsTheDragToTheCapturingWindow)
     EXPECT_TRUE(b.presses().empty());
 
     // Without capture, a press goes to the window under the pointer.
-    click(1, 600);
+    host_->click(1, 600);
     settle();
     ASSERT_EQ(b.presses().size(), 2u);
     EXPECT_EQ(b.presses()[0].point, (Point{10, 5}));
@@ -345,14 +287,14 @@ TEST_F(X11Test, CursorHidesChangesShapeAndWarps)
     Recorder recorder;
     auto w = child(recorder, {0, 0, 200, 200});
     settle();
-    moveTo({kHostOrigin.x + 50, kHostOrigin.y + 50});
-    EXPECT_FALSE(cursorInvisible(host_));
+    host_->moveTo({kHostOrigin.x + 50, kHostOrigin.y + 50});
+    EXPECT_FALSE(cursorInvisible(host_->display()));
     EXPECT_EQ(system_->setCursor(CursorShape::Hidden), CursorShape::Arrow);
     settle();
-    EXPECT_TRUE(cursorInvisible(host_));
+    EXPECT_TRUE(cursorInvisible(host_->display()));
     EXPECT_EQ(system_->setCursor(CursorShape::SizeVertical), CursorShape::Hidden);
     settle();
-    EXPECT_FALSE(cursorInvisible(host_));
+    EXPECT_FALSE(cursorInvisible(host_->display()));
 
     system_->setCursorPos({300, 222});
     settle();
@@ -360,7 +302,8 @@ TEST_F(X11Test, CursorHidesChangesShapeAndWarps)
     ::Window rootReturn, childReturn;
     int x, y, cx, cy;
     unsigned mask;
-    XQueryPointer(host_, DefaultRootWindow(host_), &rootReturn, &childReturn, &x, &y, &cx, &cy, &mask);
+    Display* host = host_->display();
+    XQueryPointer(host, DefaultRootWindow(host), &rootReturn, &childReturn, &x, &y, &cx, &cy, &mask);
     EXPECT_EQ((Point{x, y}), (Point{300, 222}));
 }
 
@@ -373,9 +316,9 @@ TEST_F(X11Test, KeysReachTheFocusWindowAsKeysAndCharacters)
     system_->setFocus(wb.get());
     EXPECT_EQ(a.count(MessageType::SetFocus), 0);
     EXPECT_EQ(b.count(MessageType::SetFocus), 1);
-    moveTo({kHostOrigin.x + 10, kHostOrigin.y + 10}); // the pointer over a does not matter
-    tap(XK_a);
-    tap(XK_Left);
+    host_->moveTo({kHostOrigin.x + 10, kHostOrigin.y + 10}); // the pointer over a does not matter
+    host_->tap(XK_a);
+    host_->tap(XK_Left);
     settle();
     std::vector<std::pair<MessageType, int>> keys;
     for (const Message& m : b.messages)
@@ -400,7 +343,7 @@ TEST_F(X11Test, SiblingsKeepCreationOrderAndTheFirstStaysOnTop)
     settle();
     EXPECT_EQ(a->nextSibling(), b.get());
     EXPECT_EQ(b->previousSibling(), a.get());
-    EXPECT_EQ(hostPixel({35, 35}), 0x111111u); // the overlap shows the first
+    EXPECT_EQ(host_->pixel({35, 35}), 0x111111u); // the overlap shows the first
     p.reset(); // the children's native windows go with their parent's
     EXPECT_EQ(first.messages.back().type, MessageType::Destroy);
     EXPECT_EQ(second.messages.back().type, MessageType::Destroy);
@@ -408,7 +351,7 @@ TEST_F(X11Test, SiblingsKeepCreationOrderAndTheFirstStaysOnTop)
     a.reset();
     b.reset();
     settle();
-    EXPECT_EQ(hostChildren(), 0u);
+    EXPECT_EQ(host_->children(), 0u);
 }
 
 TEST_F(X11Test, HostDestroyingItsWindowLeavesInertShells)
@@ -417,8 +360,7 @@ TEST_F(X11Test, HostDestroyingItsWindowLeavesInertShells)
     auto w = child(recorder, {0, 0, 50, 50});
     w->setTimer(1, 10);
     settle();
-    XDestroyWindow(host_, hostWindow_);
-    hostWindow_ = XCreateSimpleWindow(host_, DefaultRootWindow(host_), 0, 0, 10, 10, 0, 0, 0); // for TearDown
+    host_->replaceWindow();
     settle();
     EXPECT_EQ(recorder.messages.back().type, MessageType::Destroy);
     std::size_t seen = recorder.messages.size();
@@ -448,8 +390,8 @@ TEST_F(X11Test, OurErrorsStayOursAndTheHostKeepsItsHandler)
     auto w = child(recorder, {0, 0, 10, 10});
     settle();
     EXPECT_EQ(gHostErrors, 0);
-    XDestroyWindow(host_, 0x7FFFFF); // the host's own error still reaches the host's handler
-    XSync(host_, False);
+    XDestroyWindow(host_->display(), 0x7FFFFF); // the host's own error still reaches the host's handler
+    host_->sync();
     EXPECT_EQ(gHostErrors, 1);
     EXPECT_EQ(XSetErrorHandler(before), countHostError);
 }
@@ -487,21 +429,21 @@ TEST_F(X11Test, PopupMenuAnswersTheChoiceOfKeysOrPointer)
         int answer;
     };
     const std::vector<Case> cases = {
-        {"down twice skips the separator", [&] { tap(XK_Down); tap(XK_Down); tap(XK_Return); }, 1},
-        {"up from nothing wraps to the end", [&] { tap(XK_Up); tap(XK_Return); }, 0},
-        {"escape dismisses", [&] { tap(XK_Down); tap(XK_Escape); }, 0},
-        {"a mnemonic chooses", [&] { tap(XK_d); }, 2},
-        {"right moves to the next column", [&] { tap(XK_Down); tap(XK_Right); tap(XK_Down); tap(XK_Return); }, 8},
-        {"a grey item cannot be chosen", [&] { tap(XK_g); tap(XK_Return); tap(XK_Escape); }, 0},
-        {"release on an item", [&] { moveTo(itemCentre(3)); click(1); }, 2},
-        {"press outside dismisses", [&] { moveTo({at.x - 50, at.y - 50}); click(1); }, 0},
+        {"down twice skips the separator", [&] { host_->tap(XK_Down); host_->tap(XK_Down); host_->tap(XK_Return); }, 1},
+        {"up from nothing wraps to the end", [&] { host_->tap(XK_Up); host_->tap(XK_Return); }, 0},
+        {"escape dismisses", [&] { host_->tap(XK_Down); host_->tap(XK_Escape); }, 0},
+        {"a mnemonic chooses", [&] { host_->tap(XK_d); }, 2},
+        {"right moves to the next column", [&] { host_->tap(XK_Down); host_->tap(XK_Right); host_->tap(XK_Down); host_->tap(XK_Return); }, 8},
+        {"a grey item cannot be chosen", [&] { host_->tap(XK_g); host_->tap(XK_Return); host_->tap(XK_Escape); }, 0},
+        {"release on an item", [&] { host_->moveTo(itemCentre(3)); host_->click(1); }, 2},
+        {"press outside dismisses", [&] { host_->moveTo({at.x - 50, at.y - 50}); host_->click(1); }, 0},
     };
     Recorder ownerHandler;
     auto owner = child(ownerHandler, {0, 0, 100, 100});
     settle();
     int shown = 0;
     for (const Case& c : cases) {
-        moveTo({at.x - 1, at.y - 1});
+        host_->moveTo({at.x - 1, at.y - 1});
         system_->setModalHook([&](Window& popup) {
             ++shown;
             EXPECT_EQ(popup.toScreen({0, 0}), at) << c.what;
@@ -527,14 +469,13 @@ TEST_F(X11Test, PopupMenuOpenedByARightPressTakesTheDragAndRelease)
     };
     settle();
     const Point at{kHostOrigin.x + 110, kHostOrigin.y + 105};
-    moveTo(at);
+    host_->moveTo(at);
     system_->setModalHook([&](Window&) {
         Rect item = layout.itemRect(2); // "Activate Peak Hold"
-        moveTo({at.x + item.x + 10, at.y + item.y + 5});
-        XTestFakeButtonEvent(host_, 3, False, 0);
-        XSync(host_, False);
+        host_->moveTo({at.x + item.x + 10, at.y + item.y + 5});
+        host_->button(3, false);
     });
-    XTestFakeButtonEvent(host_, 3, True, 0);
+    host_->button(3, true);
     settle();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(meter.count(MessageType::RightUp), 0); // the release belonged to the menu
@@ -550,7 +491,7 @@ TEST_F(X11Test, PopupMenuOpensOnTheSideWhereItFits)
     Point origin{};
     system_->setModalHook([&](Window& popup) {
         origin = popup.toScreen({0, 0});
-        tap(XK_Escape);
+        host_->tap(XK_Escape);
     });
     system_->trackPopupMenu(menu, *owner, {screen.width - 5, screen.height - 5});
     EXPECT_EQ(origin, (Point{screen.width - 5 - size.width, screen.height - 5 - size.height}));
@@ -564,12 +505,12 @@ TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
     int hooks = 0;
     system_->setModalHook([&](Window&) {
         ++hooks;
-        tap(XK_Return);
+        host_->tap(XK_Return);
     });
     system_->showWarning(owner.get(), "Too much timer!", "QoReverb");
     system_->setModalHook([&](Window&) {
         ++hooks;
-        tap(XK_Escape);
+        host_->tap(XK_Escape);
     });
     HelpRequest request;
     request.command = HelpRequest::Command::Popup;
@@ -579,14 +520,14 @@ TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
     system_->showHelp(request);
     system_->setModalHook([&](Window& popup) {
         ++hooks;
-        moveTo(popup.toScreen({4, 4}));
-        click(1);
+        host_->moveTo(popup.toScreen({4, 4}));
+        host_->click(1);
     });
     request.command = HelpRequest::Command::Context;
     system_->showHelp(request);
     EXPECT_EQ(hooks, 3);
     settle();
-    EXPECT_EQ(hostChildren(), 1u); // only the owner: the boxes are gone
+    EXPECT_EQ(host_->children(), 1u); // only the owner: the boxes are gone
 }
 
 TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElsewhere)
@@ -605,7 +546,7 @@ TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElse
         corner = modal.toScreen({0, 0});
         lowerRight = modal.toScreen({modal.rect().width, modal.rect().height});
         for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
-            tap(k);
+            host_->tap(k);
     });
     EXPECT_EQ(dialog.runModal(&r), 1);
     EXPECT_FLOAT_EQ(dialog.value(), 3.26f);
@@ -614,8 +555,8 @@ TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElse
     EXPECT_EQ(system_->focus(), control.get());
 
     system_->setModalHook([&](Window&) {
-        moveTo({kHostOrigin.x + 60, kHostOrigin.y + 60}); // over the control
-        click(1);
+        host_->moveTo({kHostOrigin.x + 60, kHostOrigin.y + 60}); // over the control
+        host_->click(1);
     });
     EXPECT_EQ(dialog.runModal(&r), 0);
     EXPECT_TRUE(controlHandler.presses().empty()); // the click ended the dialog and went no further
@@ -626,31 +567,17 @@ TEST(X11Depth16, PixelsAreConvertedForAnotherVisual)
 {
     test::XvfbServer server("320x240x16");
     ASSERT_FALSE(server.display().empty());
-    Display* host = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(host, nullptr);
-    ::Window hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 100, 100, 0, 0, 0);
-    XMapWindow(host, hostWindow);
-    XSync(host, False);
-    {
-        auto system = X11WindowSystem::open(server.display().c_str());
-        ASSERT_NE(system, nullptr);
-        auto parent = system->adoptForeign(hostWindow);
-        Recorder red(0xFF0000), teal(0x008080);
-        auto a = system->createWindow({parent.get(), 1, {0, 0, 10, 10}, "", &red, true});
-        auto b = system->createWindow({parent.get(), 2, {10, 0, 10, 10}, "", &teal, true});
-        XSync(system->display(), False);
-        system->pump();
-        XSync(system->display(), False);
-        auto pixel = [&](int x) {
-            XImage* image = XGetImage(host, hostWindow, x, 5, 1, 1, AllPlanes, ZPixmap);
-            unsigned long p = XGetPixel(image, 0, 0);
-            XDestroyImage(image);
-            return p;
-        };
-        EXPECT_EQ(pixel(5), 0xF800ul);          // 5-6-5: full red
-        EXPECT_EQ(pixel(15), (32ul << 5) | 16ul); // half of 6-bit green, half of 5-bit blue
-    }
-    XCloseDisplay(host);
+    test::XTestHost host({0, 0}, {100, 100}, server.display().c_str());
+    ASSERT_TRUE(host.ok());
+    auto system = X11WindowSystem::open(server.display().c_str());
+    ASSERT_NE(system, nullptr);
+    auto parent = system->adoptForeign(host.window());
+    Recorder red(0xFF0000), teal(0x008080);
+    auto a = system->createWindow({parent.get(), 1, {0, 0, 10, 10}, "", &red, true});
+    auto b = system->createWindow({parent.get(), 2, {10, 0, 10, 10}, "", &teal, true});
+    host.settle(*system);
+    EXPECT_EQ(host.pixel({5, 5}), 0xF800u);            // 5-6-5: full red
+    EXPECT_EQ(host.pixel({15, 5}), (32u << 5) | 16u); // half of 6-bit green, half of 5-bit blue
 }
 
 // ---- lifetime ----
@@ -674,7 +601,7 @@ TEST_F(X11Test, OpensAndClosesManyTimesLeavingNothing)
     for (int round = 0; round < 50; ++round) {
         auto system = X11WindowSystem::open();
         ASSERT_NE(system, nullptr);
-        auto host = system->adoptForeign(hostWindow_);
+        auto host = system->adoptForeign(host_->window());
         Recorder editorHandler;
         WindowSpec want{host.get(), 0, {0, 0, 550, 250}, "Qo Reverb", &editorHandler, true};
         auto editor = system->createWindow(want);
@@ -690,7 +617,7 @@ TEST_F(X11Test, OpensAndClosesManyTimesLeavingNothing)
         system->setFocus(controls[3].get());
         XSync(system->display(), False);
         system->pump();
-        ASSERT_EQ(hostChildren(), 1u);
+        ASSERT_EQ(host_->children(), 1u);
         if (round % 2 == 1) { // the host may close the editor with its windows still alive
             system.reset();
         }
@@ -698,8 +625,8 @@ TEST_F(X11Test, OpensAndClosesManyTimesLeavingNothing)
         editor.reset();
         host.reset();
         system.reset();
-        XSync(host_, False);
-        ASSERT_EQ(hostChildren(), 0u) << round;
+        host_->sync();
+        ASSERT_EQ(host_->children(), 0u) << round;
     }
     EXPECT_EQ(openFiles(), files);
 }
