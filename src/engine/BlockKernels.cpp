@@ -328,14 +328,14 @@ struct TapCoefficients {
   double c0, c3, c9, gainL, gainR;
 };
 
-// Over a run that does not wrap: the left (and right) tap outputs, the branch inputs c0*d and
-// c3*d, and the feed c9*d + x that starts the line's new input.
+// From begin to end: the left (and right) tap outputs, the branch inputs c0*d and c3*d, and the
+// feed c9*d + x that starts the line's new input.
 template <Taps taps>
-INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
-                        const double* __restrict x, TapCoefficients k, double* __restrict driveA,
-                        double* __restrict driveB, double* __restrict feed, float* __restrict left,
-                        float* __restrict right, int run) {
-  for (int j = 0; j < run; ++j) {
+INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR,
+                         const double* __restrict x, TapCoefficients k, double* __restrict driveA,
+                         double* __restrict driveB, double* __restrict feed,
+                         float* __restrict left, float* __restrict right, int begin, int end) {
+  for (int j = begin; j < end; ++j) {
     const double v = d[j];
     driveA[j] = k.c0 * v;
     driveB[j] = k.c3 * v;
@@ -350,6 +350,20 @@ INLINE_PART void tapRun(const float* __restrict d, const float* __restrict dR,
       left[j] = static_cast<float>(left[j] + k.gainL * v);
     }
   }
+}
+
+// The largest multiple of eight up to n: a vectorised loop over that many needs no remainder
+// handling, which small blocks would pay for on every pass.
+INLINE_PART int wholeEights(int n) { return n & ~7; }
+
+// Over a run that does not wrap.
+template <Taps taps>
+INLINE_PART void tapRun(const float* d, const float* dR, const double* x, TapCoefficients k,
+                        double* driveA, double* driveB, double* feed, float* left, float* right,
+                        int run) {
+  const int whole = wholeEights(run);
+  tapSpan<taps>(d, dR, x, k, driveA, driveB, feed, left, right, 0, whole);
+  if (whole < run) tapSpan<taps>(d, dR, x, k, driveA, driveB, feed, left, right, whole, run);
 }
 
 // Reads n samples from p and (with two outputs) from tapR, and moves tapR on past them.
@@ -370,12 +384,21 @@ INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double*
   }
 }
 
-// w = (c9*d + x) + A + B into the line over a run that does not wrap.
-INLINE_PART void writeRun(float* __restrict line, const double* __restrict feed,
-                          const double* __restrict a, const double* __restrict b, int run) {
-  for (int j = 0; j < run; ++j) {
+// w = (c9*d + x) + A + B into the line from begin to end.
+INLINE_PART void writeSpan(float* __restrict line, const double* __restrict feed,
+                           const double* __restrict a, const double* __restrict b, int begin,
+                           int end) {
+  for (int j = begin; j < end; ++j) {
     line[j] = static_cast<float>(feed[j] + a[j] + b[j]);
   }
+}
+
+// Over a run that does not wrap.
+INLINE_PART void writeRun(float* line, const double* feed, const double* a, const double* b,
+                          int run) {
+  const int whole = wholeEights(run);
+  writeSpan(line, feed, a, b, 0, whole);
+  if (whole < run) writeSpan(line, feed, a, b, whole, run);
 }
 
 // Writes n samples from p on and moves p on past them.
