@@ -6,7 +6,6 @@
 
 #include "controls/BitmapSet.h"
 #include "platform/X11WindowSystem.h"
-#include "platform/XvfbServer.h"
 #include "resources/ModuleResources.h"
 
 #include "platform/XTestHost.h"
@@ -17,25 +16,13 @@ namespace {
 
 namespace Id = ControlId;
 
-XvfbServer* gServer = nullptr;
 constexpr Point kHostOrigin{30, 20};
 
-class EditorX11Test : public ::testing::Test {
+class EditorX11Test : public XvfbSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        gServer = new XvfbServer;
-        setenv("DISPLAY", gServer->display().c_str(), 1);
-    }
-    static void TearDownTestSuite()
-    {
-        delete gServer;
-        gServer = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
+        ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
         host_ = std::make_unique<XTestHost>(kHostOrigin, Size{550, 250});
         ASSERT_TRUE(host_->ok());
         openEditor();

@@ -14,7 +14,6 @@
 
 #include "host/PluginHost.h"
 #include "platform/Image.h"
-#include "platform/XvfbServer.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
@@ -28,8 +27,6 @@ constexpr int kWidth = 550, kHeight = 250;
 constexpr int kPreDelayUpX = 477 + 18, kPreDelayUpY = 132 + 9;
 constexpr int kInputKnobX = 31 + 120 + 11, kInputKnobY = 123 + 5;  // the knob's centre at 0 dB
 constexpr int kInputSliderX = 31, kInputSliderY = 123, kInputSliderWidth = 142, kInputSliderHeight = 11;
-
-qo::test::XvfbServer* gServer = nullptr;
 
 // The font libraries stay loaded across the plug-in's reloads; their process-wide caches are let
 // go at the end of the run, so that the leak checker sees only what the plug-in keeps.
@@ -47,19 +44,10 @@ std::size_t openDescriptors() {
   return n;
 }
 
-class EditorPlugin : public ::testing::Test {
+class EditorPlugin : public qo::test::XvfbSuite {
  protected:
-  static void SetUpTestSuite() {
-    gServer = new qo::test::XvfbServer;
-    setenv("DISPLAY", gServer->display().c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete gServer;
-    gServer = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
     host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
     ASSERT_TRUE(host->ok());
   }

@@ -27,8 +27,6 @@
 namespace qo {
 namespace {
 
-test::XvfbServer* gServer = nullptr;
-
 // The font libraries' caches, let go at the end so that the leak checker sees only ours.
 struct FontCaches : ::testing::Environment {
     void TearDown() override
@@ -77,22 +75,11 @@ private:
     std::uint32_t colour_;
 };
 
-class X11Test : public ::testing::Test {
+class X11Test : public test::XvfbSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        gServer = new test::XvfbServer;
-        setenv("DISPLAY", gServer->display().c_str(), 1);
-    }
-    static void TearDownTestSuite()
-    {
-        delete gServer;
-        gServer = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_FALSE(gServer->display().empty()) << "Xvfb did not start";
+        ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
         host_ = std::make_unique<test::XTestHost>(kHostOrigin, kHostSize);
         ASSERT_TRUE(host_->ok());
         system_ = X11WindowSystem::open(nullptr, [this] { return now_; });

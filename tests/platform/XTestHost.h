@@ -1,17 +1,22 @@
 // The host's side of a test under X: a connection of the test's own and a mapped window in it,
 // the parent the code under test draws into. It reads back what reached that window and sends
-// input through XTest; every call has reached the server when it returns. Include it after the
-// project's headers: Xlib's macros would clash with their names.
+// input through XTest; every call has reached the server when it returns. Beside it, a suite
+// whose tests share one virtual server. Include it after the project's headers: Xlib's macros
+// would clash with their names.
 #pragma once
 
 #include "platform/Geometry.h"
 #include "platform/Image.h"
+#include "platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace qo::test {
 
@@ -160,6 +165,25 @@ private:
     ::Window window_ = 0;
     Point origin_;
     Size size_;
+};
+
+// A suite with one virtual server for all its tests, named in DISPLAY for the code under test.
+class XvfbSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server_ = new XvfbServer;
+        setenv("DISPLAY", server_->display().c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    static bool serverStarted() { return !server_->display().empty(); }
+
+private:
+    inline static XvfbServer* server_ = nullptr;
 };
 
 } // namespace qo::test
