@@ -264,11 +264,13 @@ void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
 
 // Rendering.
 
+// historyEnd - delay - n, wrapped once, with delay = data + historyLength - tap; formed from
+// tap - data so that every tap shares the rest of the sum.
 inline const float* ReverbEngine::historyRun(const float* tap, int n) const {
-  const auto delay = static_cast<int>(preDelayBuffer.data() + historyLength - tap);
-  int start = historyEnd - delay - n;
+  const float* data = preDelayBuffer.data();
+  std::ptrdiff_t start = (tap - data) + (historyEnd - n - historyLength);
   if (start < 0) start += historyLength;
-  return preDelayBuffer.data() + start;
+  return data + start;
 }
 
 void ReverbEngine::renderEarly(int n, float* left, float* right) {
