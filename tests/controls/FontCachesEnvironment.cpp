@@ -1,5 +1,7 @@
-// The font libraries keep process-wide caches until told to let go; releasing them at the end of
-// the run lets the leak checker see only what the toolkit itself keeps.
+// The shared display font and the font libraries' process-wide caches are let go at the end of
+// the run, so that the leak checker sees only what the code under test keeps.
+#include "controls/Font.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -10,6 +12,7 @@ namespace {
 struct FontCaches : ::testing::Environment {
     void TearDown() override
     {
+        qo::deleteSharedDisplayFont();
         cairo_debug_reset_static_data();
         FcFini();
     }

@@ -7,8 +7,6 @@
 #include "platform/X11WindowSystem.h"
 #include "platform/XvfbServer.h"
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include "platform/XTestHost.h"
@@ -26,16 +24,6 @@
 
 namespace qo {
 namespace {
-
-// The font libraries' caches, let go at the end so that the leak checker sees only ours.
-struct FontCaches : ::testing::Environment {
-    void TearDown() override
-    {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 constexpr Point kHostOrigin{40, 30};
 constexpr Size kHostSize{600, 400};
