@@ -32,48 +32,6 @@ void onePole(OnePoleState& r, const float* src, float* dst, int n) {
   r.y1 = flushTiny(y1);
 }
 
-void earlyGroup3Replace(OnePoleState& r, const float* x0, const float* x1, const float* x2,
-                        float g0, float g1, float g2, float* dst, int n) {
-  const double c1 = r.c1;
-  const double h0 = g0, h1 = g1, h2 = g2;
-  double y1 = r.y1;
-  for (int i = 0; i < n; ++i) {
-    const double u = h0 * x0[i] + h1 * x1[i] + h2 * x2[i];
-    const double y = c1 * y1 + u;
-    y1 = y;
-    dst[i] = static_cast<float>(y);
-  }
-  r.y1 = flushTiny(y1);
-}
-
-void earlyGroup3Add(OnePoleState& r, const float* x0, const float* x1, const float* x2, float g0,
-                    float g1, float g2, float* dst, int n) {
-  const double c1 = r.c1;
-  const double h0 = g0, h1 = g1, h2 = g2;
-  double y1 = r.y1;
-  for (int i = 0; i < n; ++i) {
-    const double u = h0 * x0[i] + h1 * x1[i] + h2 * x2[i];
-    const double y = c1 * y1 + u;
-    y1 = y;
-    dst[i] = static_cast<float>(dst[i] + y);
-  }
-  r.y1 = flushTiny(y1);
-}
-
-void earlyGroup2Add(OnePoleState& r, const float* x0, const float* x1, float g0, float g1,
-                    float* dst, int n) {
-  const double c1 = r.c1;
-  const double h0 = g0, h1 = g1;
-  double y1 = r.y1;
-  for (int i = 0; i < n; ++i) {
-    const double u = h0 * x0[i] + h1 * x1[i];
-    const double y = c1 * y1 + u;
-    y1 = y;
-    dst[i] = static_cast<float>(dst[i] + y);
-  }
-  r.y1 = flushTiny(y1);
-}
-
 namespace {
 
 struct Section {

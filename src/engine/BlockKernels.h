@@ -19,14 +19,6 @@ struct Line {
 // y = c0*x + c1*y1 from src into dst (they may be the same buffer). Flushes y1.
 void onePole(OnePoleState& r, const float* src, float* dst, int n);
 
-// Early tap groups: the tap gains take the place of c0; y = c1*y1 + sum(g*x). Flush y1.
-void earlyGroup3Replace(OnePoleState& r, const float* x0, const float* x1, const float* x2,
-                        float g0, float g1, float g2, float* dst, int n);
-void earlyGroup3Add(OnePoleState& r, const float* x0, const float* x1, const float* x2, float g0,
-                    float g1, float g2, float* dst, int n);
-void earlyGroup2Add(OnePoleState& r, const float* x0, const float* x1, float g0, float g1,
-                    float* dst, int n);
-
 // One side of the early reflections: eight source runs in three groups (taps 0-2, 3-5, 6-7),
 // each group's weighted sum through its lowpass as the early group forms above, the three
 // outputs summed into out, then the equaliser's two sections over out as biquadPair does.

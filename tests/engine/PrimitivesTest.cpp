@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/BlockKernels.h"
+#include "engine/ReferenceKernels.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
 
@@ -34,12 +35,14 @@ TEST(OnePole, FromSourceLeavesTheSourceAlone) {
   EXPECT_EQ(dst[1], 0.75f);
 }
 
+// The engine runs the groups of both sides in one fused kernel, which the equivalence test holds
+// to these straightforward forms bit for bit; the forms themselves are checked here.
 TEST(EarlyGroup, TapGainsReplaceTheInputCoefficient) {
   OnePoleState r{0.2, 0.5, 0.0, 0.0};
   const float x0[3] = {1.0f, 0.0f, 0.0f};
   const float other[3] = {7.0f, 7.0f, 7.0f};
   float dst[3] = {5.0f, 5.0f, 5.0f};
-  kernel::earlyGroup3Replace(r, x0, other, other, 1.0f, 0.0f, 0.0f, dst, 3);
+  referenceKernel::earlyGroup3Replace(r, x0, other, other, 1.0f, 0.0f, 0.0f, dst, 3);
   EXPECT_EQ(dst[0], 1.0f);
   EXPECT_EQ(dst[1], 0.5f);
   EXPECT_EQ(dst[2], 0.25f);
@@ -48,7 +51,7 @@ TEST(EarlyGroup, TapGainsReplaceTheInputCoefficient) {
   // The adding form accumulates the same sum into what the destination holds.
   OnePoleState s{0.2, 0.5, 0.0, 0.0};
   float acc[3] = {1.0f, 1.0f, 1.0f};
-  kernel::earlyGroup3Add(s, other, x0, other, 0.0f, 2.0f, 0.0f, acc, 3);
+  referenceKernel::earlyGroup3Add(s, other, x0, other, 0.0f, 2.0f, 0.0f, acc, 3);
   EXPECT_EQ(acc[0], 3.0f);
   EXPECT_EQ(acc[1], 2.0f);
   EXPECT_EQ(acc[2], 1.5f);
@@ -59,7 +62,7 @@ TEST(EarlyGroup, TwoTapsOnOneSample) {
   const float x0[1] = {0.5f};
   const float x1[1] = {0.25f};
   float dst[1] = {1.0f};
-  kernel::earlyGroup2Add(r, x0, x1, 2.0f, 4.0f, dst, 1);
+  referenceKernel::earlyGroup2Add(r, x0, x1, 2.0f, 4.0f, dst, 1);
   // c1*y1 + g0*x0 + g1*x1 = 0.125 + 1 + 1
   EXPECT_EQ(r.y1, 2.125);
   EXPECT_EQ(dst[0], 3.125f);
@@ -234,7 +237,7 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock) {
        [&](double s) {
          OnePoleState r{0.0, 1.0, s, 0.0};
          float dst[2] = {};
-         kernel::earlyGroup2Add(r, zeros, zeros, 0.0f, 0.0f, dst, 2);
+         referenceKernel::earlyGroup2Add(r, zeros, zeros, 0.0f, 0.0f, dst, 2);
          return r.y1;
        }},
       {"biquad y1B",
