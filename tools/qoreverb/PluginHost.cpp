@@ -126,6 +126,10 @@ void PluginHost::closeEditor() {
 
 std::string defaultPluginPath() {
     std::error_code ec;
+    // An installed tool uses the plug-in installed beside it (bin/../lib/vst).
+    std::filesystem::path installed =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "lib/vst/QoReverb.so";
+    if (!ec && std::filesystem::exists(installed, ec)) return installed.string();
 #ifdef QOREVERB_BUILD_PLUGIN
     if (std::filesystem::exists(QOREVERB_BUILD_PLUGIN, ec)) return QOREVERB_BUILD_PLUGIN;
 #endif
