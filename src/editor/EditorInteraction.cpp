@@ -143,6 +143,14 @@ void EditorWindow::command(const CommandInfo& info)
             showLevels();
         }
         return;
+    case Id::MixSlider:
+        if (!ce || !mixRule().live())
+            return; // disabled for good where the effect holds the mix
+        beginEdit(0);
+        workingRecord_.mix = mixRule().held(stepValue(ce->value));
+        apply(0);
+        c_.mixDisplay->setText("%d%%", workingRecord_.mix);
+        return;
     case Id::InputDisplay: stepLevel(1, flags); return;
     case Id::OutputDisplay: stepLevel(2, flags); return;
     case Id::ShapeSlider:
@@ -212,7 +220,7 @@ void EditorWindow::command(const CommandInfo& info)
         if (info.number != 0)
             compare();
         return;
-    default: return; // the mono button and the mix slider are disabled for good
+    default: return; // the mono button is disabled for good
     }
 }
 
@@ -234,6 +242,11 @@ void EditorWindow::beginEdit(int index)
     }
     std::snprintf(numberText_, sizeof numberText_, "**");
     showProgramLine();
+}
+
+MixRule EditorWindow::mixRule() const
+{
+    return access_ ? access_->mixRule() : MixRule(false);
 }
 
 void EditorWindow::apply(int index)
@@ -517,14 +530,14 @@ bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
         return false;
     if (whole) {
         workingRecord_ = record;
-        workingRecord_.mix = 100;
+        workingRecord_.mix = mixRule().held(record.mix);
     } else {
         copyRecord(workingRecord_, record, kWholeRecordExceptLevels);
     }
     if (!c_.sizeLine) // no window, no controls
         return true;
     if (whole) {
-        c_.mixSlider->setValue(100.0f);
+        c_.mixSlider->setValue(float(workingRecord_.mix));
         c_.mixDisplay->setText("%d%%", workingRecord_.mix);
         c_.inputSlider->setValue(float(workingRecord_.inputLevel));
         c_.outputSlider->setValue(float(workingRecord_.outputLevel));

@@ -121,12 +121,15 @@ void EditorWindow::createControls()
     showPreDelay();
 
     c_.mixSlider = slider(Id::MixSlider, 31, 164, B::LongTrack, B::Knob, B::KnobMask, 100, 0.0f, 100.0f);
+    const MixRule mix = mixRule();
+    workingRecord_.mix = mix.live() ? mix.held(workingRecord_.mix) : workingRecord_.mix;
     c_.mixSlider->setValue(float(workingRecord_.mix));
-    c_.mixSlider->setDisabledImage(bitmap(B::LongTrackDisabled)); // for good: the effect holds mix at 100
-    workingRecord_.mix = 100;
+    if (!mix.live()) // for good: the effect holds mix at 100
+        c_.mixSlider->setDisabledImage(bitmap(B::LongTrackDisabled));
+    workingRecord_.mix = mix.held(workingRecord_.mix);
     c_.mixDisplay = readOut(Id::MixDisplay, 176, 163, B::LevelBackground, kLevelColour);
     c_.mixDisplay->setText("%d%%", workingRecord_.mix);
-    if (c_.mixDisplay->window())
+    if (!mix.live() && c_.mixDisplay->window())
         c_.mixDisplay->window()->show(false);
     c_.inputSlider = slider(Id::InputSlider, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask, 70, -70.0f, 0.0f);
     c_.inputDisplay = readOut(Id::InputDisplay, 176, 122, B::LevelBackground, kLevelColour);

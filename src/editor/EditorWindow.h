@@ -95,6 +95,7 @@ private:
     // Interaction (EditorInteraction.cpp).
     void command(const CommandInfo& info);
     void notification(const NotifyHeader& header);
+    MixRule mixRule() const; // the effect's; without one, the mix is held
     void beginEdit(int index);
     void apply(int index);
     void loadFactory(int index);

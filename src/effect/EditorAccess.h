@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "effect/MixRule.h"
 #include "effect/ProgramRecord.h"
 
 class EditorAccess {
@@ -20,6 +21,8 @@ class EditorAccess {
   // The program menu's old preset handling entry: flips the process-wide switch, stores it in
   // the settings file, sets this effect's chunk flag and tells the other instances.
   virtual void toggleOldPresetHandling() = 0;
+  // How the effect keeps the mix: whether the MIX slider moves, and what it stores.
+  virtual MixRule mixRule() const = 0;
 
  protected:
   ~EditorAccess() = default;

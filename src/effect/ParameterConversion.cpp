@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class Storage { none, fixedMix, converted, refresh };
+enum class Storage { none, converted, refresh };
 
 constexpr std::int32_t kNoCap = INT32_MAX;
 
@@ -36,7 +36,7 @@ constexpr ParameterRule kNoParameter = {Storage::none, 0.0f, 0.0f, 0, 0, kNoCap,
 
 // Index: scale, offset, base, sign, cap, read offset, read scale.
 constexpr ParameterRule kParameterRules[kParameterCount] = {
-    {Storage::fixedMix, 0.0f, 0.0f, 100, 0, kNoCap, 0, 0.01f},                  // 0 mix
+    kPercent,                                                                   // 0 mix
     kLevel,                                                                     // 1 inputLevel
     kLevel,                                                                     // 2 outputLevel
     {Storage::converted, 200.0f, 0.499f, 0, 1, kNoCap, 0, 0.005f},              // 3 decayTime
@@ -68,7 +68,6 @@ const ParameterRule* ruleFor(int index) {
 
 float readBack(const ParameterRule& rule, std::int32_t stored, float scale) {
   switch (rule.storage) {
-    case Storage::fixedMix:
     case Storage::converted:
       // Widened first: a stored value near the int32 end must not overflow the offset.
       return static_cast<float>(static_cast<std::int64_t>(stored) + rule.readOffset) * scale;
@@ -87,7 +86,6 @@ std::int32_t storedFromHost(int index, float x) {
   if (rule == nullptr || rule->storage == Storage::none || rule->storage == Storage::refresh) {
     return 0;
   }
-  if (rule->storage == Storage::fixedMix) return rule->base;
   if (x != x) return 0;
   float product = x * rule->scale;
   float sum = product + rule->offset;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// What setParameter(index, x) stores for index 0..3 or 5..18 (index 0: always 100). Defined for
-// every float: results beyond the int32 range saturate, and a NaN stores 0.
+// The record integer for host value x at index 0..3 or 5..18, before the effect holds the mix
+// (MixRule). Defined for every float: results beyond the int32 range saturate, and a NaN stores 0.
 std::int32_t storedFromHost(int index, float x);
 
 // What getParameter(index) answers when the record holds `stored`; 0 for the indices without

@@ -14,7 +14,6 @@ constexpr std::size_t kChunkHeaderSize = 4;
 constexpr std::size_t kBankHeaderSize = 16;
 constexpr unsigned char kBankMagic[4] = {'v', 'e', 'R', 'Z'};
 constexpr unsigned char kBankVersion[4] = {'5', '.', '1', '\0'};
-constexpr std::int32_t kForcedMix = 100;
 
 std::size_t nameLength(const char* text, std::size_t bufferSize) {
   return strnlen(text, bufferSize - 1);
@@ -87,7 +86,8 @@ void storeEntry(ProgramRecord& record, std::uint32_t id, const unsigned char* pa
 }
 
 // Entries of one program within exactly `length` bytes; the type field is not looked at.
-bool readProgramData(const unsigned char* data, std::int64_t length, ProgramRecord& record) {
+bool readProgramData(const unsigned char* data, std::int64_t length, ProgramRecord& record,
+                     MixRule mix) {
   std::int64_t consumed = 0;
   while (consumed < length) {
     std::int64_t left = length - consumed;
@@ -98,7 +98,7 @@ bool readProgramData(const unsigned char* data, std::int64_t length, ProgramReco
     storeEntry(record, getU32(entry), entry + kEntryHeaderSize, payloadLength);
     consumed += std::int64_t{kEntryHeaderSize} + payloadLength;
   }
-  record.mix = kForcedMix;
+  record.mix = mix.held(record.mix);
   return true;
 }
 
@@ -127,7 +127,7 @@ class ChunkWalk {
   std::size_t at;
 };
 
-bool readBankProgram(ChunkWalk& walk, char* name, ProgramRecord& record) {
+bool readBankProgram(ChunkWalk& walk, char* name, ProgramRecord& record, MixRule mix) {
   std::uint32_t nameSize = 0;
   std::uint32_t dataSize = 0;
   const unsigned char* nameBytes = nullptr;
@@ -135,7 +135,7 @@ bool readBankProgram(ChunkWalk& walk, char* name, ProgramRecord& record) {
   if (!walk.takeU32(nameSize) || !walk.take(nameSize, nameBytes)) return false;
   storeText(name, kProgramNameSize, nameBytes, nameSize);
   if (!walk.takeU32(dataSize) || !walk.take(dataSize, programBytes)) return false;
-  return readProgramData(programBytes, dataSize, record);
+  return readProgramData(programBytes, dataSize, record, mix);
 }
 
 }  // namespace
@@ -171,22 +171,24 @@ void writeBankChunk(const ProgramBank& bank, unsigned char* out) {
   }
 }
 
-bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record) {
+bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record,
+                     MixRule mix) {
   // A size of the header or less, any negative one a host may pass included, holds no entry.
   const std::int64_t length = size > std::intptr_t{kChunkHeaderSize}
                                   ? std::int64_t{size} - std::int64_t{kChunkHeaderSize}
                                   : 0;
-  return readProgramData(length > 0 ? data + kChunkHeaderSize : data, length, record);
+  return readProgramData(length > 0 ? data + kChunkHeaderSize : data, length, record, mix);
 }
 
-bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank) {
+bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank,
+                   MixRule mix) {
   if (size < 8 || std::memcmp(data + 4, kBankMagic, sizeof kBankMagic) != 0) return false;
   if (size < std::intptr_t{kBankHeaderSize}) return false;
   std::int32_t count = static_cast<std::int32_t>(getU32(data + 12));
   count = std::min(count, kBankProgramCount);
   ChunkWalk walk(data, static_cast<std::size_t>(size), kBankHeaderSize);
   for (int i = 0; i < count; ++i) {
-    if (!readBankProgram(walk, bank.programNames[i], bank.programs[i])) return false;
+    if (!readBankProgram(walk, bank.programNames[i], bank.programs[i], mix)) return false;
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effect/MixRule.h"
 #include "effect/ProgramBank.h"
 
 std::size_t presetChunkSize(const ProgramRecord& record);
@@ -23,7 +24,10 @@ std::size_t bankChunkSize(const ProgramBank& bank);
 void writePresetChunk(const ProgramRecord& record, unsigned char* out);
 void writeBankChunk(const ProgramBank& bank, unsigned char* out);
 
-bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record);
+// Each program read in full stores its mix through `mix`.
+bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record,
+                     MixRule mix);
 // False with nothing changed when the magic is wrong; false after loading programs 0..k-1 when
 // program k runs past the chunk. A count of 0 or less loads nothing; above 16, 16.
-bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank);
+bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank,
+                   MixRule mix);

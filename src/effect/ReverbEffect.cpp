@@ -15,7 +15,6 @@ namespace {
 constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
 // Hosts of an older interface cannot store chunks.
 constexpr std::int32_t kFirstChunkHostVersion = 5;
-constexpr std::int32_t kForcedMix = 100;
 
 }  // namespace
 
@@ -23,13 +22,13 @@ EffectBase* createEffectInstance(HostCallback audioMaster) noexcept {
   return ReverbEffect::create(audioMaster);
 }
 
-ReverbEffect* ReverbEffect::create(HostCallback audioMaster,
-                                   std::pmr::memory_resource* memory) noexcept {
+ReverbEffect* ReverbEffect::create(HostCallback audioMaster, std::pmr::memory_resource* memory,
+                                   HostRoutine routine) noexcept {
   ReverbEffect* effect = new (std::nothrow) ReverbEffect(audioMaster);
   if (effect == nullptr) return nullptr;
   bool built = false;
   try {
-    built = effect->construct(memory);
+    built = effect->construct(memory, routine);
   } catch (...) {
   }
   if (built) return effect;
@@ -48,9 +47,10 @@ ReverbEffect::ReverbEffect(HostCallback audioMaster)
 
 // The steps of construction that can fail or reach outside: settings, engine, host, hub,
 // editor.
-bool ReverbEffect::construct(std::pmr::memory_resource* memory) {
+bool ReverbEffect::construct(std::pmr::memory_resource* memory, HostRoutine routine) {
   cpuSwitch = readSetting(kCpuSwitchSetting, 0);
   bool announceReplacing = readSetting(kAnnounceReplacingSetting, 0) != 0;
+  mixing = MixRule(routine == HostRoutine::replacing || announceReplacing);
   int family = processorFamily();
   cEffect.numInputs = kInputs;
   cEffect.numOutputs = kOutputs;
@@ -99,9 +99,14 @@ void ReverbEffect::setParameter(std::int32_t index, float value) {
     postRefresh(index);
     return;
   }
+  storeParameter(index, storedFromHost(index, value));
+}
+
+void ReverbEffect::storeParameter(std::int32_t index, std::int32_t stored) {
+  if (index == kRefreshParameter) return;
   ProgramRecord& record = currentProgram();
   int field = fieldOfParameter(index);
-  if (field >= 0) recordValue(record, field) = storedFromHost(index, value);
+  if (field >= 0) recordValue(record, field) = field == 0 ? mixing.held(stored) : stored;
   engine->updateVoicing(index, record);
   postRefresh(index);
 }
@@ -117,7 +122,7 @@ std::int32_t ReverbEffect::setFromEditor(std::int32_t index, const ProgramRecord
   int field = fieldOfParameter(index);
   if (index == kWholeRecord || index == kWholeRecordExceptLevels) {
     copyRecord(current, *record, index);
-    current.mix = kForcedMix;
+    current.mix = mixing.held(current.mix);
   } else if (field >= 0) {
     std::int32_t value = recordValue(*record, field);
     recordValue(current, field) = value;

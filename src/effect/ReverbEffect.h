@@ -7,6 +7,7 @@
 #include <memory_resource>
 
 #include "effect/EditorAccess.h"
+#include "effect/MixRule.h"
 #include "effect/ProgramBank.h"
 #include "effect/ServiceClient.h"
 #include "host/EffectBase.h"
@@ -14,13 +15,20 @@
 class EditorBridge;
 class ReverbEngine;
 
+// Which audio routine the host takes, as the effect learns it once at construction.
+enum class HostRoutine {
+  fromSettings,  // the VST2 door: replacing when the settings file announces it
+  replacing,     // the LV2 door: always
+};
+
 class ReverbEffect final : public EffectBase, public EditorAccess, public ServiceClient {
  public:
   // Null when the engine cannot be made; nothing is left behind then. The engine takes its
   // memory from `memory`, which must outlive the effect.
   static ReverbEffect* create(
       HostCallback audioMaster,
-      std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
+      std::pmr::memory_resource* memory = std::pmr::new_delete_resource(),
+      HostRoutine routine = HostRoutine::fromSettings) noexcept;
   ~ReverbEffect() override;
 
   // Host requests (parameters, programs, chunks, audio).
@@ -37,12 +45,25 @@ class ReverbEffect final : public EffectBase, public EditorAccess, public Servic
   void resume() override;
   float getVu() override;
 
+  // The store-and-voice path both doors share: `stored` is the record's integer for parameter
+  // index 0..3 or 5..18 (the mix is held by the effect's MixRule); 4 and 20 store nothing, and
+  // every index but 19 runs its voicing and leaves the editor a refresh. Allocates nothing.
+  void storeParameter(std::int32_t index, std::int32_t stored);
+  // The current program from a preset chunk, all or nothing, voiced at once: false, changing
+  // nothing, when the chunk does not read in full.
+  bool loadPresetChunk(const void* data, std::intptr_t size);
+  // The rate the host runs at, as setSampleRate; false for a rate the engine refuses or cannot
+  // get memory for, where the instance cannot run at the host's rate.
+  bool startAt(double rate);
+  const ProgramRecord& currentRecord() const { return bank.programs[curProgram]; }
+
   // The editor's side.
   std::int32_t setFromEditor(std::int32_t index, const ProgramRecord* record) override;
   std::int32_t getProgramRecord(std::int32_t index, ProgramRecord* destination) override;
   std::int32_t readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
                           std::int32_t outputCount) override;
   void toggleOldPresetHandling() override;
+  MixRule mixRule() const override { return mixing; }
 
   // The other instances' old preset switch.
   std::int32_t onServiceMessage(std::int32_t a, std::int32_t code, std::int32_t c,
@@ -57,7 +78,7 @@ class ReverbEffect final : public EffectBase, public EditorAccess, public Servic
   static constexpr std::int32_t kOutputs = 2;
 
   explicit ReverbEffect(HostCallback audioMaster);
-  bool construct(std::pmr::memory_resource* memory);
+  bool construct(std::pmr::memory_resource* memory, HostRoutine routine);
   ProgramRecord& currentProgram() { return bank.programs[curProgram]; }
   void postRefresh(std::int32_t index);
   void restartEngine();
@@ -66,6 +87,7 @@ class ReverbEffect final : public EffectBase, public EditorAccess, public Servic
   ProgramBank bank;
   EditorBridge* editorBridge = nullptr;  // the same object as `editor`, owned through it
   std::int32_t cpuSwitch = 0;
+  MixRule mixing{false};
   char currentName[kProgramNameSize];
   float vuValue = 0.0f;
   // The last chunk handed to the host; it belongs to this instance alone.

@@ -33,6 +33,12 @@ void ReverbEffect::setSampleRate(float rate) {
   restartEngine();
 }
 
+bool ReverbEffect::startAt(double rate) {
+  if (!(rate >= kLowestRate && rate <= kHighestRate)) return false;
+  setSampleRate(static_cast<float>(rate));
+  return engine->currentSampleRate() == static_cast<int>(sampleRate);
+}
+
 void ReverbEffect::resume() { restartEngine(); }
 
 // Clears the reverb's memory; a new rate also needs the program voiced again. When the engine

@@ -45,8 +45,8 @@ std::int32_t ReverbEffect::getChunk(void** data, bool isPreset) {
 
 std::int32_t ReverbEffect::setChunk(const void* data, std::intptr_t size, bool isPreset) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  bool loaded = isPreset ? readPresetChunk(bytes, size, currentProgram())
-                         : readBankChunk(bytes, size, bank);
+  bool loaded = isPreset ? readPresetChunk(bytes, size, currentProgram(), mixing)
+                         : readBankChunk(bytes, size, bank, mixing);
   if (loaded) {
     // Loading runs no voicing; the editor shows the new record, and the current program keeps
     // its host-facing name.
@@ -54,4 +54,13 @@ std::int32_t ReverbEffect::setChunk(const void* data, std::intptr_t size, bool i
     copyName(bank.programNames[curProgram], currentName, kStoredNameLength);
   }
   return 0;
+}
+
+bool ReverbEffect::loadPresetChunk(const void* data, std::intptr_t size) {
+  ProgramRecord loaded = currentProgram();
+  if (!readPresetChunk(static_cast<const unsigned char*>(data), size, loaded, mixing)) return false;
+  currentProgram() = loaded;
+  engine->updateVoicing(kWholeRecord, loaded);
+  postRefresh(kRefreshParameter);
+  return true;
 }

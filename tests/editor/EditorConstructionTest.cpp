@@ -79,6 +79,30 @@ TEST_F(EditorTest, MonoAndMixNeverReact)
     EXPECT_EQ(controls().programLine->text(), "01: Default");
 }
 
+// Where the host takes the replacing routine the effect keeps the mix, and MIX is a control.
+TEST_F(EditorTest, MixMovesInAReplacingHost)
+{
+    access.replacingHost = true;
+    access.current.mix = 30;
+    open();
+    EXPECT_TRUE(controls().mixSlider->enabled());
+    EXPECT_TRUE(controls().mixDisplay->window()->visible());
+    EXPECT_EQ(working().mix, 30);
+    EXPECT_EQ(controls().mixDisplay->text(), "30%");
+    key(Id::MixSlider, VirtualKey::Home);
+    ASSERT_FALSE(access.calls.empty());
+    EXPECT_EQ(access.calls.back().index, 0);
+    EXPECT_EQ(access.calls.back().record.mix, working().mix);
+    EXPECT_NE(working().mix, 30);
+    EXPECT_EQ(editor->lastEdited(), 0);
+    ProgramRecord fromHost = kFactoryPrograms[3];
+    fromHost.mix = 55;
+    editor->refreshFromRecord(kWholeRecord, fromHost);
+    EXPECT_EQ(working().mix, 55);
+    EXPECT_EQ(controls().mixSlider->index(), 55);
+    EXPECT_EQ(controls().mixDisplay->text(), "55%");
+}
+
 TEST_F(EditorTest, ReadOutsShowTheRecord)
 {
     access.current.inputLevel = -12;

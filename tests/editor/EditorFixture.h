@@ -45,6 +45,7 @@ public:
         return 1;
     }
     void toggleOldPresetHandling() override { ++toggles; }
+    MixRule mixRule() const override { return MixRule(replacingHost); }
 
     std::vector<std::int32_t> indices() const
     {
@@ -59,6 +60,7 @@ public:
     float levels[4] = {};
     int levelReads = 0;
     int toggles = 0;
+    bool replacingHost = false;
 };
 
 class EditorTest : public ::testing::Test {

@@ -38,8 +38,9 @@ struct EffectDeleter {
 };
 using Effect = std::unique_ptr<ReverbEffect, EffectDeleter>;
 
-Effect makeEffect(std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) {
-  return Effect(ReverbEffect::create(host, memory));
+Effect makeEffect(std::pmr::memory_resource* memory = std::pmr::new_delete_resource(),
+                  HostRoutine routine = HostRoutine::fromSettings) {
+  return Effect(ReverbEffect::create(host, memory, routine));
 }
 
 ProgramRecord currentRecord(ReverbEffect& effect) {
@@ -92,6 +93,36 @@ TEST_F(InProcess, EditorChangesStoreAndAutomate) {
   // The host's path still forces the mix.
   effect->setParameter(0, 0.4f);
   EXPECT_EQ(currentRecord(*effect).mix, 100);
+}
+
+// A host that replaces: every road keeps the mix it is given, held to 0..100, and the editor
+// is told the mix is live.
+TEST_F(InProcess, AReplacingHostKeepsTheMix) {
+  Effect effect = makeEffect(std::pmr::new_delete_resource(), HostRoutine::replacing);
+  EXPECT_TRUE(effect->mixRule().live());
+  EXPECT_FALSE(makeEffect()->mixRule().live());
+  effect->setParameter(0, 0.4f);
+  EXPECT_EQ(currentRecord(*effect).mix, 40);
+  effect->storeParameter(0, 250);
+  EXPECT_EQ(currentRecord(*effect).mix, 100);
+  effect->storeParameter(0, -3);
+  EXPECT_EQ(currentRecord(*effect).mix, 0);
+  ProgramRecord loaded = kFactoryPrograms[14];
+  loaded.mix = 62;
+  effect->setFromEditor(-1, &loaded);
+  EXPECT_EQ(currentRecord(*effect).mix, 62);
+  ProgramRecord other = kFactoryPrograms[1];
+  other.mix = 5;
+  effect->setFromEditor(-2, &other);
+  EXPECT_EQ(currentRecord(*effect).mix, 62);
+  EXPECT_EQ(currentRecord(*effect).decayTime, 12);
+  void* chunk = nullptr;
+  std::int32_t size = effect->getChunk(&chunk, true);
+  std::vector<unsigned char> bytes(static_cast<unsigned char*>(chunk),
+                                   static_cast<unsigned char*>(chunk) + size);
+  Effect fresh = makeEffect(std::pmr::new_delete_resource(), HostRoutine::replacing);
+  fresh->setChunk(bytes.data(), size, true);
+  EXPECT_EQ(currentRecord(*fresh).mix, 62);
 }
 
 TEST_F(InProcess, WholeRecordsFromTheEditor) {
