@@ -48,7 +48,8 @@ void QoDisplay::paint(Image& target)
     else
         picture.fill(pixelOf(backgroundColour_, palette()));
     if (font_)
-        drawText(picture, *font_, text_, {0, 0, width_, height_}, format_, pixelOf(textColour_, palette()));
+        drawFittedText(picture, *font_, text_, {0, 0, width_, height_}, format_, pixelOf(textColour_, palette()),
+                       textRoom_.value_or(Rect{0, 0, width_, height_}));
     blit(target, 0, 0, picture);
     drawFocusIndicator(target, 0);
 }

@@ -9,6 +9,7 @@
 #include "controls/QoGraphics.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qo {
@@ -24,6 +25,9 @@ public:
     void setFormat(std::uint32_t flags) { format_ = flags; }
     void setClickMode(std::int32_t mode) { clickMode_ = mode; }
     void setNotifyMask(std::int32_t mask) { notifyMask_ = mask; }
+    // Text is made to fit `room` (in the window; a frame the background draws stays clear), by
+    // default the whole window.
+    void setTextRoom(Rect room) { textRoom_ = room; }
     // The fill colour when there is no background image.
     void setBackgroundColour(Colour c) { backgroundColour_ = c; }
 
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<Font> font_;
     int fontHeight_;
     std::uint32_t format_ = 0x125;
+    std::optional<Rect> textRoom_;
     std::string text_;
     std::uint32_t pressFlags_ = 0;
     int countdown_ = kCountdownStart;

@@ -24,6 +24,12 @@ constexpr std::uint32_t NoClip = 0x100;
 void drawText(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
               std::uint32_t pixel);
 
+// The same, except that text whose ink would leave `room` is drawn at the largest smaller size
+// whose ink fits the room's size, and moved into the room where it still sticks out: a line
+// is made to fit, never cut off.
+void drawFittedText(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
+                    std::uint32_t pixel, Rect room);
+
 // Width of `text` in pixels with the font.
 double textWidth(const Font& font, std::string_view text);
 

@@ -50,6 +50,10 @@ constexpr Colour kLineColour = kPaletteIndexFlag | 0x9E;
 constexpr Colour kLevelColour = kPaletteIndexFlag | 0xFF;
 constexpr Colour kVersionColour = kPaletteIndexFlag | 0x15;
 constexpr int kDisplayFontHeight = 13;
+// Where text may go in a read-out or a line (of the control's rectangle): inside their 1-pixel
+// frame, except that a line's text starts at its left edge, as it always has.
+constexpr Rect readOutRoom(Rect control) { return {1, 1, control.width - 2, control.height - 2}; }
+constexpr Rect lineRoom(Rect control) { return {0, 1, control.width - 1, control.height - 2}; }
 constexpr std::uint32_t kReadoutFormat = 0x125; // centred on one line, unclipped
 constexpr std::uint32_t kLineFormat = 0x124;    // left on one line, unclipped
 constexpr std::int32_t kLineClickMode = -1;     // click / double-click

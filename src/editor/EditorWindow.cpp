@@ -86,12 +86,14 @@ void EditorWindow::createControls()
     auto readOut = [&](int id, int x, int y, int background, Colour colour) {
         auto d = std::make_unique<QoDisplay>(w, id, x, y, bitmap(background), colour, kDisplayFontHeight, pal);
         d->setFormat(kReadoutFormat);
+        d->setTextRoom(readOutRoom(d->rect()));
         return d;
     };
     auto line = [&](int id, int y, int background) {
         auto d =
             std::make_unique<QoStepDisplay>(w, id, 223, y, bitmap(background), kLineColour, kDisplayFontHeight, pal);
         d->setFormat(kLineFormat);
+        d->setTextRoom(lineRoom(d->rect()));
         d->setClickMode(kLineClickMode);
         d->setNotifyMask(kLineNotifyMask);
         return d;
