@@ -33,6 +33,7 @@ namespace {
 constexpr unsigned kDoubleClickTime = 500;  // ms
 constexpr int kDoubleClickDistance = 4;     // pixels either way from the first press
 constexpr int kMaxEventsPerPump = 1000;     // a pointer storm cannot hold the host's thread
+constexpr std::uint32_t kMaxLateness = 150;  // ms a timer step may come late and still be carried out
 constexpr long kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr long kWindowEvents = ExposureMask | kPointerEvents | KeyPressMask | KeyReleaseMask | FocusChangeMask |
                                StructureNotifyMask | OwnerGrabButtonMask;
@@ -242,8 +243,11 @@ void X11WindowSystem::pump()
     pumpOnce();
 }
 
+// Timer steps that fell due while the host was away come before the events that arrived
+// meanwhile (a release ends a hold only after the steps of the time it was held).
 void X11WindowSystem::pumpOnce()
 {
+    fireTimers();
     drain();
     fireTimers();
     paintInvalid();
@@ -440,22 +444,26 @@ void X11WindowSystem::handleFocus(XEvent& e)
     }
 }
 
+// Every step that fell due since the last pump is carried out, in time order, so that what
+// timers drive follows the clock whatever the host's idle rate; steps more than kMaxLateness
+// behind are dropped, so that a host that stalled gets no burst.
 void X11WindowSystem::fireTimers()
 {
-    std::uint32_t now = clock_();
-    std::vector<std::pair<std::uint64_t, int>> firing;
+    const std::uint32_t now = clock_();
     for (Timer& t : timers_)
-        if (due(now, t.due)) {
-            // One message per due timer however late we are, as a message queue coalesces them.
-            t.due += t.interval;
-            if (due(now, t.due))
-                t.due = now + t.interval;
-            firing.emplace_back(t.serial, t.id);
-        }
-    for (auto [serial, id] : firing) {
-        bool running = std::any_of(timers_.begin(), timers_.end(),
-                                   [&](const Timer& t) { return t.serial == serial && t.id == id; });
-        if (X11Window* w = find(serial); w && running)
+        if (due(now, t.due) && std::uint32_t(now - t.due) > kMaxLateness)
+            t.due = now - kMaxLateness;
+    for (;;) {
+        Timer* next = nullptr;
+        for (Timer& t : timers_)
+            if (due(now, t.due) && (!next || std::int32_t(t.due - next->due) < 0))
+                next = &t;
+        if (!next)
+            return;
+        const std::uint64_t serial = next->serial;
+        const int id = next->id;
+        next->due += next->interval;
+        if (X11Window* w = find(serial))
             w->dispatch(Message::timer(id));
     }
 }

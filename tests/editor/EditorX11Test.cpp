@@ -132,6 +132,60 @@ TEST_F(EditorX11Test, MeterTimerRunsFromThePumpedClock)
     EXPECT_EQ(editor_->controls().inputMeter->channel(0).bar, 121);
 }
 
+// A host idles the editor every `period` ms while the user holds a button for a second; what
+// the timers drive comes out the same at any idle rate.
+struct HeldOutcome {
+    std::int32_t preDelayOffset, inputLevel;
+    int levelReads;
+    bool operator==(const HeldOutcome&) const = default;
+};
+
+TEST_F(EditorX11Test, HeldButtonsAndMetersFollowTheClockAtAnyIdleRate)
+{
+    auto holdFor = [this](int period, std::uint32_t holdMs, int id, Point at, unsigned button) {
+        host_->moveTo(screenOf(id, at));
+        settle();
+        host_->button(button, true);
+        settle();
+        for (std::uint32_t held = 0; held < holdMs; held += std::uint32_t(period)) {
+            now_ += std::uint32_t(period);
+            system_->pump();
+        }
+        host_->button(button, false);
+        settle();
+        now_ += 1000;
+        system_->pump();
+    };
+    auto run = [&](int period) {
+        closeEditor();
+        openEditor();
+        const int reads = access_.levelReads;
+        holdFor(period, 1000, Id::PreDelayUpButton, {18, 9}, 1); // 55 ms auto-repeat
+        holdFor(period, 2000, Id::InputDisplay, {14, 6}, 3);     // the read-out's accelerating steps
+        return HeldOutcome{editor_->workingRecord().preDelayOffset, editor_->workingRecord().inputLevel,
+                           access_.levelReads - reads};
+    };
+    access_.current.inputLevel = -70;
+    const HeldOutcome at40 = run(40);
+    EXPECT_EQ(at40.preDelayOffset, 10);
+    EXPECT_GT(at40.inputLevel, -70);
+    for (int period : {10, 100}) {
+        const HeldOutcome o = run(period);
+        EXPECT_EQ(o.preDelayOffset, at40.preDelayOffset) << period;
+        EXPECT_EQ(o.inputLevel, at40.inputLevel) << period;
+        EXPECT_EQ(o.levelReads, at40.levelReads) << period; // the meters' 55 ms timer
+    }
+}
+
+TEST_F(EditorX11Test, AHostThatStallsGetsNoBurstOfTimerSteps)
+{
+    const int reads = access_.levelReads;
+    now_ += 5000;
+    system_->pump();
+    EXPECT_LE(access_.levelReads - reads, 3); // the steps of the last 150 ms at most
+    EXPECT_GE(access_.levelReads - reads, 1);
+}
+
 TEST_F(EditorX11Test, HostDestroyingItsWindowLeavesTheEditorInert)
 {
     host_->replaceWindow();
