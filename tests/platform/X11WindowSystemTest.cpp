@@ -230,13 +230,16 @@ TEST_F(X11Test, TimersFireFromTheClockWhenPumped)
     now_ += 30; // 165: the next beat
     system_->pump();
     EXPECT_EQ(recorder.count(MessageType::Timer), 3);
-    now_ += 1000; // far behind: one message, not eighteen
+    now_ += 110; // 275: two beats fell due, both are carried out
     system_->pump();
-    EXPECT_EQ(recorder.count(MessageType::Timer), 4);
+    EXPECT_EQ(recorder.count(MessageType::Timer), 5);
+    now_ += 1000; // far behind: the beats of the last 150 ms, not eighteen
+    system_->pump();
+    EXPECT_EQ(recorder.count(MessageType::Timer), 8);
     w->killTimer(100);
     now_ += 1000;
     system_->pump();
-    EXPECT_EQ(recorder.count(MessageType::Timer), 4);
+    EXPECT_EQ(recorder.count(MessageType::Timer), 8);
     EXPECT_EQ(recorder.messages[std::size_t(std::find_if(recorder.messages.begin(), recorder.messages.end(),
                                                           [](const Message& m) { return m.type == MessageType::Timer; }) -
                                              recorder.messages.begin())]
