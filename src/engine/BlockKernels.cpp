@@ -106,19 +106,6 @@ struct SectionLanes {
     y1 = y;
     return y;
   }
-
-  // The voicing may be rewriting the coefficients on another thread as a sub-block reads them:
-  // a feedback pair read half old, half new can lie outside the stability triangle and would
-  // run away to infinity within the sub-block, and to NaN for good. Such a section runs without
-  // feedback for the sub-block; the next one reads the finished set.
-  void dropRunawayFeedback() {
-    for (int lane = 0; lane < 2; ++lane) {
-      if (!(std::fabs(a2[lane]) < 1.0 && std::fabs(a1[lane]) < 1.0 - a2[lane])) {
-        a1[lane] = 0.0;
-        a2[lane] = 0.0;
-      }
-    }
-  }
 };
 
 struct EarlyLanes {
@@ -138,8 +125,6 @@ struct EarlyLanes {
                      both(&B::x1A), both(&B::x2A), both(&B::y1A), both(&B::y2A)};
     b = SectionLanes{both(&B::b0B), both(&B::b1B), both(&B::b2B), both(&B::a1B), both(&B::a2B),
                      both(&B::x1B), both(&B::x2B), both(&B::y1B), both(&B::y2B)};
-    a.dropRunawayFeedback();
-    b.dropRunawayFeedback();
   }
 
   // The float sum of the three lowpassed groups, from the group sums u[g].

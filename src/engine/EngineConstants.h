@@ -28,6 +28,9 @@ inline constexpr double kCombTimesT1[kCombCount] = {0.0266708, 0.0402875, 0.0441
 inline constexpr double kCombTimesT2[kCombCount] = {0.0271108, 0.0302875, 0.0341342, 0.0375592,
                                                     0.0408842, 0.0484308, 0.0507692};
 
+// Early reflection taps on each side, in groups of 3, 3 and 2.
+inline constexpr int kEarlyTapsPerSide = 8;
+
 // States and line samples below this magnitude are flushed to zero once per sub-block.
 inline constexpr double kTinyValue = 1e-15;
 

@@ -32,6 +32,10 @@ float peakOf(float peak, const float* values, int n) {
   return peak;
 }
 
+void followPeak(std::atomic<float>& peak, const float* values, int n) {
+  peak.store(peakOf(peak.load(std::memory_order_relaxed), values, n), std::memory_order_relaxed);
+}
+
 }  // namespace
 
 // Every rate-dependent line with its length, built completely before the engine adopts it, so a
@@ -82,8 +86,7 @@ ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs,
       numOutputs(numOutputs),
       memory(memory),
       earlyOutStorage(2 * kMaxBlock, memory),
-      lateOutStorage(2 * kMaxBlock, memory),
-      lateScratch(kMaxBlock, memory) {
+      lateOutStorage(2 * kMaxBlock, memory) {
   earlyOut[0] = earlyOutStorage.data();
   earlyOut[1] = earlyOutStorage.data() + kMaxBlock;
   lateOut[0] = lateOutStorage.data();
@@ -92,9 +95,6 @@ ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs,
   DelayLines lines(sampleRate, memory);
   adoptDelayLines(lines);
   findCombChunk();
-  lateTap = preDelayBuffer.data() + historyLength;
-  std::fill(std::begin(earlyTapL), std::end(earlyTapL), lateTap);
-  std::fill(std::begin(earlyTapR), std::end(earlyTapR), lateTap);
 
   // A 10 Hz corner: exp(10 × kEngineScale × omegaScale) = exp(−62.8318530718 / rate).
   const double k = std::exp(10.0 * kEngineScale * omegaScale);
@@ -138,19 +138,6 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
   if (newRate != sampleRate && newRate >= kMinSampleRate) {
     try {
       DelayLines lines(newRate, memory);
-      // Keep each tap at its delay, within the new history, so no position is left pointing
-      // into the released buffer before the owner voices the engine again.
-      const int oldEnd = historyLength;
-      const float* oldStart = preDelayBuffer.data();
-      const int maxDelay = lines.historyLength - kMaxBlock;
-      float* newStart = lines.preDelayBuffer.data();
-      auto retarget = [&](float*& tap) {
-        const int delay = std::clamp(static_cast<int>(oldStart + oldEnd - tap), 0, maxDelay);
-        tap = newStart + lines.historyLength - delay;
-      };
-      retarget(lateTap);
-      for (float*& tap : earlyTapL) retarget(tap);
-      for (float*& tap : earlyTapR) retarget(tap);
       adoptDelayLines(lines);
       sampleRate = newRate;
       omegaScale = -kTwoPi12 / sampleRate / kEngineScale;
@@ -178,28 +165,24 @@ void ReverbEngine::resetAudioState() {
   }
   clearOnePole(dcBlock[0]);
   clearOnePole(dcBlock[1]);
-  inputPeak[0] = inputPeak[1] = 0.0f;
-  outputPeak[0] = outputPeak[1] = 0.0f;
+  for (std::atomic<float>& peak : inputPeak) peak.store(0.0f, std::memory_order_relaxed);
+  for (std::atomic<float>& peak : outputPeak) peak.store(0.0f, std::memory_order_relaxed);
 }
 
 void ReverbEngine::readInputPeaks(float* dst, int count) noexcept {
   for (int i = 0; i < count; ++i) {
-    dst[i] = i < numInputs ? inputPeak[i] : 0.0f;
-    inputPeak[i] = 0.0f;
+    const float peak = inputPeak[i].exchange(0.0f, std::memory_order_relaxed);
+    dst[i] = i < numInputs ? peak : 0.0f;
   }
 }
 
 void ReverbEngine::readOutputPeaks(float* dst, int count) noexcept {
   for (int i = 0; i < count; ++i) dst[i] = 0.0f;
-  for (int i = 0; i < numOutputs; ++i) {
-    dst[i] = outputPeak[i];
-    outputPeak[i] = 0.0f;
-  }
+  for (int i = 0; i < numOutputs; ++i) dst[i] = outputPeak[i].exchange(0.0f, std::memory_order_relaxed);
 }
 
 std::size_t ReverbEngine::heldBytes() const noexcept {
-  std::size_t floats =
-      preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size() + lateScratch.size();
+  std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size();
   for (const SampleBuffer& line : diffuserBuffer) floats += line.size();
   for (const SampleBuffer& line : combBuffer) floats += line.size();
   return sizeof(*this) + floats * sizeof(float);
@@ -262,15 +245,38 @@ void ReverbEngine::setCombDamping(CombDampingState& r, const double coefficients
 
 void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
 
+void ReverbEngine::adoptNewestVoicing() {
+  if (!voicing.takeNewest()) return;
+  const VoicedNetwork& v = voicing.current();
+  auto setPair = [&](BiquadPairState& r, const BiquadPairCoefficients& q) {
+    const double numA[3] = {q.b0A, q.b1A, q.b2A}, denA[2] = {q.a1A, q.a2A};
+    const double numB[3] = {q.b0B, q.b1B, q.b2B}, denB[2] = {q.a1B, q.a2B};
+    setBiquadPair(r, numA, denA, numB, denB);
+  };
+  auto setPole = [&](OnePoleState& r, const OnePoleCoefficients& q) { setOnePole(r, q.c0, q.c1); };
+  OnePoleState* lowpasses[2] = {earlyLowpassL, earlyLowpassR};
+  BiquadPairState* eqs[2] = {&earlyEqL, &earlyEqR};
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < 3; ++k) setPole(lowpasses[side][k], v.early[side].lowpass[k]);
+    setPair(*eqs[side], v.early[side].eq);
+  }
+  setPole(lateInputLowpass, v.lateInputLowpass);
+  for (int i = 0; i < kCombCount; ++i) {
+    const CombDampingCoefficients& c = v.combDamping[i];
+    const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
+    setCombDamping(combDamping[i], coefficients);
+  }
+}
+
 // Rendering.
 
-// historyEnd - delay - n, wrapped once, with delay = data + historyLength - tap; formed from
-// tap - data so that every tap shares the rest of the sum.
-inline const float* ReverbEngine::historyRun(const float* tap, int n) const {
-  const float* data = preDelayBuffer.data();
-  std::ptrdiff_t start = (tap - data) + (historyEnd - n - historyLength);
+// historyEnd - delay - n, wrapped once; a delay beyond what the history keeps reads its oldest
+// sample, and one below zero the newest.
+inline const float* ReverbEngine::historyRun(int delay, int n) const {
+  delay = std::clamp(delay, 0, historyLength - kMaxBlock);
+  int start = historyEnd - n - delay;
   if (start < 0) start += historyLength;
-  return data + start;
+  return preDelayBuffer.data() + start;
 }
 
 void ReverbEngine::renderEarly(int n, float* left, float* right) {
@@ -280,25 +286,27 @@ void ReverbEngine::renderEarly(int n, float* left, float* right) {
 }
 
 void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
-  auto side = [&](float* const* tap, const float* gain, OnePoleState* lowpass, BiquadPairState& eq,
+  const VoicedNetwork& v = voicing.current();
+  auto side = [&](const EarlySideVoicing& voiced, OnePoleState* lowpass, BiquadPairState& eq,
                   float* out) {
-    kernel::EarlySide s{{}, gain, lowpass, &eq, out};
-    for (int k = 0; k < 8; ++k) s.runs[k] = historyRun(tap[k], n);
+    kernel::EarlySide s{{}, voiced.tapGain, lowpass, &eq, out};
+    for (int k = 0; k < kEarlyTapsPerSide; ++k) s.runs[k] = historyRun(voiced.tapDelay[k], n);
     return s;
   };
-  const kernel::EarlySide l = side(earlyTapL, earlyTapGainL, earlyLowpassL, earlyEqL, left);
+  const kernel::EarlySide l = side(v.early[0], earlyLowpassL, earlyEqL, left);
   if (right == nullptr) {
     kernel::earlyOneSide(l, n);
   } else {
-    kernel::earlyTwoSides(l, side(earlyTapR, earlyTapGainR, earlyLowpassR, earlyEqR, right), n);
+    kernel::earlyTwoSides(l, side(v.early[1], earlyLowpassR, earlyEqR, right), n);
   }
 }
 
 void ReverbEngine::renderLate(int n, float* left, float* right) {
-  float* u = lateScratch.data();
+  const VoicedNetwork& v = voicing.current();
+  float* u = lateOut[1];
   const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
-  kernel::lateInput(lateInputLowpass, historyRun(lateTap, n), diffuserGain, diffusers, diffuserPos,
-                    u, n);
+  kernel::lateInput(lateInputLowpass, historyRun(v.lateTapDelay, n), v.diffuserGain, diffusers,
+                    diffuserPos, u, n);
   kernel::Line lines[kCombCount];
   const kernel::CombBank combs = combBank(lines);
   if (numOutputs == 2) {
@@ -311,7 +319,8 @@ void ReverbEngine::renderLate(int n, float* left, float* right) {
 
 kernel::CombBank ReverbEngine::combBank(kernel::Line (&lines)[kCombCount]) {
   for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
-  return {combDamping, lines, combPos, combTapR, combGainL, combGainR, combChunk};
+  const VoicedNetwork& v = voicing.current();
+  return {combDamping, lines, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
 }
 
 // Block processing.
@@ -326,10 +335,11 @@ double ReverbEngine::nextDenormalOffset() {
 // signal. Copying before anything is written keeps outputs aliasing inputs correct.
 void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs) {
   float* history = preDelayBuffer.data() + historyEnd;
-  const double g = inputGain;
+  const double g = voicing.current().inputGain;
   // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
-  auto meter = [&](float& peak, const float* x) {
-    peak = std::max(peak, static_cast<float>(std::fabs(peakOf(0.0f, x, m) * g)));
+  auto meter = [&](std::atomic<float>& peak, const float* x) {
+    const float p = static_cast<float>(std::fabs(peakOf(0.0f, x, m) * g));
+    peak.store(std::max(peak.load(std::memory_order_relaxed), p), std::memory_order_relaxed);
   };
   if (numInputs == 2) {
     const float* xL = inputs[0];
@@ -384,11 +394,13 @@ void ReverbEngine::renderSubBlock(int m) {
 }
 
 void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs) {
+  adoptNewestVoicing();
+  const VoicedNetwork& v = voicing.current();
   const double e = nextDenormalOffset();
   while (n > 0) {
     const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-    const double dry = dryGain, wet = wetGain, early = earlyGain, late = lateGain;
-    const double master = outputGain;
+    const double dry = v.dryGain, wet = v.wetGain, early = v.earlyGain, late = v.lateGain;
+    const double master = v.outputGain;
     inputStage(inputs, m, e, outputs);
     renderSubBlock(m);
     for (int c = 0; c < numOutputs; ++c) {
@@ -399,7 +411,7 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
         const double wetPart = wet * (early * earlyIn[j] + late * lateIn[j]);
         out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
       }
-      outputPeak[c] = peakOf(outputPeak[c], out, m);
+      followPeak(outputPeak[c], out, m);
       outputs[c] += m;
     }
     n -= static_cast<std::uint32_t>(m);
@@ -407,10 +419,12 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
 }
 
 void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs) {
+  adoptNewestVoicing();
+  const VoicedNetwork& v = voicing.current();
   const double e = nextDenormalOffset();
   while (n > 0) {
     const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-    const double early = earlyGain, late = lateGain, master = outputGain;
+    const double early = v.earlyGain, late = v.lateGain, master = v.outputGain;
     inputStage(inputs, m, e, nullptr);
     renderSubBlock(m);
     for (int c = 0; c < numOutputs; ++c) {
@@ -423,7 +437,7 @@ void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** out
         out[j] = static_cast<float>(out[j] + a);
         added[j] = static_cast<float>(a);
       }
-      outputPeak[c] = peakOf(outputPeak[c], added, m);
+      followPeak(outputPeak[c], added, m);
       outputs[c] += m;
     }
     n -= static_cast<std::uint32_t>(m);

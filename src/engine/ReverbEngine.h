@@ -14,15 +14,16 @@
 //     failure. No exception escapes.
 //   * Processing allocates nothing, takes no lock and never throws.
 //
-// Voicing-owned fields (gains, taps, diffuser gains, filter coefficients) are written by
-// `struct Voicing` (src/voicing) through friendship, with the record operations below. A tap at
-// delay D samples is preDelayBuffer.data() + historyLength - D, for 0 <= D <= historyLength -
-// kMaxBlock: the engine reads a tap only for its delay, measured from that fixed place, so the
-// value keeps its meaning however the history moves. Until the first voicing every gain and
-// coefficient is 0 and every tap sits at delay 0, so an unvoiced engine renders silence.
+// The voicing (src/voicing) computes whole voiced networks on its caller's thread and publishes
+// them through the engine's VoicingExchange; each processing call starts by adopting the newest
+// complete set, which it then uses throughout, filter coefficients set through the record
+// operations below. A tap delay reads no farther back than the history keeps (historyLength -
+// kMaxBlock samples). Until the first voicing every gain and coefficient is 0 and every tap sits
+// at delay 0, so an unvoiced engine renders silence.
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -30,6 +31,7 @@
 #include "engine/EngineConstants.h"
 #include "engine/FilterRecords.h"
 #include "engine/SampleBuffer.h"
+#include "engine/VoicingExchange.h"
 
 struct ProgramRecord;
 namespace kernel {
@@ -62,7 +64,8 @@ class ReverbEngine {
   std::size_t heldBytes() const noexcept;
 
   // The voicing calculation (defined in src/voicing, not in this library): true when the index
-  // names something it recomputes; any other index changes nothing.
+  // names something it recomputes, and the recomputed set is then published whole; any other
+  // index changes nothing. One caller at a time; it may run while another thread processes.
   bool updateVoicing(int index, const ProgramRecord& record);
 
   // Record operations and block stages, in their table order.
@@ -107,21 +110,22 @@ class ReverbEngine {
   }
 
  private:
-  friend struct Voicing;
   friend struct EngineTestAccess;
 
   // The rate-dependent lines, built in full before any of them replaces the engine's own.
   struct DelayLines;
 
   void adoptDelayLines(DelayLines& lines);
+  // At the start of a call: the newest published set, its coefficients into the records.
+  void adoptNewestVoicing();
   void findCombChunk();
   void resetAudioState();
   // e for this call: counts the call and picks the sign from bit 3 of the new count.
   double nextDenormalOffset();
   void inputStage(const float** inputs, int m, double e, float** dryOutputs);
   void advanceHistory(int m);
-  // The first of the n samples a tap reads in the current sub-block.
-  const float* historyRun(const float* tap, int n) const;
+  // The first of the n samples a tap at `delay` reads in the current sub-block.
+  const float* historyRun(int delay, int n) const;
   void renderSubBlock(int m);
   // The comb lines as the kernels see them; lines receives the line bounds.
   kernel::CombBank combBank(kernel::Line (&lines)[kCombCount]);
@@ -130,12 +134,6 @@ class ReverbEngine {
   double omegaScale;
   int numInputs;
   int numOutputs;
-  float dryGain = 0.0f;
-  float wetGain = 0.0f;
-  float inputGain = 0.0f;
-  float outputGain = 0.0f;
-  float lateGain = 0.0f;
-  float earlyGain = 0.0f;
   std::pmr::memory_resource* memory;
   // A ring of historyLength samples whose first kMaxBlock samples are repeated after its end, so
   // every run of up to kMaxBlock samples reads contiguously; historyEnd is the ring index one past
@@ -146,27 +144,20 @@ class ReverbEngine {
   SampleBuffer diffuserBuffer[2];
   float* diffuserPos[2];
   int diffuserLength[2];
-  double diffuserGain[2] = {0.0, 0.0};
   SampleBuffer combBuffer[kCombCount];
   int combLength[kCombCount];
   float* combPos[kCombCount];
-  float combGainL[kCombCount] = {};
   float* combTapR[kCombCount];
-  float combGainR[kCombCount] = {};
   // Block buffers: one allocation each for the early and late pairs, left half then right half.
+  // The late network's input (after its low-pass and diffusers) waits in the right late half,
+  // which the comb bank overwrites only behind its reading.
   SampleBuffer earlyOutStorage;
   SampleBuffer lateOutStorage;
   float* earlyOut[2];
   float* lateOut[2];
-  SampleBuffer lateScratch;
   int maxBlock = kMaxBlock;
   // The comb bank's chunk for the current lines and channel count (the lags never change).
   int combChunk = 0;
-  float* lateTap;
-  float* earlyTapL[8];
-  float earlyTapGainL[8] = {};
-  float* earlyTapR[8];
-  float earlyTapGainR[8] = {};
   // Filter records, held in the engine object itself.
   BiquadPairState earlyEqL{};
   OnePoleState earlyLowpassL[3]{};
@@ -175,7 +166,10 @@ class ReverbEngine {
   OnePoleState lateInputLowpass{};
   CombDampingState combDamping[kCombCount]{};
   OnePoleState dcBlock[2]{};
-  float inputPeak[2] = {0.0f, 0.0f};
-  float outputPeak[2] = {0.0f, 0.0f};
+  // Written by the audio thread, read and reset by the editor's.
+  std::atomic<float> inputPeak[2] = {0.0f, 0.0f};
+  std::atomic<float> outputPeak[2] = {0.0f, 0.0f};
+  // The voiced network in use is voicing.current().
+  VoicingExchange voicing;
   std::uint32_t blockCounter = 0;
 };

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/ReverbEngine.h"
 #include "voicing/PoleFunction.h"
 #include "voicing/SelectedRows.h"
 #include "voicing/Voicing.h"
@@ -37,34 +36,34 @@ std::int64_t truncatedPercent(std::int32_t ratio, std::int32_t trim) {
 
 }  // namespace
 
-void Voicing::voiceCombDamping(ReverbEngine& engine, const ProgramRecord& record) {
+void Voicing::voiceCombDamping(const ProgramRecord& record) {
   const BassColorRow& bass = selectedBassColor(record);
   const TrebleColorRow& treble = selectedTrebleColor(record);
   const double lowRatio = bass.ratio * decayTrim(record.bassDecayTrim);
   const double highRatio = treble.ratio * decayTrim(record.trebleDecayTrim);
-  const double aLow = lowpassPole(engine.omegaScale, bass.crossover);
-  const double aHigh = lowpassPole(engine.omegaScale, treble.crossover);
+  const double aLow = lowpassPole(omegaScale, bass.crossover);
+  const double aHigh = lowpassPole(omegaScale, treble.crossover);
 
   const double tMid = boundedDecay(record.decayTime * kTenthF);
   const double tLow = boundedDecay(record.decayTime * kTenthF * lowRatio * kPercentF);
   const double tHigh = boundedDecay(record.decayTime * kTenthF * highRatio * kPercentF);
 
   for (int i = 0; i < kCombCount; ++i) {
-    const double t = kCombTimes[i];
+    // The decay is figured on the lines' left delays, whatever the lines' actual lengths.
+    const double t = kCombTimesT2[i];
     // Per-pass gains for a 60 dB decay in each band's time.
     const double gLow = std::pow(10.0, -3.0 * t / tLow);
     const double gMid = std::pow(10.0, -3.0 * t / tMid);
     const double gHigh = std::pow(10.0, -3.0 * t / tHigh);
-    const double coefficients[5] = {(1.0 - aLow) * (gLow - gMid), aLow,
-                                    (1.0 - aHigh) * (gMid - gHigh), aHigh, gHigh};
-    engine.setCombDamping(engine.combDamping[i], coefficients);
+    set.combDamping[i] = {(1.0 - aLow) * (gLow - gMid), aLow, (1.0 - aHigh) * (gMid - gHigh), aHigh,
+                          gHigh};
   }
-  voiceDiffusion(engine, record);
+  voiceDiffusion(record);
 }
 
 // The percentages and the effective decay are integers with truncating division; the product
 // decayTime * percent is formed in 64 bits, where int32 would overflow at the extremes.
-void Voicing::voiceDiffusion(ReverbEngine& engine, const ProgramRecord& record) {
+void Voicing::voiceDiffusion(const ProgramRecord& record) {
   const std::int64_t lowPct =
       truncatedPercent(selectedBassColor(record).ratio, record.bassDecayTrim);
   const std::int64_t highPct =
@@ -77,21 +76,21 @@ void Voicing::voiceDiffusion(ReverbEngine& engine, const ProgramRecord& record) 
   if (u > 99.0) u = 99.0;
   if (u < 1.0) u = 1.0;
   const double g = std::pow(u * 0.01, 0.3333);
-  engine.diffuserGain[0] = g;
-  engine.diffuserGain[1] = g;
+  set.diffuserGain[0] = g;
+  set.diffuserGain[1] = g;
 }
 
-void Voicing::voiceLateInputLowpass(ReverbEngine& engine, const ProgramRecord& record) {
+void Voicing::voiceLateInputLowpass(const ProgramRecord& record) {
   const std::int32_t trim = record.trebleDecayTrim;
   const double fc = selectedTrebleColor(record).lowPass *
                     (trim > 0 ? 1.0 + 0.01 * trim : 1.0 + 0.005 * trim);
-  const double a = lowpassPole(engine.omegaScale, fc);
-  engine.setOnePole(engine.lateInputLowpass, 1.0 - a, a);
+  const double a = lowpassPole(omegaScale, fc);
+  set.lateInputLowpass = {1.0 - a, a};
 }
 
-void Voicing::setCombOutputGains(ReverbEngine& engine) {
+void Voicing::setCombOutputGains() {
   for (int i = 0; i < kCombCount; ++i) {
-    engine.combGainL[i] = -1.0f;
-    engine.combGainR[i] = kCombOutputSignsR[i];
+    set.combGainL[i] = -1.0f;
+    set.combGainR[i] = kCombOutputSignsR[i];
   }
 }

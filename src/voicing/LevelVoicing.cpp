@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/ReverbEngine.h"
 #include "voicing/SelectedRows.h"
 #include "voicing/Voicing.h"
 
@@ -25,37 +24,33 @@ double gainOfLevelSum(std::int64_t sumDb) {
 
 }  // namespace
 
-void Voicing::voiceMixGains(ReverbEngine& engine, const ProgramRecord& record) {
+void Voicing::voiceMixGains(const ProgramRecord& record) {
   const double x = record.mix * 0.01;
-  engine.dryGain = static_cast<float>(std::cos(kPi12 * x * 0.5));
-  engine.wetGain = static_cast<float>(std::cos((1.0 - x) * kPi12 * 0.5));
+  set.dryGain = static_cast<float>(std::cos(kPi12 * x * 0.5));
+  set.wetGain = static_cast<float>(std::cos((1.0 - x) * kPi12 * 0.5));
 }
 
-void Voicing::voiceInputGain(ReverbEngine& engine, const ProgramRecord& record) {
-  engine.inputGain = static_cast<float>(gainOfDb(record.inputLevel));
+void Voicing::voiceInputGain(const ProgramRecord& record) {
+  set.inputGain = static_cast<float>(gainOfDb(record.inputLevel));
 }
 
-void Voicing::voiceOutputGain(ReverbEngine& engine, const ProgramRecord& record) {
-  engine.outputGain = static_cast<float>(gainOfDb(record.outputLevel));
+void Voicing::voiceOutputGain(const ProgramRecord& record) {
+  set.outputGain = static_cast<float>(gainOfDb(record.outputLevel));
 }
 
-void Voicing::voiceLevels(ReverbEngine& engine, const ProgramRecord& record) {
+void Voicing::voiceLevels(const ProgramRecord& record) {
   const RoomFigures& room = selectedRoom(record);
   const std::int64_t lateDb = std::int64_t{record.lateLevel} + record.reverbLevel - 5;
   const std::int64_t earlyDb =
       std::int64_t{record.earlyLevel} + room.earlyLevelDb + record.reverbLevel - 14;
-  engine.lateGain = static_cast<float>(0.25 * gainOfLevelSum(lateDb));
-  engine.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
+  set.lateGain = static_cast<float>(0.25 * gainOfLevelSum(lateDb));
+  set.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
 }
 
-void Voicing::voiceLatePreDelay(ReverbEngine& engine, const ProgramRecord& record) {
+void Voicing::voiceLatePreDelay(const ProgramRecord& record) {
   const std::int64_t sumMs = std::int64_t{selectedRoom(record).latePreDelay} +
                              record.latePreDelayOffset;
   const double ms = std::clamp(static_cast<double>(sumMs), 0.0, double{kMaxLatePreDelayMs});
-  const double delay = ms * engine.sampleRate * double{kMsToSeconds};
-  engine.lateTap = historyTap(engine, static_cast<std::int64_t>(delay));
-}
-
-float* Voicing::historyTap(ReverbEngine& engine, std::int64_t delay) {
-  return engine.preDelayBuffer.data() + (engine.historyLength - delay);
+  const double delay = ms * sampleRate * double{kMsToSeconds};
+  set.lateTapDelay = static_cast<int>(delay);
 }

@@ -3,73 +3,74 @@
 #include "voicing/Voicing.h"
 
 bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
-  ReverbEngine& e = *this;
+  Voicing v{voicing.draft(), sampleRate, omegaScale};
   const ProgramRecord& r = record;
   switch (index) {
     case kWholeRecord:
-      Voicing::voiceMixGains(e, r);
-      Voicing::voiceInputGain(e, r);
-      Voicing::voiceOutputGain(e, r);
+      v.voiceMixGains(r);
+      v.voiceInputGain(r);
+      v.voiceOutputGain(r);
       [[fallthrough]];
     case kWholeRecordExceptLevels:
-      Voicing::voiceCombDamping(e, r);
-      Voicing::voiceLevels(e, r);
-      Voicing::voiceLatePreDelay(e, r);
-      Voicing::voiceEarlyTaps(e, r);
-      Voicing::voiceLateInputLowpass(e, r);
-      Voicing::voiceEarlyGains(e, r);
-      Voicing::voiceEarlyEq(e, r);
-      Voicing::setCombOutputGains(e);
+      v.voiceCombDamping(r);
+      v.voiceLevels(r);
+      v.voiceLatePreDelay(r);
+      v.voiceEarlyTaps(r);
+      v.voiceLateInputLowpass(r);
+      v.voiceEarlyGains(r);
+      v.voiceEarlyEq(r);
+      v.setCombOutputGains();
       break;
     case 0:  // mix
-      Voicing::voiceMixGains(e, r);
+      v.voiceMixGains(r);
       break;
     case 1:  // inputLevel
-      Voicing::voiceInputGain(e, r);
+      v.voiceInputGain(r);
       break;
     case 2:  // outputLevel
-      Voicing::voiceOutputGain(e, r);
+      v.voiceOutputGain(r);
       break;
     case 3:  // decayTime
     case 8:  // bassColor
     case 9:  // bassDecayTrim
-      Voicing::voiceCombDamping(e, r);
+      v.voiceCombDamping(r);
       break;
     case 5:   // lateLevel
     case 14:  // earlyLevel
     case 18:  // reverbLevel
-      Voicing::voiceLevels(e, r);
+      v.voiceLevels(r);
       break;
     case 6:  // trebleColor
     case 7:  // trebleDecayTrim
-      Voicing::voiceCombDamping(e, r);
-      Voicing::voiceLateInputLowpass(e, r);
-      Voicing::voiceEarlyEq(e, r);
-      Voicing::voiceEarlyGains(e, r);
+      v.voiceCombDamping(r);
+      v.voiceLateInputLowpass(r);
+      v.voiceEarlyEq(r);
+      v.voiceEarlyGains(r);
       break;
     case 10:  // latePreDelayOffset
-      Voicing::voiceLatePreDelay(e, r);
+      v.voiceLatePreDelay(r);
       break;
     case 11:  // diffusion
-      Voicing::voiceDiffusion(e, r);
+      v.voiceDiffusion(r);
       break;
     case 12:  // roomShape: keeps the equaliser of the previous shape until a colour change
     case 13:  // roomSize
-      Voicing::voiceLevels(e, r);
-      Voicing::voiceLatePreDelay(e, r);
-      Voicing::voiceEarlyTaps(e, r);
-      Voicing::voiceEarlyGains(e, r);
+      v.voiceLevels(r);
+      v.voiceLatePreDelay(r);
+      v.voiceEarlyTaps(r);
+      v.voiceEarlyGains(r);
       break;
     case 15:  // earlyColor
     case 16:  // earlyBrightness
-      Voicing::voiceEarlyEq(e, r);
-      Voicing::voiceEarlyGains(e, r);
+      v.voiceEarlyEq(r);
+      v.voiceEarlyGains(r);
       break;
     case 17:  // preDelayOffset
-      Voicing::voiceEarlyTaps(e, r);
+      v.voiceEarlyTaps(r);
       break;
     default:  // 4, 19, 20 and anything else change nothing
       return false;
   }
+  voicing.publish();
   return true;
 }

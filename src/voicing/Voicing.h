@@ -1,34 +1,31 @@
-// The steps that turn a program record into the engine's gains, taps and filter coefficients.
-// ReverbEngine::updateVoicing runs the steps a changed field affects (UpdateVoicing.cpp); each
-// step writes the engine's voicing-owned fields and sets its filter records through the
-// engine's own record operations, so an engine variant's versions are used.
+// The steps that turn a program record into a voiced network. ReverbEngine::updateVoicing runs
+// the steps a changed field affects (UpdateVoicing.cpp) on the set it is drafting, then hands the
+// whole set to the audio thread; a step writes only its own part of the set.
 #pragma once
 
-#include <cstdint>
-
 #include "effect/ProgramRecord.h"
-
-class ReverbEngine;
+#include "engine/VoicedNetwork.h"
 
 struct Voicing {
+  VoicedNetwork& set;
+  int sampleRate;
+  double omegaScale;  // as the engine's: -2pi / (sampleRate * kEngineScale)
+
   // Levels and late pre-delay.
-  static void voiceMixGains(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceInputGain(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceOutputGain(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceLevels(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceLatePreDelay(ReverbEngine& engine, const ProgramRecord& record);
+  void voiceMixGains(const ProgramRecord& record);
+  void voiceInputGain(const ProgramRecord& record);
+  void voiceOutputGain(const ProgramRecord& record);
+  void voiceLevels(const ProgramRecord& record);
+  void voiceLatePreDelay(const ProgramRecord& record);
 
   // Early reflections.
-  static void voiceEarlyTaps(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceEarlyGains(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceEarlyEq(ReverbEngine& engine, const ProgramRecord& record);
+  void voiceEarlyTaps(const ProgramRecord& record);
+  void voiceEarlyGains(const ProgramRecord& record);
+  void voiceEarlyEq(const ProgramRecord& record);
 
   // Late reverb. voiceCombDamping ends by running voiceDiffusion.
-  static void voiceCombDamping(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceDiffusion(ReverbEngine& engine, const ProgramRecord& record);
-  static void voiceLateInputLowpass(ReverbEngine& engine, const ProgramRecord& record);
-  static void setCombOutputGains(ReverbEngine& engine);
-
-  // The history read position of the input delayed by `delay` samples.
-  static float* historyTap(ReverbEngine& engine, std::int64_t delay);
+  void voiceCombDamping(const ProgramRecord& record);
+  void voiceDiffusion(const ProgramRecord& record);
+  void voiceLateInputLowpass(const ProgramRecord& record);
+  void setCombOutputGains();
 };

@@ -39,7 +39,7 @@ const RoomFigures kRoomTable[kRoomShapeCount][kRoomSizeCount] = {
 };
 
 // Columns: time, gain, cutoff, sign, slot.
-const EarlyTapRow kEarlyTapTable[2][kRoomShapeCount][kEarlyTapCount] = {
+const EarlyTapRow kEarlyTapTable[2][kRoomShapeCount][kEarlyTapsPerSide] = {
     {
         // left
         {{0, -15, 4730, -1, 6}, {7, -75, 2590, -1, 0}, {260, -55, 3350, 1, 3},
@@ -117,9 +117,6 @@ const TrebleColorRow kTrebleColorTable[kColorRowCount] = {
 const BassColorRow kBassColorTable[kColorRowCount] = {
     {398, 180}, {316, 130}, {159, 107}, {251, 96}, {398, 85}, {501, 65}, {501, 45}, {794, 20},
 };
-
-const double kCombTimes[kCombCount] = {0.0271108, 0.0302875, 0.0341342, 0.0375592,
-                                       0.0408842, 0.0484308, 0.0507692};
 
 const float kCombOutputSignsR[kCombCount] = {+1.0f, -1.0f, -1.0f, +1.0f, +1.0f, +1.0f, +1.0f};
 

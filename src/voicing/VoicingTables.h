@@ -8,7 +8,6 @@
 
 inline constexpr int kRoomShapeCount = 3;  // round, curved, square
 inline constexpr int kRoomSizeCount = 9;   // BOX .. SPRING
-inline constexpr int kEarlyTapCount = 8;   // per side
 inline constexpr int kColorRowCount = 8;   // treble, bass and early colour rows
 
 // timeScale and cutoffScale in percent (early tap times and cutoffs), earlyPreDelay in ms,
@@ -31,7 +30,7 @@ struct EarlyTapRow {
   std::int32_t sign;
   std::int32_t slot;
 };
-extern const EarlyTapRow kEarlyTapTable[2][kRoomShapeCount][kEarlyTapCount];  // [side][shape]
+extern const EarlyTapRow kEarlyTapTable[2][kRoomShapeCount][kEarlyTapsPerSide];  // [side][shape]
 
 // One peaking band: centre in Hz, index into kBandwidthOctaves, gain in tenths of a dB.
 struct EqBand {
@@ -65,8 +64,6 @@ struct BassColorRow {
 };
 extern const BassColorRow kBassColorTable[kColorRowCount];
 
-// Nominal comb delays in seconds for the decay calculation, whatever the lines' actual lengths.
-extern const double kCombTimes[kCombCount];
 extern const float kCombOutputSignsR[kCombCount];
 
 extern const char* const kRoomSizeNames[kRoomSizeCount];

@@ -53,11 +53,10 @@ std::unique_ptr<ReverbEngine> voiced(int rate = 44100) {
 // Only the left early path: tap 0 at `delay` with gain 1, no lowpass feedback, a plain
 // equaliser, and every level 1 except dry and late.
 void voiceOneTap(ReverbEngine& e, int delay, float inputGain) {
-  A::setGains(e, {0.0f, 1.0f, inputGain, 1.0f, 0.0f, 1.0f});
-  A::earlyTap(e, 0, 0) = A::historyTap(e, delay);
+  A::earlyTap(e, 0, 0) = delay;
   A::earlyTapGain(e, 0, 0) = 1.0f;
-  const double unit[3] = {1.0, 0.0, 0.0}, none[2] = {0.0, 0.0};
-  e.setBiquadPair(A::earlyEq(e, 0), unit, none, unit, none);
+  A::earlyEq(e, 0) = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+  A::setGains(e, {0.0f, 1.0f, inputGain, 1.0f, 0.0f, 1.0f});
 }
 
 TEST(BlockProcessing, DryPassThroughToBothOutputs) {
@@ -145,8 +144,8 @@ TEST(BlockProcessing, TwoEqualInputsMatchOneInput) {
 TEST(BlockProcessing, SubBlocksGiveTheSameOutputAsOneCall) {
   auto prepare = [] {
     auto e = voiced();
-    A::earlyTap(*e, 0, 0) = A::historyTap(*e, 0);
-    A::earlyTap(*e, 1, 4) = A::historyTap(*e, 3);
+    A::earlyTap(*e, 0, 0) = 0;
+    A::earlyTap(*e, 1, 4) = 3;
     A::setLateTap(*e, 0);
     return e;
   };
@@ -252,8 +251,8 @@ TEST(EngineVariants, InSilenceOnlyTheBaseEqualiserRests) {
     const Stereo b = run(*base, silence, {256}, Mode::add);
     const Stereo p = run(*p6, silence, {256}, Mode::add);
     parted = parted || b.left != p.left || b.right != p.right;
-    baseRests += atRest(A::earlyEq(*base, 0)) ? 1 : 0;
-    variantRests += atRest(A::earlyEq(*p6, 0)) ? 1 : 0;
+    baseRests += atRest(A::earlyEqState(*base, 0)) ? 1 : 0;
+    variantRests += atRest(A::earlyEqState(*p6, 0)) ? 1 : 0;
   }
   EXPECT_GT(baseRests, 0);
   EXPECT_EQ(variantRests, 0);
@@ -267,10 +266,9 @@ TEST(EngineVariants, DifferWhereThePostCheckFires) {
   auto p6 = ReverbEngineP6::create(44100, 1, 2);
   for (ReverbEngine* e : {base.get(), p6.get()}) {
     voiceOneTap(*e, 0, 0.0f);
-    const double numA[3] = {0.1, 0.0, 0.0}, denA[2] = {0.0, 0.0};
-    const double numB[3] = {1.0, 0.0, 0.0}, denB[2] = {0.99, 0.0};
-    e->setBiquadPair(A::earlyEq(*e, 0), numA, denA, numB, denB);
-    A::earlyEq(*e, 0).y1B = 1.0;
+    A::earlyEq(*e, 0) = {0.1, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.99, 0.0};
+    A::publish(*e);
+    A::earlyEqState(*e, 0).y1B = 1.0;
   }
   const std::vector<float> silence(64, 0.0f);
   const Stereo b = run(*base, silence, {32}, Mode::add);
@@ -279,7 +277,7 @@ TEST(EngineVariants, DifferWhereThePostCheckFires) {
   EXPECT_EQ(b.left[31], p.left[31]);
   EXPECT_LT(std::fabs(b.left[40]), 1e-15f);  // only the offset's share is left
   EXPECT_GT(std::fabs(p.left[40]), 1e-4f);
-  EXPECT_EQ(A::earlyEq(*base, 0).y2B, 0.0);
+  EXPECT_EQ(A::earlyEqState(*base, 0).y2B, 0.0);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(EngineMemory, SameRateKeepsPositionsAndSilencesEverything) {
   float* combPos = A::combPos(*e, 2);
   float* tapR = A::combTapR(*e, 2);
   float* diffuserPos = A::diffuserPos(*e, 1);
-  const double lowpassC0 = A::earlyLowpass(*e, 1, 2).c0;
+  const double lowpassC0 = A::earlyLowpassState(*e, 1, 2).c0;
   const std::uint32_t calls = A::blockCounter(*e);
 
   EXPECT_FALSE(e->setSampleRate(44100, 1, 2));
@@ -119,17 +119,17 @@ TEST(EngineMemory, SameRateKeepsPositionsAndSilencesEverything) {
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(allZero(A::diffuserBuffer(*e, i)));
   for (int i = 0; i < 7; ++i) {
     EXPECT_TRUE(allZero(A::combBuffer(*e, i)));
-    EXPECT_EQ(A::combDamping(*e, i).sA, 0.0);
-    EXPECT_EQ(A::combDamping(*e, i).sB, 0.0);
+    EXPECT_EQ(A::combDampingState(*e, i).sA, 0.0);
+    EXPECT_EQ(A::combDampingState(*e, i).sB, 0.0);
   }
   for (int side = 0; side < 2; ++side) {
-    const BiquadPairState& q = A::earlyEq(*e, side);
+    const BiquadPairState& q = A::earlyEqState(*e, side);
     for (double s : {q.x1A, q.x2A, q.y1A, q.y2A, q.x1B, q.x2B, q.y1B, q.y2B}) EXPECT_EQ(s, 0.0);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(A::earlyLowpass(*e, side, k).y1, 0.0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(A::earlyLowpassState(*e, side, k).y1, 0.0);
     EXPECT_EQ(A::dcBlock(*e, side).y1, 0.0);
   }
-  EXPECT_EQ(A::lateInputLowpass(*e).y1, 0.0);
-  EXPECT_EQ(A::earlyLowpass(*e, 1, 2).c0, lowpassC0);
+  EXPECT_EQ(A::lateInputLowpassState(*e).y1, 0.0);
+  EXPECT_EQ(A::earlyLowpassState(*e, 1, 2).c0, lowpassC0);
   EXPECT_EQ(A::blockCounter(*e), calls);
   float peaks[2] = {1, 1};
   e->readOutputPeaks(peaks, 2);
@@ -142,17 +142,25 @@ TEST(EngineMemory, NewRateKeepsTheConstructionDcBlockerAndEveryTapInside) {
   const double k = A::dcBlock(*e, 0).c1;
   EXPECT_EQ(k, std::exp(-62.8318530718 / 44100));
   EXPECT_EQ(A::dcBlock(*e, 1).c0, 1.0 - k);
-  A::setLateTap(*e, 1323);
-  A::earlyTap(*e, 0, 0) = A::historyTap(*e, 13230);  // the oldest sample at 44100
+  // Only the left early tap 0, at the oldest sample the history keeps at 44100.
+  for (int k = 0; k < 8; ++k) A::earlyTapGain(*e, 0, k) = k == 0 ? 1.0f : 0.0f;
+  A::earlyTap(*e, 0, 0) = 13230;
+  A::earlyLowpass(*e, 0, 0) = {0.0, 0.0};
+  A::earlyEq(*e, 0) = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+  A::setGains(*e, {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f});
 
   EXPECT_TRUE(e->setSampleRate(22050, 1, 2));
   EXPECT_EQ(A::dcBlock(*e, 0).c1, k);
   EXPECT_EQ(A::omegaScale(*e), -6.28318530718 / 22050 / kEngineScale);
-  // Taps keep their delays, bounded by the shorter history, until the owner voices again.
-  const float* end = A::preDelayBuffer(*e).data() + A::historyLength(*e);
-  EXPECT_EQ(A::lateTap(*e), end - 1323);
-  EXPECT_EQ(A::earlyTap(*e, 0, 0), end - 6615);
   EXPECT_TRUE(allZero(A::preDelayBuffer(*e)));
+  // Until the owner voices again, the tap keeps its delay, bounded by the shorter history.
+  std::vector<float> in(8192, 0.0f), left(8192), right(8192);
+  in[0] = 1.0f;
+  const float* ins[1] = {in.data()};
+  float* outs[2] = {left.data(), right.data()};
+  e->processAdd(ins, 8192, outs);
+  EXPECT_EQ(left[6615], 1.0f);
+  EXPECT_LT(std::fabs(left[6614]), 1e-14f);
 }
 
 // Counts what it hands out and fails the allocation numbered failAt (from 0).

@@ -1,5 +1,11 @@
 // Test-only access to the engine's private fields: the tests voice an engine by hand and look
 // at its lines, positions and records.
+//
+// The voicing accessors (gains, taps, coefficients) reach the set the voicing is drafting: what
+// updateVoicing last computed, and where a test voices by hand. publish() hands the draft to the
+// engine, which adopts it at the start of its next call; setGains and setLateTap publish
+// themselves. The *State accessors reach the records the engine runs: the adopted coefficients
+// and the filter states.
 #pragma once
 
 #include "engine/ReverbEngine.h"
@@ -7,9 +13,6 @@
 struct EngineTestAccess {
   static int historyLength(const ReverbEngine& e) { return e.historyLength; }
   static const SampleBuffer& preDelayBuffer(const ReverbEngine& e) { return e.preDelayBuffer; }
-  static float* historyTap(ReverbEngine& e, int delay) {
-    return e.preDelayBuffer.data() + e.historyLength - delay;
-  }
   static int diffuserLength(const ReverbEngine& e, int i) { return e.diffuserLength[i]; }
   static const SampleBuffer& diffuserBuffer(const ReverbEngine& e, int i) {
     return e.diffuserBuffer[i];
@@ -22,40 +25,67 @@ struct EngineTestAccess {
   static double omegaScale(const ReverbEngine& e) { return e.omegaScale; }
   static std::uint32_t blockCounter(const ReverbEngine& e) { return e.blockCounter; }
 
-  // Gains, taps and records, for voicing by hand.
+  // The voicing's side of the hand-over.
+  static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }
+  static void publish(ReverbEngine& e) { e.voicing.publish(); }
+  // The audio side: the set the engine runs, and its adoption as a call starts it.
+  static const VoicedNetwork& adopted(ReverbEngine& e) { return e.voicing.current(); }
+  static void adopt(ReverbEngine& e) { e.adoptNewestVoicing(); }
+
+  // Gains, taps and coefficients of the draft, for voicing by hand.
   struct Gains {
     float dry, wet, input, output, late, early;
   };
-  static Gains gains(const ReverbEngine& e) {
-    return {e.dryGain, e.wetGain, e.inputGain, e.outputGain, e.lateGain, e.earlyGain};
+  static Gains gains(ReverbEngine& e) {
+    const VoicedNetwork& v = draft(e);
+    return {v.dryGain, v.wetGain, v.inputGain, v.outputGain, v.lateGain, v.earlyGain};
   }
   static void setGains(ReverbEngine& e, Gains g) {
-    e.dryGain = g.dry;
-    e.wetGain = g.wet;
-    e.inputGain = g.input;
-    e.outputGain = g.output;
-    e.lateGain = g.late;
-    e.earlyGain = g.early;
+    VoicedNetwork& v = draft(e);
+    v.dryGain = g.dry;
+    v.wetGain = g.wet;
+    v.inputGain = g.input;
+    v.outputGain = g.output;
+    v.lateGain = g.late;
+    v.earlyGain = g.early;
+    publish(e);
   }
-  static void setLateTap(ReverbEngine& e, int delay) { e.lateTap = historyTap(e, delay); }
-  static float* lateTap(const ReverbEngine& e) { return e.lateTap; }
-  static float*& earlyTap(ReverbEngine& e, int side, int k) {
-    return side == 0 ? e.earlyTapL[k] : e.earlyTapR[k];
+  static void setLateTap(ReverbEngine& e, int delay) {
+    draft(e).lateTapDelay = delay;
+    publish(e);
+  }
+  static int lateTap(ReverbEngine& e) { return draft(e).lateTapDelay; }
+  static int& earlyTap(ReverbEngine& e, int side, int k) {
+    return draft(e).early[side].tapDelay[k];
   }
   static float& earlyTapGain(ReverbEngine& e, int side, int k) {
-    return side == 0 ? e.earlyTapGainL[k] : e.earlyTapGainR[k];
+    return draft(e).early[side].tapGain[k];
   }
-  static OnePoleState& earlyLowpass(ReverbEngine& e, int side, int k) {
+  static OnePoleCoefficients& earlyLowpass(ReverbEngine& e, int side, int k) {
+    return draft(e).early[side].lowpass[k];
+  }
+  static BiquadPairCoefficients& earlyEq(ReverbEngine& e, int side) {
+    return draft(e).early[side].eq;
+  }
+  static OnePoleCoefficients& lateInputLowpass(ReverbEngine& e) {
+    return draft(e).lateInputLowpass;
+  }
+  static double& diffuserGain(ReverbEngine& e, int i) { return draft(e).diffuserGain[i]; }
+  static CombDampingCoefficients& combDamping(ReverbEngine& e, int i) {
+    return draft(e).combDamping[i];
+  }
+  static float& combGainL(ReverbEngine& e, int i) { return draft(e).combGainL[i]; }
+  static float& combGainR(ReverbEngine& e, int i) { return draft(e).combGainR[i]; }
+
+  // The records the engine runs.
+  static OnePoleState& earlyLowpassState(ReverbEngine& e, int side, int k) {
     return side == 0 ? e.earlyLowpassL[k] : e.earlyLowpassR[k];
   }
-  static BiquadPairState& earlyEq(ReverbEngine& e, int side) {
+  static BiquadPairState& earlyEqState(ReverbEngine& e, int side) {
     return side == 0 ? e.earlyEqL : e.earlyEqR;
   }
-  static OnePoleState& lateInputLowpass(ReverbEngine& e) { return e.lateInputLowpass; }
-  static double& diffuserGain(ReverbEngine& e, int i) { return e.diffuserGain[i]; }
-  static CombDampingState& combDamping(ReverbEngine& e, int i) { return e.combDamping[i]; }
-  static float& combGainL(ReverbEngine& e, int i) { return e.combGainL[i]; }
-  static float& combGainR(ReverbEngine& e, int i) { return e.combGainR[i]; }
+  static OnePoleState& lateInputLowpassState(ReverbEngine& e) { return e.lateInputLowpass; }
+  static CombDampingState& combDampingState(ReverbEngine& e, int i) { return e.combDamping[i]; }
   static OnePoleState& dcBlock(ReverbEngine& e, int i) { return e.dcBlock[i]; }
   static float* earlyOut(ReverbEngine& e, int c) { return e.earlyOut[c]; }
   static float* lateOut(ReverbEngine& e, int c) { return e.lateOut[c]; }

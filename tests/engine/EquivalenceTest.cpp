@@ -17,12 +17,14 @@
 #include "engine/ReverbEngineP6.h"
 #include "engine/TestSignals.h"
 
-// Copies every voicing-owned value of a production engine into the reference: gains, tap delays,
-// diffuser gains and filter coefficients. Filter states are left alone.
+// Hands the production engine's drafted voicing to it and copies every value of it into the
+// reference: gains, tap delays, diffuser gains and filter coefficients. Filter states are left
+// alone.
 struct ReferenceVoicing {
   using A = EngineTestAccess;
 
   static void copy(ReverbEngine& from, ReferenceEngine& to) {
+    A::publish(from);
     const A::Gains g = A::gains(from);
     to.dryGain = g.dry;
     to.wetGain = g.wet;
@@ -30,10 +32,10 @@ struct ReferenceVoicing {
     to.outputGain = g.output;
     to.lateGain = g.late;
     to.earlyGain = g.early;
-    to.lateTap = tapOf(to, delayOf(from, A::lateTap(from)));
+    to.lateTap = tapOf(to, A::lateTap(from));
     for (int k = 0; k < 8; ++k) {
-      to.earlyTapL[k] = tapOf(to, delayOf(from, A::earlyTap(from, 0, k)));
-      to.earlyTapR[k] = tapOf(to, delayOf(from, A::earlyTap(from, 1, k)));
+      to.earlyTapL[k] = tapOf(to, A::earlyTap(from, 0, k));
+      to.earlyTapR[k] = tapOf(to, A::earlyTap(from, 1, k));
       to.earlyTapGainL[k] = A::earlyTapGain(from, 0, k);
       to.earlyTapGainR[k] = A::earlyTapGain(from, 1, k);
     }
@@ -46,7 +48,7 @@ struct ReferenceVoicing {
     copyOnePole(A::lateInputLowpass(from), to.lateInputLowpass);
     for (int i = 0; i < 2; ++i) to.diffuserGain[i] = A::diffuserGain(from, i);
     for (int i = 0; i < kCombCount; ++i) {
-      const CombDampingState& c = A::combDamping(from, i);
+      const CombDampingCoefficients& c = A::combDamping(from, i);
       const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
       to.setCombDamping(to.combDamping[i], coefficients);
       to.combGainL[i] = A::combGainL(from, i);
@@ -60,17 +62,14 @@ struct ReferenceVoicing {
     return r.y1A == 0.0 && r.y2A == 0.0 && r.y1B == 0.0 && r.y2B == 0.0;
   }
 
-  static int delayOf(ReverbEngine& e, const float* tap) {
-    return static_cast<int>(A::historyTap(e, 0) - tap);
-  }
   static float* tapOf(ReferenceEngine& e, int delay) {
     return e.preDelayBuffer.data() + e.historyLength - delay;
   }
-  static void copyOnePole(const OnePoleState& from, OnePoleState& to) {
+  static void copyOnePole(const OnePoleCoefficients& from, OnePoleState& to) {
     to.c0 = from.c0;
     to.c1 = from.c1;
   }
-  static void copyBiquadPair(const BiquadPairState& f, BiquadPairState& to) {
+  static void copyBiquadPair(const BiquadPairCoefficients& f, BiquadPairState& to) {
     to.b0A = f.b0A;
     to.b1A = f.b1A;
     to.b2A = f.b2A;
@@ -334,8 +333,8 @@ TEST(Equivalence, TapsAtTheEndsOfTheHistory) {
     const int oldest = A::historyLength(e) - kMaxBlock;
     const int delays[8] = {0, 1, 2047, 2048, oldest - 1, oldest, 0, oldest};
     for (int k = 0; k < 8; ++k) {
-      A::earlyTap(e, 0, k) = A::historyTap(e, delays[k]);
-      A::earlyTap(e, 1, k) = A::historyTap(e, delays[7 - k]);
+      A::earlyTap(e, 0, k) = delays[k];
+      A::earlyTap(e, 1, k) = delays[7 - k];
     }
     A::setLateTap(e, oldest);
     ReferenceVoicing::copy(e, *pair.reference);

@@ -22,22 +22,20 @@ inline void voiceByHand(ReverbEngine& e, int sampleRate) {
   const double groupHz[3] = {9000.0, 6000.0, 4000.0};
   for (int side = 0; side < 2; ++side) {
     for (int k = 0; k < 8; ++k) {
-      A::earlyTap(e, side, k) = A::historyTap(e, samples(tapMs[side][k]));
+      A::earlyTap(e, side, k) = samples(tapMs[side][k]);
       A::earlyTapGain(e, side, k) = tapGain[side][k];
     }
     for (int g = 0; g < 3; ++g) {
       const double a = pole(groupHz[g]);
-      e.setOnePole(A::earlyLowpass(e, side, g), 1.0 - a, a);
+      A::earlyLowpass(e, side, g) = {1.0 - a, a};
     }
     // Two gentle, stable sections (feedback terms added, so a1, a2 carry their sign).
-    const double numA[3] = {1.05, -1.62, 0.63}, denA[2] = {1.60, -0.66};
-    const double numB[3] = {0.98, -1.80, 0.84}, denB[2] = {1.82, -0.84};
-    e.setBiquadPair(A::earlyEq(e, side), numA, denA, numB, denB);
+    A::earlyEq(e, side) = {1.05, -1.62, 0.63, 1.60, -0.66, 0.98, -1.80, 0.84, 1.82, -0.84};
   }
 
-  A::setLateTap(e, samples(30.0));
+  A::draft(e).lateTapDelay = samples(30.0);
   const double lateA = pole(7000.0);
-  e.setOnePole(A::lateInputLowpass(e), 1.0 - lateA, lateA);
+  A::lateInputLowpass(e) = {1.0 - lateA, lateA};
   A::diffuserGain(e, 0) = 0.6715;
   A::diffuserGain(e, 1) = 0.6;
 
@@ -45,9 +43,9 @@ inline void voiceByHand(ReverbEngine& e, int sampleRate) {
   const double lowA = pole(3000.0), highA = pole(300.0);
   for (int i = 0; i < kCombCount; ++i) {
     const double g = std::pow(10.0, -3.0 * A::combLength(e, i) / (sampleRate * 2.0));
-    const double c[5] = {0.8 * g * (1.0 - lowA), lowA, 0.1 * g * (1.0 - highA), highA, 0.1 * g};
-    e.setCombDamping(A::combDamping(e, i), c);
+    A::combDamping(e, i) = {0.8 * g * (1.0 - lowA), lowA, 0.1 * g * (1.0 - highA), highA, 0.1 * g};
     A::combGainL(e, i) = (i % 2 == 0 ? 0.3f : -0.3f);
     A::combGainR(e, i) = (i % 3 == 0 ? -0.3f : 0.3f);
   }
+  A::publish(e);
 }

@@ -68,19 +68,19 @@ std::string subnormalState(ReverbEngine& e) {
          subnormalsIn(A::diffuserBuffer(e, i).data(), A::diffuserBuffer(e, i).size()));
     note("earlyOut" + std::to_string(i), subnormalsIn(A::earlyOut(e, i), kMaxBlock));
     note("lateOut" + std::to_string(i), subnormalsIn(A::lateOut(e, i), kMaxBlock));
-    note("earlyEq" + std::to_string(i), subnormalsIn(A::earlyEq(e, i)));
+    note("earlyEq" + std::to_string(i), subnormalsIn(A::earlyEqState(e, i)));
     note("dcBlock" + std::to_string(i), subnormalsIn(A::dcBlock(e, i)));
     for (int k = 0; k < 3; ++k) {
       note("earlyLowpass" + std::to_string(i) + std::to_string(k),
-           subnormalsIn(A::earlyLowpass(e, i, k)));
+           subnormalsIn(A::earlyLowpassState(e, i, k)));
     }
   }
   for (int i = 0; i < kCombCount; ++i) {
     note("comb" + std::to_string(i),
          subnormalsIn(A::combBuffer(e, i).data(), A::combBuffer(e, i).size()));
-    note("combDamping" + std::to_string(i), subnormalsIn(A::combDamping(e, i)));
+    note("combDamping" + std::to_string(i), subnormalsIn(A::combDampingState(e, i)));
   }
-  note("lateInputLowpass", subnormalsIn(A::lateInputLowpass(e)));
+  note("lateInputLowpass", subnormalsIn(A::lateInputLowpassState(e)));
   return found;
 }
 

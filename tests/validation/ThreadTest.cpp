@@ -1,6 +1,6 @@
-// Parameters from the host's user-interface thread while its audio thread runs the plug-in.
-// Nothing guards the coefficients the voicing rewrites, by design: a block may hear a mixture
-// of old and new values, but never a crash and never a non-finite sample.
+// Parameters from the host's user-interface thread while its audio thread runs the plug-in: the
+// voicing hands each recomputed network over whole, so a block never hears a crash or a
+// non-finite sample.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -73,9 +73,9 @@ TEST(Threads, ParameterChangesWhileAudioRuns) {
   EXPECT_GT(run.peak, 0.0f);
 }
 
-// The changes that give the early equaliser new coefficients, whose kernel reads them once per
-// sub-block while the voicing may be halfway through rewriting them: a set read half old and
-// half new must not run away (it did, to NaN for good, in a few runs of a hundred).
+// The changes that give the early equaliser new coefficients: a pair of feedback coefficients
+// read half old and half new would run away (it did, to NaN for good, in a few runs of a hundred
+// while the voicing rewrote the engine's fields in place).
 TEST(Threads, ColourAndProgramChangesWhileAudioRuns) {
   ScopedSettings settings;
   PluginLibrary library;

@@ -29,7 +29,7 @@ bool allFinite(const Render& r) {
 void expectTapsInsideHistory(ReverbEngine& e, const std::string& what) {
   const long farthest = A::historyLength(e) - kMaxBlock;
   auto inside = [&](long d) { return d >= 0 && d <= farthest; };
-  EXPECT_TRUE(inside(delayOf(e, A::lateTap(e)))) << what;
+  EXPECT_TRUE(inside(A::lateTap(e))) << what;
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 8; ++k) EXPECT_TRUE(inside(earlyDelay(e, side, k))) << what << " tap " << k;
 }

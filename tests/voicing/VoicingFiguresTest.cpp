@@ -37,7 +37,7 @@ struct BandGains {
   double low, mid, high;
 };
 BandGains bandGains(ReverbEngine& e, int i) {
-  const CombDampingState& r = A::combDamping(e, i);
+  const auto& r = A::combDamping(e, i);
   const double mid = r.c9 + r.c3 / (1.0 - r.c4);
   return {mid + r.c0 / (1.0 - r.c1), mid, r.c9};
 }
@@ -54,11 +54,11 @@ TEST(DefaultProgram, EarlyReflections) {
     figures.push_back({"tap gain " + std::to_string(k), A::earlyTapGain(*e, 0, k), gains[k], 6e-6});
   }
   for (int k = 0; k < 3; ++k) {
-    const OnePoleState& p = A::earlyLowpass(*e, 0, k);
+    const auto& p = A::earlyLowpass(*e, 0, k);
     figures.push_back({"group pole " + std::to_string(k), p.c1, poles[k], 6e-6});
     EXPECT_EQ(p.c0, 1.0 - p.c1);
   }
-  const BiquadPairState& q = A::earlyEq(*e, 0);
+  const auto& q = A::earlyEq(*e, 0);
   figures.insert(figures.end(), {{"b0A", q.b0A, 0.998944, 6e-7},
                                  {"b1A", q.b1A, -1.980153, 6e-7},
                                  {"b2A", q.b2A, 0.981634, 6e-7},
@@ -71,15 +71,15 @@ TEST(DefaultProgram, EarlyReflections) {
                                  {"a2B", q.a2B, -0.859144, 6e-7}});
   expectFigures(figures);
   // Both sides get the same equaliser.
-  const BiquadPairState& right = A::earlyEq(*e, 1);
+  const auto& right = A::earlyEq(*e, 1);
   EXPECT_EQ(right.b0A, q.b0A);
   EXPECT_EQ(right.a2B, q.a2B);
 }
 
 TEST(DefaultProgram, LateReverbAndLevels) {
   auto e = voicedEngine(kRate, kDefaultRecord);
-  const CombDampingState& c0 = A::combDamping(*e, 0);
-  const CombDampingState& c6 = A::combDamping(*e, 6);
+  const auto& c0 = A::combDamping(*e, 0);
+  const auto& c6 = A::combDamping(*e, 6);
   const BandGains g0 = bandGains(*e, 0);
   const A::Gains g = A::gains(*e);
   expectFigures({
@@ -102,7 +102,7 @@ TEST(DefaultProgram, LateReverbAndLevels) {
       {"early gain", g.early, 0.31623, 6e-6},
   });
   EXPECT_EQ(A::diffuserGain(*e, 1), A::diffuserGain(*e, 0));
-  EXPECT_EQ(delayOf(*e, A::lateTap(*e)), 1323);
+  EXPECT_EQ(A::lateTap(*e), 1323);
   for (int i = 0; i < kCombCount; ++i) {
     EXPECT_EQ(A::combGainL(*e, i), -1.0f);
     EXPECT_EQ(A::combGainR(*e, i), (i == 1 || i == 2) ? -1.0f : 1.0f);
@@ -168,7 +168,7 @@ TEST(LevelVoicing, LatePreDelayIsHeldWithin0To200Ms) {
   for (const Case& c : cases) {
     auto e = voicedEngine(
         kRate, defaultWith([&](ProgramRecord& r) { r.latePreDelayOffset = c.offset; }));
-    EXPECT_EQ(delayOf(*e, A::lateTap(*e)), c.delay) << c.offset;
+    EXPECT_EQ(A::lateTap(*e), c.delay) << c.offset;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <numbers>
 
 double combLoopGain(ReverbEngine& e, int i, double w) {
-  const CombDampingState& r = A::combDamping(e, i);
+  const CombDampingCoefficients& r = A::combDamping(e, i);
   const std::complex<double> zInv = std::polar(1.0, -w);
   return std::abs(r.c9 + r.c0 / (1.0 - r.c1 * zInv) + r.c3 / (1.0 - r.c4 * zInv));
 }
@@ -24,7 +24,7 @@ double largestCombLoopGain(ReverbEngine& e) {
 
 namespace {
 
-void appendOnePole(std::vector<double>& v, const OnePoleState& r) {
+void appendOnePole(std::vector<double>& v, const OnePoleCoefficients& r) {
   v.push_back(r.c0);
   v.push_back(r.c1);
 }
@@ -48,7 +48,7 @@ std::vector<double> written(ReverbEngine& e, Written group) {
       v = {g.late, g.early};
       break;
     case Written::latePreDelay:
-      v = {double(delayOf(e, A::lateTap(e)))};
+      v = {double(A::lateTap(e))};
       break;
     case Written::earlyTaps:
       for (int side = 0; side < 2; ++side)
@@ -62,13 +62,13 @@ std::vector<double> written(ReverbEngine& e, Written group) {
       break;
     case Written::earlyEq:
       for (int side = 0; side < 2; ++side) {
-        const BiquadPairState& q = A::earlyEq(e, side);
+        const BiquadPairCoefficients& q = A::earlyEq(e, side);
         v.insert(v.end(), {q.b0A, q.b1A, q.b2A, q.a1A, q.a2A, q.b0B, q.b1B, q.b2B, q.a1B, q.a2B});
       }
       break;
     case Written::combDamping:
       for (int i = 0; i < kCombCount; ++i) {
-        const CombDampingState& r = A::combDamping(e, i);
+        const CombDampingCoefficients& r = A::combDamping(e, i);
         v.insert(v.end(), {r.c0, r.c1, r.c3, r.c4, r.c9});
       }
       break;

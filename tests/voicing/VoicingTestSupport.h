@@ -18,14 +18,7 @@ inline std::unique_ptr<ReverbEngine> voicedEngine(int sampleRate, const ProgramR
   return e;
 }
 
-// The delay in samples a history read position stands for.
-inline long delayOf(const ReverbEngine& e, const float* tap) {
-  return A::historyLength(e) - (tap - A::preDelayBuffer(e).data());
-}
-
-inline long earlyDelay(ReverbEngine& e, int side, int slot) {
-  return delayOf(e, A::earlyTap(e, side, slot));
-}
+inline long earlyDelay(ReverbEngine& e, int side, int slot) { return A::earlyTap(e, side, slot); }
 
 // Loop gain of comb line i at w radians per sample: the feedback filter c9 + c0 / (1 - c1 z^-1)
 // + c3 / (1 - c4 z^-1) on the unit circle.
