@@ -136,7 +136,7 @@ void EditorWindow::command(const CommandInfo& info)
         if (!ce)
             return;
         {
-            const int index = info.id == Id::InputSlider ? 1 : 2;
+            const int index = info.id == Id::InputSlider ? kInputLevelParameter : kOutputLevelParameter;
             beginEdit(index);
             recordValue(workingRecord_, index) = stepValue(ce->value);
             apply(index);
@@ -146,27 +146,27 @@ void EditorWindow::command(const CommandInfo& info)
     case Id::MixSlider:
         if (!ce || !mixRule().live())
             return; // disabled for good where the effect holds the mix
-        beginEdit(0);
+        beginEdit(kMixParameter);
         workingRecord_.mix = mixRule().held(stepValue(ce->value));
-        apply(0);
+        apply(kMixParameter);
         c_.mixDisplay->setText("%d%%", workingRecord_.mix);
         return;
-    case Id::InputDisplay: stepLevel(1, flags); return;
-    case Id::OutputDisplay: stepLevel(2, flags); return;
+    case Id::InputDisplay: stepLevel(kInputLevelParameter, flags); return;
+    case Id::OutputDisplay: stepLevel(kOutputLevelParameter, flags); return;
     case Id::ShapeSlider:
         if (!ce)
             return;
-        beginEdit(12);
+        beginEdit(kRoomShapeParameter);
         workingRecord_.roomShape = stepValue(ce->value);
-        apply(12);
+        apply(kRoomShapeParameter);
         invalidatePictures();
         return;
     case Id::DiffusionSlider:
         if (!ce)
             return;
-        beginEdit(11);
+        beginEdit(kDiffusionParameter);
         workingRecord_.diffusion = stepValue(ce->value);
-        apply(11);
+        apply(kDiffusionParameter);
         invalidatePictures();
         return;
     case Id::BassColorSlider:
@@ -175,9 +175,9 @@ void EditorWindow::command(const CommandInfo& info)
             return;
         {
             const bool bass = info.id == Id::BassColorSlider;
-            beginEdit(bass ? 8 : 6);
+            beginEdit(bass ? kBassColorParameter : kTrebleColorParameter);
             (bass ? workingRecord_.bassColor : workingRecord_.trebleColor) = stepValue(ce->value);
-            apply(bass ? 8 : 6);
+            apply(bass ? kBassColorParameter : kTrebleColorParameter);
             c_.colorPad->setPosition(workingRecord_.bassColor, workingRecord_.trebleColor);
         }
         return;
@@ -289,26 +289,26 @@ void EditorWindow::stepLevel(int index, std::int32_t modifiers)
     level = clamped(stepped(level, stepOf(modifiers), 0, 1), kMinLevel, kMaxLevel);
     apply(index);
     showLevels();
-    (index == 1 ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
+    (index == kInputLevelParameter ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
 }
 
 void EditorWindow::stepPreDelay(int delta)
 {
-    beginEdit(17);
+    beginEdit(kPreDelayOffsetParameter);
     const std::int64_t sum = roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset + delta;
     if (delta > 0 ? sum <= kMaxPreDelay : sum >= 0)
         workingRecord_.preDelayOffset += delta;
-    apply(17);
+    apply(kPreDelayOffsetParameter);
     showPreDelay();
 }
 
 void EditorWindow::stepPreDelayDisplay(std::int32_t modifiers)
 {
-    beginEdit(17);
+    beginEdit(kPreDelayOffsetParameter);
     const std::int64_t room = roomPreDelay(workingRecord_);
     const std::int64_t offset = stepped(workingRecord_.preDelayOffset, stepOf(modifiers), 0, 1);
     workingRecord_.preDelayOffset = std::int32_t(std::clamp<std::int64_t>(room + offset, 0, kMaxPreDelay) - room);
-    apply(17);
+    apply(kPreDelayOffsetParameter);
     showPreDelay();
 }
 
@@ -322,22 +322,22 @@ void EditorWindow::stepProgramLine(const StepEvent& e)
 
 void EditorWindow::stepDecayLine(const StepEvent& e)
 {
-    beginEdit(3);
+    beginEdit(kDecayTimeParameter);
     if (e.code == kReleaseAfterRepeat)
         return;
     const std::int64_t decay = stepped(workingRecord_.decayTime, stepOf(e.modifiers), kResetDecay, e.step);
     workingRecord_.decayTime = clamped(decay, kMinDecay, kMaxDecay);
-    apply(3);
+    apply(kDecayTimeParameter);
     refreshDisplay();
 }
 
 // Every notification steps, the release after a hold included.
 void EditorWindow::stepSizeLine(const StepEvent& e)
 {
-    beginEdit(13);
+    beginEdit(kRoomSizeParameter);
     const std::int64_t size = stepped(workingRecord_.roomSize, stepOf(e.modifiers), kResetSize, 1);
     workingRecord_.roomSize = clamped(size, 0, kRoomSizeCount - 1);
-    apply(13);
+    apply(kRoomSizeParameter);
     refreshDisplay();
 }
 
@@ -345,15 +345,15 @@ void EditorWindow::dialChanged(float value)
 {
     switch (dialMode_) {
     case 1:
-        beginEdit(3);
+        beginEdit(kDecayTimeParameter);
         workingRecord_.decayTime = stepValue(value);
-        apply(3);
+        apply(kDecayTimeParameter);
         refreshDisplay();
         return;
     case 2:
-        beginEdit(13);
+        beginEdit(kRoomSizeParameter);
         workingRecord_.roomSize = stepValue(value);
-        apply(13);
+        apply(kRoomSizeParameter);
         refreshDisplay();
         return;
     default:
@@ -369,8 +369,8 @@ void EditorWindow::padChanged(const ShapeEvent& e)
 {
     workingRecord_.bassColor = e.x;
     workingRecord_.trebleColor = e.y;
-    apply(8);
-    apply(6);
+    apply(kBassColorParameter);
+    apply(kTrebleColorParameter);
     c_.bassColorSlider->setValue(float(e.x));
     c_.trebleColorSlider->setValue(float(e.y));
 }
@@ -407,27 +407,27 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
     switch (target) {
     case Target::Input:
     case Target::Output: {
-        const int index = target == Target::Input ? 1 : 2;
+        const int index = target == Target::Input ? kInputLevelParameter : kOutputLevelParameter;
         beginEdit(index);
         std::int32_t& level = recordValue(workingRecord_, index);
         level = truncatedInto(v, kMinLevel, kMaxLevel);
         apply(index);
         showLevels();
-        (index == 1 ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
+        (index == kInputLevelParameter ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
         return;
     }
     case Target::PreDelay: {
-        beginEdit(17);
+        beginEdit(kPreDelayOffsetParameter);
         const std::int64_t room = roomPreDelay(workingRecord_);
         workingRecord_.preDelayOffset = std::int32_t(truncatedInto(v, 0, kMaxPreDelay) - room);
         showPreDelay();
-        apply(17);
+        apply(kPreDelayOffsetParameter);
         return;
     }
     case Target::Decay:
-        beginEdit(3);
+        beginEdit(kDecayTimeParameter);
         workingRecord_.decayTime = truncatedInto(v * 10.0f + 0.4999f, kMinDecay, kMaxDecay);
-        apply(3);
+        apply(kDecayTimeParameter);
         refreshDisplay();
         return;
     }
@@ -485,7 +485,7 @@ void EditorWindow::showHelp(const HelpInfo* info)
 
 void EditorWindow::programMenuClick()
 {
-    const bool grayed = SharedSettings::hostVersion.load() < 5;
+    const bool grayed = SharedSettings::hostVersion.load() < kFirstChunkHostVersion;
     const bool checked = SharedSettings::oldPresetHandling.load() == 1;
     programMenu_->modify(MenuId::OldPresetHandling, "&Use Old Preset Handling (global)", grayed, checked);
     const int choice = system().trackPopupMenu(*programMenu_, *window(), system().cursorPos());
@@ -493,11 +493,8 @@ void EditorWindow::programMenuClick()
         if (access_)
             access_->toggleOldPresetHandling();
     } else if (choice >= 1 && choice <= kFactoryProgramCount) {
-        factoryIndex_ = choice - 1;
         beginEdit(kWholeRecordExceptLevels);
-        setNumberFromIndex();
-        refreshFromRecord(kWholeRecordExceptLevels, kFactoryPrograms[std::size_t(factoryIndex_)]);
-        apply(kWholeRecord);
+        loadFactory(choice - 1);
     }
 }
 

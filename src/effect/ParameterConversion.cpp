@@ -59,7 +59,6 @@ constexpr ParameterRule kParameterRules[kParameterCount] = {
     kNoParameter,                                                               // 20 name
 };
 
-constexpr int kPreDelayOffsetParameter = 17;
 constexpr float kPreDelayAutomationScale = 1.0f / 150.0f;
 
 const ParameterRule* ruleFor(int index) {

@@ -57,6 +57,26 @@ inline constexpr std::int32_t ProgramRecord::* kRecordFields[kRecordValueCount] 
     &ProgramRecord::reverbLevel,
 };
 
+// Host parameter indices of the value fields.
+inline constexpr int kMixParameter = 0;
+inline constexpr int kInputLevelParameter = 1;
+inline constexpr int kOutputLevelParameter = 2;
+inline constexpr int kDecayTimeParameter = 3;
+inline constexpr int kLateLevelParameter = 5;
+inline constexpr int kTrebleColorParameter = 6;
+inline constexpr int kTrebleDecayTrimParameter = 7;
+inline constexpr int kBassColorParameter = 8;
+inline constexpr int kBassDecayTrimParameter = 9;
+inline constexpr int kLatePreDelayOffsetParameter = 10;
+inline constexpr int kDiffusionParameter = 11;
+inline constexpr int kRoomShapeParameter = 12;
+inline constexpr int kRoomSizeParameter = 13;
+inline constexpr int kEarlyLevelParameter = 14;
+inline constexpr int kEarlyColorParameter = 15;
+inline constexpr int kEarlyBrightnessParameter = 16;
+inline constexpr int kPreDelayOffsetParameter = 17;
+inline constexpr int kReverbLevelParameter = 18;
+
 // Host parameter indices 0..20 that address no value.
 inline constexpr int kParameterCount = 21;
 inline constexpr int kUnusedParameter = 4;

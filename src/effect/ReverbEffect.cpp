@@ -13,8 +13,6 @@
 namespace {
 
 constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
-// Hosts of an older interface cannot store chunks.
-constexpr std::int32_t kFirstChunkHostVersion = 5;
 
 }  // namespace
 

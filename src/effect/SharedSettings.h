@@ -12,6 +12,9 @@ struct SharedSettings {
   static std::atomic<std::int32_t> hostVersion;
 };
 
+// Hosts of an older interface cannot store chunks.
+inline constexpr std::int32_t kFirstChunkHostVersion = 5;
+
 // Names of the settings-file values.
 inline constexpr const char* kOldPresetSetting = "OldPreset";
 inline constexpr const char* kCpuSwitchSetting = "CPUSwitch";

@@ -21,51 +21,51 @@ bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
       v.voiceEarlyEq(r);
       v.setCombOutputGains();
       break;
-    case 0:  // mix
+    case kMixParameter:
       v.voiceMixGains(r);
       break;
-    case 1:  // inputLevel
+    case kInputLevelParameter:
       v.voiceInputGain(r);
       break;
-    case 2:  // outputLevel
+    case kOutputLevelParameter:
       v.voiceOutputGain(r);
       break;
-    case 3:  // decayTime
-    case 8:  // bassColor
-    case 9:  // bassDecayTrim
+    case kDecayTimeParameter:
+    case kBassColorParameter:
+    case kBassDecayTrimParameter:
       v.voiceCombDamping(r);
       break;
-    case 5:   // lateLevel
-    case 14:  // earlyLevel
-    case 18:  // reverbLevel
+    case kLateLevelParameter:
+    case kEarlyLevelParameter:
+    case kReverbLevelParameter:
       v.voiceLevels(r);
       break;
-    case 6:  // trebleColor
-    case 7:  // trebleDecayTrim
+    case kTrebleColorParameter:
+    case kTrebleDecayTrimParameter:
       v.voiceCombDamping(r);
       v.voiceLateInputLowpass(r);
       v.voiceEarlyEq(r);
       v.voiceEarlyGains(r);
       break;
-    case 10:  // latePreDelayOffset
+    case kLatePreDelayOffsetParameter:
       v.voiceLatePreDelay(r);
       break;
-    case 11:  // diffusion
+    case kDiffusionParameter:
       v.voiceDiffusion(r);
       break;
-    case 12:  // roomShape: keeps the equaliser of the previous shape until a colour change
-    case 13:  // roomSize
+    case kRoomShapeParameter:  // keeps the equaliser of the previous shape until a colour change
+    case kRoomSizeParameter:
       v.voiceLevels(r);
       v.voiceLatePreDelay(r);
       v.voiceEarlyTaps(r);
       v.voiceEarlyGains(r);
       break;
-    case 15:  // earlyColor
-    case 16:  // earlyBrightness
+    case kEarlyColorParameter:
+    case kEarlyBrightnessParameter:
       v.voiceEarlyEq(r);
       v.voiceEarlyGains(r);
       break;
-    case 17:  // preDelayOffset
+    case kPreDelayOffsetParameter:
       v.voiceEarlyTaps(r);
       break;
     default:  // 4, 19, 20 and anything else change nothing
