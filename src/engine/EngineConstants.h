@@ -36,3 +36,13 @@ inline constexpr double kTinyValue = 1e-15;
 
 // Magnitude of the offset added to every history sample; its sign follows bit 3 of the call count.
 inline constexpr float kDenormalOffset = 1e-15f;
+
+// Host samples beyond this magnitude (120 dB over full scale) are held to it as they enter; a
+// sample that is not finite enters as 0.
+inline constexpr float kInputLimit = 1e6f;
+
+// A sub-block's network outputs (early and late, every channel) sum in magnitude to far less than
+// this: at most about 1e16 per value from held input at the largest gains the voicing sets, and
+// 8192 values. Beyond it, or not finite, the network's state has gone bad; below it every value
+// is, so the output mix stays finite at those gains (1e22 × 1.25e10 × 1e5 < 3.4e38).
+inline constexpr float kNetworkLimit = 1e22f;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <type_traits>
 
 #include "engine/BlockKernels.h"
 
@@ -15,21 +17,73 @@ int samplesFor(int sampleRate, double seconds) { return static_cast<int>(sampleR
 kernel::Line lineOf(const SampleBuffer& buffer) { return {buffer.data(), buffer.end()}; }
 
 typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
 
-// The largest of peak and |values[j]|, as a running std::max finds it: in four lanes, which
-// cannot change a maximum, and a NaN never wins in either.
-float peakOf(float peak, const float* values, int n) {
+// |values[0..3]|: the sign bits cleared.
+Float4 magnitudes(const float* values) {
+  Int4 bits;
+  std::memcpy(&bits, values, sizeof bits);
+  bits &= 0x7fffffff;
+  Float4 a;
+  std::memcpy(&a, &bits, sizeof a);
+  return a;
+}
+
+// The largest of peak and level(|values[j]|), as a running std::max finds it: in four lanes,
+// which cannot change a maximum, and a NaN level never wins in either. level works on floats and
+// on Float4 lanes alike.
+template <class Level>
+float peakOf(float peak, const float* values, int n, Level level) {
   Float4 lanes = {peak, peak, peak, peak};
   int j = 0;
   for (; j + 4 <= n; j += 4) {
-    Float4 v;
-    std::memcpy(&v, values + j, sizeof v);
-    v = v < 0.0f ? -v : v;
+    const Float4 v = level(magnitudes(values + j));
     lanes = v > lanes ? v : lanes;
   }
   for (int k = 0; k < 4; ++k) peak = std::max(peak, lanes[k]);
-  for (; j < n; ++j) peak = std::max(peak, std::fabs(values[j]));
+  for (; j < n; ++j) peak = std::max(peak, level(std::fabs(values[j])));
   return peak;
+}
+
+float peakOf(float peak, const float* values, int n) {
+  return peakOf(peak, values, n, [](auto a) { return a; });
+}
+
+// What the input meters show of a host sample's magnitude: at most kInputLimit, and a sample that
+// is not a number shows as the limit, so a host's glitch is visible.
+float arrivedPeak(const float* values, int n) {
+  return peakOf(0.0f, values, n, [](auto a) {
+    if constexpr (std::is_same_v<decltype(a), float>) {
+      return a < kInputLimit ? a : kInputLimit;
+    } else {
+      const Float4 limit = {kInputLimit, kInputLimit, kInputLimit, kInputLimit};
+      return a < limit ? a : limit;
+    }
+  });
+}
+
+// A host sample as the network takes it in: held to kInputLimit, 0 when it is not finite.
+float admitted(float x) {
+  const float a = std::fabs(x);
+  const float held = a <= std::numeric_limits<float>::max() ? std::copysign(kInputLimit, x) : 0.0f;
+  return a <= kInputLimit ? x : held;
+}
+
+// The sum of |v| over every value of the runs: not finite when any value is a NaN or infinite,
+// and at most kNetworkLimit only when every value is. One accumulator per run.
+template <int kRuns>
+float magnitudeSum(const float* const (&runs)[kRuns], int n) {
+  Float4 sums[kRuns] = {};
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    for (int r = 0; r < kRuns; ++r) sums[r] += magnitudes(runs[r] + j);
+  }
+  float total = 0.0f;
+  for (const Float4& sum : sums) total += (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  for (; j < n; ++j) {
+    for (const float* run : runs) total += std::fabs(run[j]);
+  }
+  return total;
 }
 
 void followPeak(std::atomic<float>& peak, const float* values, int n) {
@@ -152,6 +206,12 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
 }
 
 void ReverbEngine::resetAudioState() {
+  silenceNetwork();
+  for (std::atomic<float>& peak : inputPeak) peak.store(0.0f, std::memory_order_relaxed);
+  for (std::atomic<float>& peak : outputPeak) peak.store(0.0f, std::memory_order_relaxed);
+}
+
+void ReverbEngine::silenceNetwork() {
   preDelayBuffer.clear();
   for (SampleBuffer& line : combBuffer) line.clear();
   for (SampleBuffer& line : diffuserBuffer) line.clear();
@@ -165,8 +225,6 @@ void ReverbEngine::resetAudioState() {
   }
   clearOnePole(dcBlock[0]);
   clearOnePole(dcBlock[1]);
-  for (std::atomic<float>& peak : inputPeak) peak.store(0.0f, std::memory_order_relaxed);
-  for (std::atomic<float>& peak : outputPeak) peak.store(0.0f, std::memory_order_relaxed);
 }
 
 void ReverbEngine::readInputPeaks(float* dst, int count) noexcept {
@@ -330,42 +388,59 @@ double ReverbEngine::nextDenormalOffset() {
   return (blockCounter & 8u) != 0 ? kDenormalOffset : -kDenormalOffset;
 }
 
-// Appends the sub-block's input, times inputGain plus e, to the history from historyEnd on,
-// follows the input meters and, when dryOutputs is given, copies the input there as the dry
-// signal. Copying before anything is written keeps outputs aliasing inputs correct.
+// Appends the sub-block's input as admitted, times inputGain plus e, to the history from
+// historyEnd on, follows the input meters with what arrived and, when dryOutputs is given, copies
+// the admitted input there as the dry signal. Copying before anything is written keeps outputs
+// aliasing inputs correct.
 void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs) {
   float* history = preDelayBuffer.data() + historyEnd;
   const double g = voicing.current().inputGain;
   // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
-  auto meter = [&](std::atomic<float>& peak, const float* x) {
-    const float p = static_cast<float>(std::fabs(peakOf(0.0f, x, m) * g));
+  auto meter = [&](std::atomic<float>& peak, float arrived) {
+    const float p = static_cast<float>(std::fabs(arrived * g));
     peak.store(std::max(peak.load(std::memory_order_relaxed), p), std::memory_order_relaxed);
+  };
+  // The meters' scan tells whether any sample needs the guard; ordinary blocks skip it.
+  auto admitting = [&](bool ordinary, auto stage) {
+    if (ordinary) {
+      stage([](float x) { return x; });
+    } else {
+      stage(admitted);
+    }
   };
   if (numInputs == 2) {
     const float* xL = inputs[0];
     const float* xR = inputs[1];
+    const float arrivedL = arrivedPeak(xL, m), arrivedR = arrivedPeak(xR, m);
+    meter(inputPeak[0], arrivedL);
+    meter(inputPeak[1], arrivedR);
     const double half = 0.5 * g;
-    for (int j = 0; j < m; ++j) history[j] = static_cast<float>(half * xL[j] + half * xR[j] + e);
-    meter(inputPeak[0], xL);
-    meter(inputPeak[1], xR);
-    if (dryOutputs != nullptr) {
+    admitting(arrivedL < kInputLimit && arrivedR < kInputLimit, [&](auto admit) {
       for (int j = 0; j < m; ++j) {
-        const float l = xL[j], r = xR[j];
-        dryOutputs[0][j] = l;
-        dryOutputs[1][j] = r;
+        history[j] = static_cast<float>(half * admit(xL[j]) + half * admit(xR[j]) + e);
       }
-    }
+      if (dryOutputs != nullptr) {
+        for (int j = 0; j < m; ++j) {
+          const float l = admit(xL[j]), r = admit(xR[j]);
+          dryOutputs[0][j] = l;
+          dryOutputs[1][j] = r;
+        }
+      }
+    });
   } else {
     const float* x = inputs[0];
-    for (int j = 0; j < m; ++j) history[j] = static_cast<float>(g * x[j] + e);
-    meter(inputPeak[0], x);
-    if (dryOutputs != nullptr) {
-      for (int j = 0; j < m; ++j) {
-        const float v = x[j];
-        dryOutputs[0][j] = v;
-        if (numOutputs == 2) dryOutputs[1][j] = v;
+    const float arrived = arrivedPeak(x, m);
+    meter(inputPeak[0], arrived);
+    admitting(arrived < kInputLimit, [&](auto admit) {
+      for (int j = 0; j < m; ++j) history[j] = static_cast<float>(g * admit(x[j]) + e);
+      if (dryOutputs != nullptr) {
+        for (int j = 0; j < m; ++j) {
+          const float v = admit(x[j]);
+          dryOutputs[0][j] = v;
+          if (numOutputs == 2) dryOutputs[1][j] = v;
+        }
       }
-    }
+    });
   }
   for (int c = 0; c < numInputs; ++c) inputs[c] += m;
 }
@@ -391,6 +466,22 @@ void ReverbEngine::renderSubBlock(int m) {
   advanceHistory(m);
   renderEarly(m, earlyOut[0], numOutputs == 2 ? earlyOut[1] : nullptr);
   renderLate(m, lateOut[0], numOutputs == 2 ? lateOut[1] : nullptr);
+  healWhenFaulted(m);
+}
+
+// Admitted input cannot drive the network out of bounds, so a fault here is a state gone bad:
+// the network restarts from silence, as on a reset, and this sub-block's reverb is silence.
+void ReverbEngine::healWhenFaulted(int m) {
+  const float sum = numOutputs == 2
+                        ? magnitudeSum({earlyOut[0], earlyOut[1], lateOut[0], lateOut[1]}, m)
+                        : magnitudeSum({earlyOut[0], lateOut[0]}, m);
+  if (sum <= kNetworkLimit) return;
+  silenceNetwork();
+  for (int c = 0; c < numOutputs; ++c) {
+    std::fill(earlyOut[c], earlyOut[c] + m, 0.0f);
+    std::fill(lateOut[c], lateOut[c] + m, 0.0f);
+  }
+  ++healedBlocks;
 }
 
 void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs) {

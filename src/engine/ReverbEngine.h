@@ -13,6 +13,10 @@
 //     currentSampleRate(), which the owner compares with the rate it asked for to see the
 //     failure. No exception escapes.
 //   * Processing allocates nothing, takes no lock and never throws.
+//   * Whatever the host feeds it, the output stays finite: input samples that are not finite
+//     enter as 0 and larger ones are held to kInputLimit; a sub-block whose network output is not
+//     finite or beyond kNetworkLimit silences every line and filter, as a reset does, and adds
+//     no reverb (healedBlocks counts them).
 //
 // The voicing (src/voicing) computes whole voiced networks on its caller's thread and publishes
 // them through the engine's VoicingExchange; each processing call starts by adopting the newest
@@ -119,7 +123,9 @@ class ReverbEngine {
   // At the start of a call: the newest published set, its coefficients into the records.
   void adoptNewestVoicing();
   void findCombChunk();
+  // Every line and filter state to silence; resetAudioState also clears the meters.
   void resetAudioState();
+  void silenceNetwork();
   // e for this call: counts the call and picks the sign from bit 3 of the new count.
   double nextDenormalOffset();
   void inputStage(const float** inputs, int m, double e, float** dryOutputs);
@@ -127,6 +133,7 @@ class ReverbEngine {
   // The first of the n samples a tap at `delay` reads in the current sub-block.
   const float* historyRun(int delay, int n) const;
   void renderSubBlock(int m);
+  void healWhenFaulted(int m);
   // The comb lines as the kernels see them; lines receives the line bounds.
   kernel::CombBank combBank(kernel::Line (&lines)[kCombCount]);
 
@@ -172,4 +179,6 @@ class ReverbEngine {
   // The voiced network in use is voicing.current().
   VoicingExchange voicing;
   std::uint32_t blockCounter = 0;
+  // Sub-blocks whose reverb was silenced because the network's output had gone bad.
+  std::uint32_t healedBlocks = 0;
 };

@@ -1,9 +1,12 @@
 // The processing operations: dry path, the replacing and adding mixes, sub-blocks, the denormal
-// offset, history taps, and the two engine classes side by side.
+// offset, history taps, hostile input samples and a state gone bad, and the two engine classes
+// side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/EngineTestAccess.h"
@@ -215,6 +218,120 @@ TEST(BlockProcessing, SilenceAfterAResetCarriesOnlyTheOffset) {
     for (std::size_t t = 0; t < out.left.size(); ++t) {
       ASSERT_LT(std::fabs(out.left[t]), 1e-13f) << rate << " at " << t;
       ASSERT_LT(std::fabs(out.right[t]), 1e-13f) << rate << " at " << t;
+    }
+  }
+}
+
+// What enters the network, what the dry path copies and what the input meter shows, for samples
+// no real signal holds; both classes, one and two inputs.
+TEST(InputGuard, AdmitsWhatTheNetworkCanTake) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kMax = std::numeric_limits<float>::max();
+  struct Case {
+    float arrived, admitted, meter;
+  };
+  const Case cases[] = {
+      {0.25f, 0.25f, 0.25f},     {-1e6f, -1e6f, 1e6f},  {2e6f, 1e6f, 1e6f},
+      {-3e38f, -1e6f, 1e6f},     {kMax, 1e6f, 1e6f},    {1e-40f, 1e-40f, 1e-40f},
+      {kNaN, 0.0f, 1e6f},        {kInf, 0.0f, 1e6f},    {-kInf, 0.0f, 1e6f},
+  };
+  for (bool variant : {false, true}) {
+    for (int inputs : {1, 2}) {
+      for (const Case& c : cases) {
+        auto e = variant ? ReverbEngineP6::create(44100, inputs, 2)
+                         : ReverbEngine::create(44100, inputs, 2);
+        voiceOneTap(*e, 0, 1.0f);
+        const std::vector<float> in = {c.arrived, 0.0f, 0.0f, 0.0f, 0.0f};
+        const float* ins[2] = {in.data(), in.data()};
+        std::vector<float> left(in.size()), right(in.size());
+        float* outs[2] = {left.data(), right.data()};
+        e->processAdd(ins, static_cast<std::uint32_t>(in.size()), outs);
+        auto entered = [](float x) { return static_cast<float>(double{x} - kDenormalOffset); };
+        EXPECT_EQ(left[0], entered(c.admitted)) << c.arrived << " " << inputs;
+        EXPECT_EQ(left[4], entered(0.0f)) << c.arrived << " " << inputs;
+        float peaks[2];
+        e->readInputPeaks(peaks, 2);
+        EXPECT_EQ(peaks[0], c.meter) << c.arrived << " " << inputs;
+
+        A::setGains(*e, {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f});
+        ins[0] = ins[1] = in.data();
+        outs[0] = left.data();
+        outs[1] = right.data();
+        e->processReplace(ins, static_cast<std::uint32_t>(in.size()), outs);
+        EXPECT_EQ(left[0], c.admitted) << c.arrived << " " << inputs;
+        EXPECT_EQ(right[0], c.admitted) << c.arrived << " " << inputs;
+      }
+    }
+  }
+}
+
+// A value written into the network's state where it has no business: the sub-block that meets
+// it adds no reverb (the dry part of the replacing mix goes on), and from the next sub-block on
+// the output is that of an engine reset at that point.
+TEST(SelfHeal, OneSilentSubBlockThenTheReverbOfAReset) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Poison {
+    const char* site;
+    std::function<void(ReverbEngine&)> write;
+  };
+  const Poison poisons[] = {
+      {"comb line", [](ReverbEngine& e) { A::combPos(e, 3)[0] = kNaN; }},
+      {"comb damping", [](ReverbEngine& e) {
+         A::combDampingState(e, 5).sA = std::numeric_limits<double>::infinity();
+       }},
+      {"diffuser line", [](ReverbEngine& e) { A::diffuserPos(e, 1)[0] = kNaN; }},
+      {"early equaliser", [](ReverbEngine& e) { A::earlyEqState(e, 0).y1A = kNaN; }},
+      {"history", [](ReverbEngine& e) {
+         const SampleBuffer& h = A::preDelayBuffer(e);
+         std::fill(h.data(), h.end(), std::numeric_limits<float>::quiet_NaN());
+       }},
+      {"DC blocker, finite", [](ReverbEngine& e) { A::dcBlock(e, 1).y1 = 1e30; }},
+  };
+  const std::vector<float> in = noise(5 * 4096, 12);
+  for (bool variant : {false, true}) {
+    for (Mode mode : {Mode::add, Mode::replace}) {
+      for (const Poison& p : poisons) {
+        auto make = [&] {
+          auto e = variant ? ReverbEngineP6::create(44100, 1, 2) : ReverbEngine::create(44100, 1, 2);
+          voiceByHand(*e, 44100);
+          return e;
+        };
+        auto faulted = make();
+        auto reset = make();
+        const std::vector<float> before(in.begin(), in.begin() + 3 * 4096);
+        run(*faulted, before, {4096}, mode);
+        run(*reset, before, {4096}, mode);
+        p.write(*faulted);
+
+        const std::vector<float> fault(in.begin() + 3 * 4096, in.begin() + 4 * 4096);
+        const Stereo f = run(*faulted, fault, {4096}, mode);
+        EXPECT_EQ(A::healedBlocks(*faulted), 1u) << p.site;
+        const A::Gains g = A::gains(*faulted);
+        for (std::size_t j = 0; j < kMaxBlock; ++j) {
+          const float dry = mode == Mode::add ? 0.0f
+                                               : static_cast<float>(double{g.output} *
+                                                                    (double{g.dry} * fault[j]));
+          ASSERT_EQ(f.left[j], dry) << p.site << " at " << j;
+          ASSERT_EQ(f.right[j], dry) << p.site << " at " << j;
+        }
+        // The reference: the same calls, with a reset where the fault met the network.
+        const std::vector<float> head(fault.begin(), fault.begin() + kMaxBlock);
+        const std::vector<float> rest(fault.begin() + kMaxBlock, fault.end());
+        run(*reset, head, {kMaxBlock}, mode);
+        reset->setSampleRate(44100, 1, 2);
+        const Stereo r = run(*reset, rest, {kMaxBlock}, mode);
+        EXPECT_EQ(std::vector<float>(f.left.begin() + kMaxBlock, f.left.end()), r.left) << p.site;
+        EXPECT_EQ(std::vector<float>(f.right.begin() + kMaxBlock, f.right.end()), r.right)
+            << p.site;
+        EXPECT_GT(*std::max_element(r.left.begin(), r.left.end()), 0.01f) << p.site;
+
+        const std::vector<float> after(in.begin() + 4 * 4096, in.end());
+        EXPECT_EQ(run(*faulted, after, {4096}, mode).left, run(*reset, after, {4096}, mode).left)
+            << p.site;
+        EXPECT_EQ(A::healedBlocks(*faulted), 1u) << p.site;
+        EXPECT_EQ(A::healedBlocks(*reset), 0u) << p.site;
+      }
     }
   }
 }

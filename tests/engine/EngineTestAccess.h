@@ -24,6 +24,7 @@ struct EngineTestAccess {
   static float* combTapR(const ReverbEngine& e, int i) { return e.combTapR[i]; }
   static double omegaScale(const ReverbEngine& e) { return e.omegaScale; }
   static std::uint32_t blockCounter(const ReverbEngine& e) { return e.blockCounter; }
+  static std::uint32_t healedBlocks(const ReverbEngine& e) { return e.healedBlocks; }
 
   // The voicing's side of the hand-over.
   static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }
