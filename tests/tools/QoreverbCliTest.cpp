@@ -1,23 +1,12 @@
 // The qoreverb binary end to end, with the plug-in of this build.
 
-#include "OutputFile.h"
-#include "SoundFile.h"
+#include "CliFixture.h"
 
 #include "platform/XvfbServer.h"
 
 #include <cairo.h>
-#include <gtest/gtest.h>
-
-#include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -28,79 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class QoreverbCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qoreverb-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Runs the binary, with the build's plug-in unless args name one; arguments are shell words.
-    Result run(const std::string& args) const {
-        std::string plugin = args.find("--plugin") == std::string::npos ? " --plugin " QOREVERB_PLUGIN : "";
-        std::string cmd = std::string(QOREVERB_EXE) + " " + args + plugin + " >" + path("stdout") + " 2>" +
-                          path("stderr") + " </dev/null";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(path("stdout")), slurp(path("stderr"))};
-    }
-
-    // A burst of decaying noise followed by silence, so the tail can be told from the input.
-    std::string writeInput(const std::string& name, int channels, int format, double seconds = 0.5) const {
-        Sound s;
-        s.sampleRate = 44100;
-        s.channels = channels;
-        s.format = format;
-        std::size_t frames = std::size_t(seconds * s.sampleRate);
-        unsigned state = 7;
-        for (std::size_t i = 0; i < frames * std::size_t(channels); ++i) {
-            state = state * 1103515245u + 12345u;
-            double envelope = i / std::size_t(channels) < frames / 4 ? 0.5 : 0.0;
-            s.samples.push_back(float(envelope * (double(state >> 8) / double(1u << 23) - 1.0)));
-        }
-        OutputFile out(path(name));
-        writeSound(out, s);
-        return path(name);
-    }
-
-    fs::path dir_;
-};
-
-double rms(const Sound& s, std::size_t fromFrame, std::size_t toFrame) {
-    double sum = 0;
-    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i) sum += double(s.samples[i]) * s.samples[i];
-    return std::sqrt(sum / double((toFrame - fromFrame) * 2));
-}
-
 TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate) {
     struct Case { int channels; int format; const char* options; double tail; };
     for (Case c : {Case{1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "--program \"Drum Room\" --tail 1", 1.0},
                    Case{2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "--program 15 --set decayTime=40 --tail 0.5 --block 100", 0.5}}) {
         std::string in = writeInput(c.channels == 1 ? "mono.wav" : "stereo.flac", c.channels, c.format);
-        Result r = run("render " + in + " " + path("out") + " " + c.options);
+        Result r = run("render " + in + " " + path("out") + " -f " + c.options);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.err.find("mixed to mono") != std::string::npos, c.channels == 2) << r.err;
         Sound out = readSound(path("out")), input = readSound(in);
         EXPECT_EQ(out.channels, 2);
         EXPECT_EQ(out.sampleRate, input.sampleRate);
-        EXPECT_TRUE(out.format == input.format || isFloatWav(out.format)) << describeFormat(out.format);
-        ASSERT_EQ(out.frames(), input.frames() + std::size_t(c.tail * 44100));
-        EXPECT_GT(rms(out, input.frames(), input.frames() + 4410), 1e-4) << "silent tail";
+        EXPECT_TRUE(out.format == input.format || out.format == kFloatWav) << describeFormat(out.format);
+        ASSERT_EQ(frames(out), frames(input) + std::size_t(c.tail * 44100));
+        EXPECT_GT(rms(out, frames(input), frames(input) + 4410), 1e-4) << "silent tail";
     }
 }
 
@@ -112,8 +42,8 @@ TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart) {
     Sound wet = readSound(path("wet.wav")), dry = readSound(path("dry.wav")), input = readSound(in);
     ASSERT_EQ(wet.samples.size(), dry.samples.size());
     const float gain = float(std::pow(10.0, -6.0 / 20));
-    for (std::size_t i = 0; i < wet.frames(); ++i) {
-        float x = i < input.frames() ? input.samples[i] : 0.0f;
+    for (std::size_t i = 0; i < frames(wet); ++i) {
+        float x = i < frames(input) ? input.samples[i] : 0.0f;
         for (std::size_t c = 0; c < 2; ++c)
             ASSERT_NEAR(dry.samples[2 * i + c] - wet.samples[2 * i + c], gain * x, 1e-6) << "frame " << i;
     }
@@ -139,10 +69,13 @@ TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone) {
         {"render " + in + " " + out + " --set decayTime=long", "decayTime must be a whole number"},
         {"render " + in + " " + out + " --bogus", "unknown option '--bogus'"},
         {"ir --plot " + out + " --sr 1000", "--sr 1000 is out of range"},
+        {"render " + in + " " + out + " --bits 12", "--bits takes 16, 24 or 32f"},
+        {"render " + in + " " + out + " --dither shaped", "--dither takes none or tpdf"},
+        {"render " + in + " " + path("out.flac") + " --bits 32f", "cannot hold --bits 32f"},
     };
     for (const Case& c : cases) {
         std::ofstream(out) << "previous";
-        Result r = run(c.args);
+        Result r = run(c.args + " --force");
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -36,15 +36,17 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<Opt
         std::string name = arg.substr(0, arg.find('='));
         const OptionSpec* known = nullptr;
         for (const OptionSpec& o : options)
-            if (name == o.name) known = &o;
+            if (name == o.name || (o.shortName != nullptr && name == o.shortName)) known = &o;
         if (known == nullptr)
             throw ToolError("unknown option '" + name + "' (see 'qoreverb " + command + " --help')");
+        const bool inlineValue = name != arg;
+        name = known->name;
         if (parsed.has(name) && !known->repeatable) throw ToolError(name + " is given twice");
         if (!known->takesValue) {
-            if (name != arg) throw ToolError(name + " takes no value");
+            if (inlineValue) throw ToolError(name + " takes no value");
             parsed.add(name, "");
-        } else if (name != arg) {
-            parsed.add(name, arg.substr(name.size() + 1));
+        } else if (inlineValue) {
+            parsed.add(name, arg.substr(arg.find('=') + 1));
         } else if (i + 1 < args.size()) {
             parsed.add(name, args[++i]);
         } else {

@@ -12,7 +12,11 @@ struct OptionSpec {
     const char* name;  // with the leading dashes
     bool takesValue;
     bool repeatable = false;
+    const char* shortName = nullptr;  // "-f" for "--force"
 };
+
+// Every command that writes files takes it: an existing output is replaced only then.
+inline constexpr OptionSpec kForceOption = {"--force", false, false, "-f"};
 
 class ParsedArgs {
 public:

@@ -13,21 +13,22 @@ namespace qoreverb {
 namespace {
 
 constexpr const char* kDrumsHelp =
-    "usage: qoreverb drums OUT.wav [--sr RATE]\n"
+    "usage: qoreverb drums OUT.wav [--sr RATE] [--force]\n"
     "Writes a dry test signal: two bars of kick, snare and hi-hat at 120 bpm, mono,\n"
-    "16-bit WAV (default 44100 Hz).\n";
+    "16-bit WAV (default 44100 Hz).\n"
+    "  --force, -f   replace an existing OUT\n";
 
 }  // namespace
 
 int runDrums(const Arguments& args) {
-    ParsedArgs parsed = parseArgs(args, {{"--sr", true}}, "drums");
+    ParsedArgs parsed = parseArgs(args, {{"--sr", true}, kForceOption}, "drums");
     if (parsed.help) {
         std::fputs(kDrumsHelp, stdout);
         return 0;
     }
     if (parsed.positional.size() != 1) throw ToolError("drums needs OUT.wav (see 'qoreverb drums --help')");
     int rate = parseInt(parsed.value("--sr", "44100"), "--sr", 8000, 384000);
-    OutputFile out(parsed.positional[0]);
+    OutputFile out(parsed.positional[0], parsed.has("--force"));
     writeSound(out, drumPattern(rate));
     std::printf("%s: drum pattern, %d Hz\n", parsed.positional[0].c_str(), rate);
     return 0;

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CairoOutput.h"
 #include "CommandLine.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
@@ -27,13 +28,14 @@ namespace qoreverb {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: qoreverb editor [--program N|NAME] [--screenshot FILE.png] [--plugin PATH]\n"
+    "usage: qoreverb editor [--program N|NAME] [--screenshot FILE.png] [--force] [--plugin PATH]\n"
     "Opens the plug-in's editor in a window of its own, with this tool as the host, until the\n"
     "window is closed. No audio runs, so the meters stay at rest.\n"
     "  --program N|NAME  the factory program to show (default: Default)\n"
-    "  --screenshot F    write the editor as a PNG once it has started, and exit\n";
+    "  --screenshot F    write the editor as a PNG once it has started, and exit\n"
+    "  --force, -f       replace an existing screenshot file\n";
 
-const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--screenshot", true}, {"--plugin", true}};
+const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--screenshot", true}, {"--plugin", true}, kForceOption};
 
 constexpr auto kIdleInterval = std::chrono::milliseconds(40);  // how often hosts idle an editor
 constexpr int kStartIdles = 5;                                  // the editor's first paints
@@ -120,8 +122,7 @@ public:
             }
         }
         cairo_surface_mark_dirty(surface.get());
-        if (cairo_surface_write_to_png(surface.get(), out.tempPath().c_str()) != CAIRO_STATUS_SUCCESS)
-            throw ToolError("cannot write '" + out.target() + "'");
+        qoreverb::writePng(surface.get(), out);
     }
 
 private:
@@ -180,7 +181,7 @@ int runEditor(const Arguments& args) {
     }
     if (!parsed.positional.empty()) throw ToolError("editor takes no file arguments; name the picture with --screenshot");
     std::unique_ptr<OutputFile> shot;
-    if (parsed.has("--screenshot")) shot = std::make_unique<OutputFile>(parsed.value("--screenshot"));
+    if (parsed.has("--screenshot")) shot = std::make_unique<OutputFile>(parsed.value("--screenshot"), parsed.has("--force"));
     runSession(parsed, shot.get());
     // The plug-in is unloaded: give back cairo's and fontconfig's caches, so leak checkers see
     // none.

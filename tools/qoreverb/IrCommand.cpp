@@ -23,18 +23,21 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: qoreverb ir --plot FILE.png [--program N|NAME] [--set FIELD=VALUE ...] [--sr RATE]\n"
-    "                   [--seconds S] [--csv FILE] [--block B] [--plugin PATH]\n"
+    "                   [--seconds S] [--csv FILE] [--block B] [--force] [--plugin PATH]\n"
     "Renders the plug-in's response to a unit impulse and measures it per octave band\n"
     "(125 Hz to 8 kHz) and broadband: the reverberation time from the T20 and T30 fits of\n"
     "the Schroeder decay curve, and the energy before and after 80 ms (C80 = early - late).\n"
     "  --plot FILE.png   stereo impulse response and decay curves per band\n"
     "  --csv FILE        the table as comma-separated values\n"
     "  --sr RATE         sample rate (default 44100)\n"
-    "  --seconds S       length rendered (default: until the response has died away)\n";
+    "  --seconds S       length rendered (default: until the response has died away)\n"
+    "  --block B         frames per processing call (default 512)\n"
+    "  --force, -f       replace existing plot and csv files\n"
+    "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--sr", true},
                                           {"--seconds", true}, {"--plot", true},      {"--csv", true},
-                                          {"--block", true},   {"--plugin", true}};
+                                          {"--block", true},   {"--plugin", true},    kForceOption};
 
 constexpr int kDefaultRate = 44100;
 constexpr int kDefaultBlock = 512;
@@ -44,6 +47,26 @@ constexpr double kOtherPluginSeconds = 4.0;
 constexpr double kQuietWindow = 0.1;  // seconds
 constexpr double kQuietBelowPeakDb = 80;
 constexpr double kMaxAutoSeconds = 60;
+
+// The response to a unit impulse, frames long.
+Stereo renderImpulse(PluginHost& plugin, std::size_t frames, int block, ProgressBar& progress) {
+    constexpr std::size_t kPiece = 4096;
+    Renderer renderer(plugin, 1, block, 0.0f);
+    std::vector<float> impulse(kPiece, 0.0f), stereo(2 * kPiece);
+    impulse[0] = 1.0f;
+    Stereo ir;
+    for (auto& c : ir.channels) c.resize(frames);
+    for (std::size_t pos = 0; pos < frames; pos += kPiece) {
+        std::size_t n = std::min(kPiece, frames - pos);
+        renderer.process(pos == 0 ? impulse.data() : nullptr, n, stereo.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            ir.channels[0][pos + i] = stereo[2 * i];
+            ir.channels[1][pos + i] = stereo[2 * i + 1];
+        }
+        progress.update(double(pos + n) / double(frames));
+    }
+    return ir;
+}
 
 bool endsQuiet(const Stereo& ir, int rate) {
     std::size_t window = std::size_t(kQuietWindow * rate), frames = ir.channels[0].size();
@@ -80,7 +103,7 @@ void printTable(const ImpulseAnalysis& a) {
 }
 
 void writeCsv(OutputFile& out, const ImpulseAnalysis& a) {
-    std::unique_ptr<FILE, decltype(&std::fclose)> f(fdopen(out.releaseDescriptor(), "w"), &std::fclose);
+    std::unique_ptr<FILE, decltype(&std::fclose)> f(fdopen(dup(out.descriptor()), "w"), &std::fclose);
     if (!f) throw ToolError("cannot write '" + out.target() + "'");
     std::fprintf(f.get(), "band_hz,t20_s,t30_s,early_db,late_db,c80_db\n");
     for (const BandDecay& b : a.bands)
@@ -104,9 +127,10 @@ int runIr(const Arguments& args) {
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double secondsOption = parsed.has("--seconds") ? parseDouble(parsed.value("--seconds"), "--seconds", 0.1, 120) : 0;
 
-    OutputFile plot(parsed.value("--plot"));
+    const bool force = parsed.has("--force");
+    OutputFile plot(parsed.value("--plot"), force);
     std::unique_ptr<OutputFile> csv;
-    if (parsed.has("--csv")) csv = std::make_unique<OutputFile>(parsed.value("--csv"));
+    if (parsed.has("--csv")) csv = std::make_unique<OutputFile>(parsed.value("--csv"), force);
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, parsed.value("--program"), parsed.all("--set"));
     double seconds = secondsOption > 0 ? secondsOption
@@ -118,7 +142,7 @@ int runIr(const Arguments& args) {
         frames = std::size_t(std::lround(seconds * rate));
         plugin.start(rate, block);  // resuming clears the previous attempt's tail
         ProgressBar progress("rendering");
-        ir = renderThrough(plugin, {std::vector<float>{1.0f}}, frames, block, 0.0f, &progress);
+        ir = renderImpulse(plugin, frames, block, progress);
         progress.finish();
         plugin.stop();
         if (secondsOption > 0 || seconds >= kMaxAutoSeconds || endsQuiet(ir, rate)) break;

@@ -1,6 +1,6 @@
 #include "IrPlot.h"
 
-#include "OutputFile.h"
+#include "CairoOutput.h"
 #include "ToolError.h"
 
 #include <cairo.h>
@@ -168,7 +168,7 @@ void drawIrPlot(OutputFile& out, const Stereo& ir, const ImpulseAnalysis& analys
     }
 
     cairo_surface_flush(surface.get());
-    cairo_status_t status = cairo_surface_write_to_png(surface.get(), out.tempPath().c_str());
+    cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), writeToOutput, &out);
     context.reset();
     surface.reset();
     // The tool draws once: give back cairo's and fontconfig's caches, so leak checkers

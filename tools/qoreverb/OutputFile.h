@@ -1,7 +1,14 @@
 #pragma once
 // An output that appears whole or not at all: the data goes to a temporary file beside
 // the target, and only a successful commit renames it over the target. An output that is
-// never committed is removed, so a failed run leaves an existing file untouched.
+// never committed is removed, so a failed or interrupted run leaves an existing file
+// untouched. What a name may point at:
+//   nothing yet          created on commit;
+//   a regular file       replaced only when `force` is given, and never when read-only;
+//   a symbolic link      followed, and its final target replaced in the target's folder;
+//   a character device,  written directly (so /dev/null and pipes work), as is "-",
+//   a FIFO               standard output;
+//   anything else        refused (a directory, a socket, a block device).
 
 #include <string>
 
@@ -9,21 +16,30 @@ namespace qoreverb {
 
 class OutputFile {
 public:
-    // Creates the temporary file at once, so an unwritable target fails before any work.
-    explicit OutputFile(std::string target);
+    // Opens at once, so an unwritable target fails before any work.
+    OutputFile(std::string target, bool force);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     const std::string& target() const { return target_; }
-    const std::string& tempPath() const { return temp_; }
-    // The open descriptor of the temporary file; ownership passes to the caller.
-    int releaseDescriptor();
+    bool isStandardOutput() const { return target_ == "-"; }
+    // Written straight through (a device, a FIFO, standard output): it cannot be rewound.
+    bool direct() const { return temp_.empty(); }
+    // The open descriptor; it stays the output's (writers must not close it).
+    int descriptor() const { return fd_; }
+    // Empties the output to write it again (temporary files only).
+    void rewind();
+    // Direct outputs only close; temporary files take the target's place.
     void commit();
 
 private:
-    std::string target_;
-    std::string temp_;
+    void openTemporary(const std::string& finalPath, const std::string& shown, int mode);
+
+    std::string target_;  // as given, for messages
+    std::string final_;   // where the commit renames to: the link target for a link
+    std::string temp_;    // empty when written directly
+    int slot_ = -1;       // in the list a signal handler removes
     int fd_ = -1;
     bool committed_ = false;
 };

@@ -19,24 +19,27 @@ ProgressBar::ProgressBar(std::string label)
 ProgressBar::~ProgressBar() { finish(); }
 
 void ProgressBar::update(double fraction) {
-    if (!terminal_) return;
+    if (!terminal_ || !(fraction > 0)) return;
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (!shown_) {
-        if (elapsed < kShowAfterSeconds || fraction <= 0 || elapsed / fraction < kShowWhenLongerThan) return;
+        if (elapsed < kShowAfterSeconds || elapsed / fraction < kShowWhenLongerThan) return;
         shown_ = true;
     }
     int percent = int(fraction * 100);
-    if (percent == lastPercent_) return;
+    int secondsLeft = int(elapsed * (1 - fraction) / fraction + 0.5);
+    if (percent == lastPercent_ && secondsLeft == lastSecondsLeft_) return;
     lastPercent_ = percent;
+    lastSecondsLeft_ = secondsLeft;
     int filled = int(fraction * kBarWidth);
-    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%", label_.c_str(), filled,
-                 "########################################", kBarWidth - filled, "", percent);
+    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%  %d:%02d left ", label_.c_str(), filled,
+                 "########################################", kBarWidth - filled, "", percent, secondsLeft / 60,
+                 secondsLeft % 60);
     std::fflush(stderr);
 }
 
 void ProgressBar::finish() {
     if (!shown_) return;
-    std::fprintf(stderr, "\r%*s\r", int(label_.size()) + kBarWidth + 8, "");
+    std::fprintf(stderr, "\r%*s\r", int(label_.size()) + kBarWidth + 24, "");
     std::fflush(stderr);
     shown_ = false;
 }

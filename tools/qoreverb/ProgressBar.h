@@ -1,6 +1,6 @@
 #pragma once
-// A one-line progress bar on standard error, drawn only when standard error is a
-// terminal and only once the work looks like taking more than about two seconds.
+// A one-line progress bar on standard error with the time left, drawn only when standard
+// error is a terminal and only once the work looks like taking more than about two seconds.
 
 #include <chrono>
 #include <string>
@@ -22,6 +22,7 @@ private:
     bool terminal_;
     bool shown_ = false;
     int lastPercent_ = -1;
+    int lastSecondsLeft_ = -1;
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -19,28 +19,73 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: qoreverb render IN OUT [--program N|NAME] [--set FIELD=VALUE ...] [--block B]\n"
-    "                       [--tail SECONDS] [--dry DB] [--plugin PATH]\n"
-    "Runs IN (any format libsndfile reads, mono or stereo) through the plug-in at the file's\n"
-    "own rate, adds the reverb tail and writes a stereo OUT in IN's format, or in the type\n"
-    "OUT's extension names (32-bit float WAV when the format cannot hold the result).\n"
+    "                       [--tail SECONDS] [--dry DB] [--bits 16|24|32f] [--dither none|tpdf]\n"
+    "                       [--force] [--plugin PATH]\n"
+    "Runs IN (any format libsndfile reads, mono or stereo; - for standard input) through the\n"
+    "plug-in at the file's own rate, adds the reverb tail and writes a stereo OUT (- for\n"
+    "standard output) in IN's format, or in the type OUT's extension names. It streams, so\n"
+    "memory stays the same for a file of any length.\n"
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
-    "  --set F=V         a program-record field in its own units, e.g. decayTime=40 (0.1 s)\n"
+    "  --set F=V         a program field in its own units or by name, e.g. decayTime=40\n"
+    "                    (4.0 s) or roomSize=grand; 'qoreverb fields' lists them\n"
     "  --block B         frames per processing call (default 512)\n"
     "  --tail SECONDS    silence rendered after the input (default: the decay time + 1 s)\n"
     "  --dry DB          add the dry input at this level (default: wet only)\n"
+    "  --bits B          16 or 24-bit integer or 32-bit float output; integer samples beyond\n"
+    "                    full scale clip and are counted (default: IN's encoding, switching\n"
+    "                    to 32-bit float WAV when the result would clip)\n"
+    "  --dither D        none or tpdf (triangular, one step): the default for 16 bits and\n"
+    "                    fewer; integer samples are rounded to the nearest step either way\n"
+    "  --force, -f       replace an existing OUT (a read-only one never is)\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--block", true},
-                                          {"--tail", true},    {"--dry", true},       {"--plugin", true}};
+                                          {"--tail", true},    {"--dry", true},       {"--plugin", true},
+                                          {"--bits", true},    {"--dither", true},    kForceOption};
 
 constexpr int kDefaultBlock = 512;
-constexpr double kOtherPluginTail = 5.0;  // seconds, when the decay time is unknown
+constexpr double kOtherPluginTail = 5.0;    // seconds, when the decay time is unknown
+constexpr std::size_t kChunkFrames = 4096;  // read, rendered and written at a time
 
-std::vector<std::vector<float>> splitChannels(const Sound& sound) {
-    std::vector<std::vector<float>> channels(std::size_t(sound.channels), std::vector<float>(sound.frames()));
-    for (std::size_t i = 0; i < sound.frames(); ++i)
-        for (std::size_t c = 0; c < channels.size(); ++c) channels[c][i] = sound.samples[i * channels.size() + c];
-    return channels;
+Dither parseDither(const std::string& text) {
+    if (text == "none") return Dither::None;
+    if (text == "tpdf") return Dither::Triangular;
+    throw ToolError("--dither takes none or tpdf, not '" + text + "'");
+}
+
+bool beyondFullScale(const std::vector<float>& samples, std::size_t count) {
+    return std::any_of(samples.begin(), samples.begin() + std::ptrdiff_t(count),
+                       [](float v) { return v > 1.0f || v < -1.0f; });
+}
+
+// One pass over the input and the tail into the writer. With `stopBeyondFullScale` it
+// stops at the first piece that holds a sample beyond full scale and answers that
+// piece's first frame; otherwise it answers -1 once everything is written.
+std::int64_t renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, std::size_t tailFrames,
+                        bool stopBeyondFullScale, ProgressBar& progress) {
+    const std::size_t channels = std::size_t(input.channels());
+    std::vector<float> source(kChunkFrames * channels), stereo(2 * kChunkFrames);
+    const double total = double(input.promisedFrames().value_or(0) + std::int64_t(tailFrames));
+    std::int64_t done = 0;
+    auto emit = [&](std::size_t n) {
+        if (stopBeyondFullScale && beyondFullScale(stereo, 2 * n)) return false;
+        writer.write(stereo.data(), n);
+        done += std::int64_t(n);
+        if (input.promisedFrames()) progress.update(std::min(1.0, double(done) / total));
+        return true;
+    };
+    while (std::size_t n = input.read(source.data(), kChunkFrames)) {
+        renderer.process(source.data(), n, stereo.data());
+        if (!emit(n)) return done;
+    }
+    if (input.framesRead() == 0) throw ToolError(input.shownName() + " holds no audio frames");
+    for (std::size_t left = tailFrames; left > 0;) {
+        std::size_t n = std::min(left, kChunkFrames);
+        renderer.process(nullptr, n, stereo.data());
+        if (!emit(n)) return done;
+        left -= n;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -57,46 +102,70 @@ int runRender(const Arguments& args) {
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double dryDb = parsed.has("--dry") ? parseDouble(parsed.value("--dry"), "--dry", -120, 24) : 0;
     double tailOption = parsed.has("--tail") ? parseDouble(parsed.value("--tail"), "--tail", 0, 600) : -1;
+    std::optional<Dither> ditherOption;
+    if (parsed.has("--dither")) ditherOption = parseDither(parsed.value("--dither"));
 
-    Sound input = readSound(inPath);
+    SoundReader input(inPath);
+    const int rate = input.sampleRate();
+    int format = formatForPath(outPath, input.format(), rate);
+    const bool forced = parsed.has("--bits");
+    if (forced) format = formatWithBits(format, parsed.value("--bits"), rate);
     checkDistinct(inPath, outPath);
-    OutputFile out(outPath);
+    OutputFile out(outPath, parsed.has("--force"));
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, parsed.value("--program"), parsed.all("--set"));
 
     double tail = tailOption >= 0 ? tailOption
                   : choice.record ? choice.record->decayTime / 10.0 + 1.0
                                   : kOtherPluginTail;
-    if (input.channels == 2 && plugin.inputs() == 1)
+    if (input.channels() == 2 && plugin.inputs() == 1)
         std::fprintf(stderr, "note: stereo input mixed to mono: the plug-in reads one input\n");
-    std::size_t frames = input.frames() + std::size_t(std::lround(tail * input.sampleRate));
-    float dryGain = parsed.has("--dry") ? float(std::pow(10.0, dryDb / 20)) : 0.0f;
+    const std::size_t tailFrames = std::size_t(std::lround(tail * rate));
+    const float dryGain = parsed.has("--dry") ? float(std::pow(10.0, dryDb / 20)) : 0.0f;
 
-    plugin.start(input.sampleRate, block);
+    // An integer format chosen from IN gives way to float when the result would clip;
+    // that needs a second pass, so IN and OUT must both be files.
+    bool mayChange = !forced && clipsAtFullScale(format) && input.canRewind() && !out.direct();
     ProgressBar progress("rendering");
-    Stereo result = renderThrough(plugin, splitChannels(input), frames, block, dryGain, &progress);
-    progress.finish();
-    plugin.stop();
-
-    Sound output;
-    output.sampleRate = input.sampleRate;
-    output.channels = 2;
-    output.samples.resize(2 * frames);
-    float peak = 0;
-    for (std::size_t i = 0; i < frames; ++i)
-        for (std::size_t c = 0; c < 2; ++c) {
-            float v = result.channels[c][i];
-            output.samples[2 * i + c] = v;
-            peak = std::max(peak, std::fabs(v));
+    std::int64_t clipped = 0;
+    while (true) {
+        plugin.start(rate, block);
+        Renderer renderer(plugin, input.channels(), block, dryGain);
+        std::optional<std::int64_t> frames;
+        if (input.promisedFrames()) frames = *input.promisedFrames() + std::int64_t(tailFrames);
+        SoundWriter writer(out, rate, 2, format, ditherOption.value_or(defaultDither(format)), frames);
+        std::int64_t stoppedAt = renderPass(input, renderer, writer, tailFrames, mayChange, progress);
+        plugin.stop();
+        if (stoppedAt < 0) {
+            writer.close();
+            clipped = writer.clippedSamples();
+            break;
         }
-    int wanted = formatForPath(outPath, input.format, input.sampleRate);
-    output.format = outputFormat(wanted, input.sampleRate, peak);
-    if (output.format != wanted)
-        std::fprintf(stderr, "note: %s cannot hold this result (stereo, peak %.1f dBFS); writing 32-bit float WAV\n",
-                     describeFormat(wanted).c_str(), 20 * std::log10(std::max(peak, 1e-9f)));
-    writeSound(out, output);
-    std::printf("%s: %s, %.2f s, stereo, %d Hz\n", outPath.c_str(), choice.name.c_str(),
-                double(frames) / input.sampleRate, input.sampleRate);
+        progress.finish();
+        std::fprintf(stderr, "note: %s cannot hold this result (beyond full scale near %.2f s); writing 32-bit float WAV\n",
+                     describeFormat(format).c_str(), double(stoppedAt) / rate);
+        format = kFloatWav;
+        mayChange = false;
+        input.rewind();
+        out.rewind();
+    }
+    progress.finish();
+
+    if (input.promisedFrames() && input.framesRead() < *input.promisedFrames())
+        std::fprintf(stderr, "warning: %s holds %lld frames where its header promises %lld; rendered the %lld\n",
+                     input.shownName().c_str(), (long long)input.framesRead(), (long long)*input.promisedFrames(),
+                     (long long)input.framesRead());
+    if (input.replacedSamples() > 0)
+        std::fprintf(stderr, "warning: %s holds %lld non-finite samples (NaN or infinity); rendered as silence\n",
+                     input.shownName().c_str(), (long long)input.replacedSamples());
+    if (clipped > 0)
+        std::fprintf(stderr, "warning: %lld samples beyond full scale clipped in %s\n", (long long)clipped,
+                     describeFormat(format).c_str());
+    out.commit();
+    // With the sound on standard output, the summary goes to standard error.
+    std::fprintf(out.isStandardOutput() ? stderr : stdout, "%s: %s, %.2f s, stereo, %d Hz, %s\n", outPath.c_str(),
+                 choice.name.c_str(), double(input.framesRead() + std::int64_t(tailFrames)) / rate, rate,
+                 describeFormat(format).c_str());
     return 0;
 }
 

@@ -1,65 +1,59 @@
 #include "Renderer.h"
 
-#include "ProgressBar.h"
-
 #include <algorithm>
 
 namespace qoreverb {
 
-namespace {
-
-float sampleAt(const std::vector<float>& channel, std::size_t i) { return i < channel.size() ? channel[i] : 0.0f; }
-
-// Which plug-in input reads which source channel (-1: the mean of a stereo source).
-std::vector<int> inputMap(int pluginInputs, std::size_t sourceChannels) {
-    std::vector<int> map(std::size_t(std::max(pluginInputs, 0)), 0);
-    if (sourceChannels == 2) {
-        if (pluginInputs == 1) map[0] = -1;
-        if (pluginInputs >= 2) map[1] = 1;
+Renderer::Renderer(PluginHost& plugin, int sourceChannels, int blockSize, float dryGain)
+    : plugin_(plugin), sourceChannels_(std::size_t(sourceChannels)), block_(std::size_t(blockSize)), dryGain_(dryGain),
+      inputMap_(std::size_t(std::max(plugin.inputs(), 0)), 0) {
+    if (sourceChannels_ == 2) {
+        if (inputMap_.size() == 1) inputMap_[0] = -1;
+        if (inputMap_.size() >= 2) inputMap_[1] = 1;
     }
-    return map;
+    in_.assign(inputMap_.size(), std::vector<float>(block_));
+    out_.assign(std::size_t(std::max(plugin.outputs(), 2)), std::vector<float>(block_));
+    for (auto& c : in_) inPtr_.push_back(c.data());
+    for (auto& c : out_) outPtr_.push_back(c.data());
 }
 
-}  // namespace
-
-Stereo renderThrough(PluginHost& plugin, const std::vector<std::vector<float>>& source, std::size_t frames,
-                     int blockSize, float dryGain, ProgressBar* progress) {
-    const std::size_t block = std::size_t(blockSize);
-    const std::vector<int> map = inputMap(plugin.inputs(), source.size());
-    const std::vector<float>& dryLeft = source.front();
-    const std::vector<float>& dryRight = source.back();
-    std::vector<std::vector<float>> in(map.size(), std::vector<float>(block));
-    std::vector<std::vector<float>> out(std::size_t(std::max(plugin.outputs(), 2)), std::vector<float>(block));
-    std::vector<float*> inPtr, outPtr;
-    for (auto& c : in) inPtr.push_back(c.data());
-    for (auto& c : out) outPtr.push_back(c.data());
-
-    Stereo result;
-    for (auto& c : result.channels) c.resize(frames);
-    for (std::size_t pos = 0; pos < frames; pos += block) {
-        std::size_t n = std::min(block, frames - pos);
-        for (std::size_t c = 0; c < map.size(); ++c)
-            for (std::size_t i = 0; i < n; ++i)
-                in[c][i] = map[c] >= 0 ? sampleAt(source[std::size_t(map[c])], pos + i)
-                                       : 0.5f * (sampleAt(source[0], pos + i) + sampleAt(source[1], pos + i));
-        bool preFill = dryGain > 0 && !plugin.replaces();
-        for (std::size_t c = 0; c < out.size(); ++c)
-            for (std::size_t i = 0; i < n; ++i)
-                out[c][i] = preFill && c < 2 ? dryGain * sampleAt(c == 0 ? dryLeft : dryRight, pos + i) : 0.0f;
-        plugin.process(inPtr.data(), outPtr.data(), int(n));
-        const std::vector<float>& right = plugin.outputs() >= 2 ? out[1] : out[0];
-        for (std::size_t i = 0; i < n; ++i) {
-            result.channels[0][pos + i] = out[0][i];
-            result.channels[1][pos + i] = right[i];
+void Renderer::process(const float* source, std::size_t frames, float* stereo) {
+    const std::size_t sc = sourceChannels_;
+    const bool preFill = dryGain_ > 0 && !plugin_.replaces() && source != nullptr;
+    const bool addAfter = dryGain_ > 0 && plugin_.replaces() && source != nullptr;
+    for (std::size_t pos = 0; pos < frames; pos += block_) {
+        const std::size_t n = std::min(block_, frames - pos);
+        const float* s = source != nullptr ? source + pos * sc : nullptr;
+        for (std::size_t c = 0; c < in_.size(); ++c) {
+            float* in = in_[c].data();
+            if (s == nullptr)
+                std::fill(in, in + n, 0.0f);
+            else if (inputMap_[c] < 0)
+                for (std::size_t i = 0; i < n; ++i) in[i] = 0.5f * (s[2 * i] + s[2 * i + 1]);
+            else
+                for (std::size_t i = 0; i < n; ++i) in[i] = s[i * sc + std::size_t(inputMap_[c])];
         }
-        if (dryGain > 0 && plugin.replaces())
+        for (std::size_t c = 0; c < out_.size(); ++c) {
+            float* out = out_[c].data();
+            if (preFill && c < 2)
+                for (std::size_t i = 0; i < n; ++i) out[i] = dryGain_ * s[i * sc + std::min(c, sc - 1)];
+            else
+                std::fill(out, out + n, 0.0f);
+        }
+        plugin_.process(inPtr_.data(), outPtr_.data(), int(n));
+        const float* left = out_[0].data();
+        const float* right = plugin_.outputs() >= 2 ? out_[1].data() : left;
+        float* o = stereo + 2 * pos;
+        for (std::size_t i = 0; i < n; ++i) {
+            o[2 * i] = left[i];
+            o[2 * i + 1] = right[i];
+        }
+        if (addAfter)
             for (std::size_t i = 0; i < n; ++i) {
-                result.channels[0][pos + i] += dryGain * sampleAt(dryLeft, pos + i);
-                result.channels[1][pos + i] += dryGain * sampleAt(dryRight, pos + i);
+                o[2 * i] += dryGain_ * s[i * sc];
+                o[2 * i + 1] += dryGain_ * s[i * sc + sc - 1];
             }
-        if (progress != nullptr) progress->update(double(pos + n) / double(frames));
     }
-    return result;
 }
 
 }  // namespace qoreverb

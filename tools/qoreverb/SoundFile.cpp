@@ -3,31 +3,17 @@
 #include "OutputFile.h"
 #include "ToolError.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <unistd.h>
 
 namespace qoreverb {
 
 namespace {
-
-struct SndFileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
-};
-
-// Subtypes that store full-scale-limited values: anything beyond ±1 would clip.
-bool clipsAtFullScale(int format) {
-    switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_FLOAT:
-        case SF_FORMAT_DOUBLE:
-        case SF_FORMAT_VORBIS:
-        case SF_FORMAT_OPUS: return false;
-        default: return true;
-    }
-}
 
 bool stereoFormatOk(int format, int sampleRate) {
     SF_INFO probe{};
@@ -44,26 +30,134 @@ std::string formatField(int format, int command) {
     return info.name;
 }
 
+int bytesPerSample(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: return 1;
+        case SF_FORMAT_PCM_16: return 2;
+        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT: return 4;
+        case SF_FORMAT_DOUBLE: return 8;
+        default: return 0;
+    }
+}
+
+// What a file's header states. libsndfile cuts the frame count of a file whose data chunk
+// runs past its end to what is there, and says so in its log ("data : 441000 (should be
+// 56)"); a stream's header is all there is, and one that does not know its length says
+// "as long as can be" (2^31 bytes or more).
+std::optional<std::int64_t> headerFrames(SNDFILE* file, const SF_INFO& info) {
+    const std::int64_t frameBytes = std::int64_t(bytesPerSample(info.format)) * info.channels;
+    if (info.seekable == 0) {
+        if (frameBytes > 0 && info.frames * frameBytes >= 0x7FFF0000LL) return std::nullopt;
+        return info.frames;
+    }
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    for (const char* chunk : {"\ndata : ", "\nSSND : "}) {
+        const char* at = std::strstr(log, chunk);
+        long long stated = 0, actual = 0;
+        if (at != nullptr && std::sscanf(at + std::strlen(chunk), "%lld (should be %lld)", &stated, &actual) == 2 &&
+            frameBytes > 0 && stated > actual)
+            return stated / frameBytes;
+    }
+    return info.frames;
+}
+
+void putLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(char(value >> (8 * i)));
+}
+
+// libsndfile writes WAV only where it can seek back to its header. On a pipe the tool
+// writes the header, with the length it expects (or "as long as can be"), and libsndfile
+// the samples after it as raw little-endian data.
+bool writeStreamedWavHeader(int fd, const SF_INFO& info, std::optional<std::int64_t> frames) {
+    const int type = info.format & SF_FORMAT_TYPEMASK, bytes = bytesPerSample(info.format);
+    const bool isFloat = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT;
+    if ((type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX) || bytes < 2 || bytes > 4 ||
+        (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE)
+        return false;
+    const std::int64_t frameBytes = std::int64_t(bytes) * info.channels;
+    const std::int64_t dataBytes = frames ? *frames * frameBytes : 0;
+    const std::uint32_t data = frames && dataBytes < 0xFFFFFFF0LL - 36 ? std::uint32_t(dataBytes) : 0xFFFFFFFFu;
+    std::string h = "RIFF";
+    putLittle(h, data == 0xFFFFFFFFu ? data : data + 36, 4);
+    h += "WAVEfmt ";
+    putLittle(h, 16, 4);
+    putLittle(h, isFloat ? 3 : 1, 2);
+    putLittle(h, std::uint32_t(info.channels), 2);
+    putLittle(h, std::uint32_t(info.samplerate), 4);
+    putLittle(h, std::uint32_t(info.samplerate * frameBytes), 4);
+    putLittle(h, std::uint32_t(frameBytes), 2);
+    putLittle(h, std::uint32_t(8 * bytes), 2);
+    h += "data";
+    putLittle(h, data, 4);
+    return ::write(fd, h.data(), h.size()) == ssize_t(h.size());
+}
+
 }  // namespace
 
-Sound readSound(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) throw ToolError("cannot read '" + path + "': " + sf_strerror(nullptr));
-    std::unique_ptr<SNDFILE, SndFileCloser> guard(file);
-    if (info.channels < 1 || info.channels > 2)
-        throw ToolError("'" + path + "' has " + std::to_string(info.channels) +
+void checkRate(int rate, const std::string& what) {
+    if (rate < kLowestRate || rate > kHighestRate)
+        throw ToolError(what + " has a sample rate of " + std::to_string(rate) + " Hz; the plug-in runs at " +
+                        std::to_string(kLowestRate) + ".." + std::to_string(kHighestRate) + " Hz");
+}
+
+SoundReader::SoundReader(std::string path) : path_(std::move(path)) {
+    const bool standardInput = path_ == "-";
+    shown_ = standardInput ? "standard input" : "'" + path_ + "'";
+    const std::string& shown = shown_;
+    SNDFILE* file = standardInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
+                                  : sf_open(path_.c_str(), SFM_READ, &info_);
+    if (file == nullptr) throw ToolError("cannot read " + shown + ": " + sf_strerror(nullptr));
+    file_.reset(file);
+    if (info_.channels < 1 || info_.channels > 2)
+        throw ToolError(shown + " has " + std::to_string(info_.channels) +
                         " channels; only mono and stereo are supported");
-    Sound sound;
-    sound.sampleRate = info.samplerate;
-    sound.channels = info.channels;
-    sound.format = info.format;
-    sound.samples.resize(std::size_t(info.frames) * std::size_t(info.channels));
-    sf_count_t got = sf_readf_float(file, sound.samples.data(), info.frames);
-    if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR)
-        throw ToolError("cannot read '" + path + "': " + sf_strerror(file));
-    sound.samples.resize(std::size_t(got) * std::size_t(info.channels));
-    return sound;
+    checkRate(info_.samplerate, shown);
+    promised_ = headerFrames(file, info_);
+}
+
+std::size_t SoundReader::read(float* interleaved, std::size_t frames) {
+    sf_count_t got = sf_readf_float(file_.get(), interleaved, sf_count_t(frames));
+    if (got < 0 || (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR))
+        throw ToolError("cannot read " + shown_ + ": " + sf_strerror(file_.get()));
+    std::size_t samples = std::size_t(got) * std::size_t(info_.channels);
+    for (std::size_t i = 0; i < samples; ++i)
+        if (!std::isfinite(interleaved[i])) {
+            interleaved[i] = 0.0f;
+            ++replaced_;
+        }
+    framesRead_ += got;
+    return std::size_t(got);
+}
+
+void SoundReader::rewind() {
+    if (sf_seek(file_.get(), 0, SEEK_SET) != 0) throw ToolError("cannot read " + shown_ + " again");
+    framesRead_ = replaced_ = 0;
+}
+
+bool clipsAtFullScale(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+        case SF_FORMAT_VORBIS:
+        case SF_FORMAT_OPUS: return false;
+        default: return true;
+    }
+}
+
+int integerBits(int format) {
+    int bytes = bytesPerSample(format);
+    return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT || (format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE
+               ? 0
+               : 8 * bytes;
+}
+
+Dither defaultDither(int format) {
+    int bits = integerBits(format);
+    return bits > 0 && bits <= 16 ? Dither::Triangular : Dither::None;
 }
 
 int formatForPath(const std::string& path, int inputFormat, int sampleRate) {
@@ -80,41 +174,67 @@ int formatForPath(const std::string& path, int inputFormat, int sampleRate) {
     int type = inputFormat & SF_FORMAT_TYPEMASK;
     for (const Extension& e : kExtensions)
         if (ext == e.name) type = e.type;
-    if (type == (inputFormat & SF_FORMAT_TYPEMASK)) return inputFormat;
     for (int subtype : {inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_24), int(SF_FORMAT_PCM_16), int(SF_FORMAT_FLOAT),
                         int(SF_FORMAT_VORBIS)}) {
         if (stereoFormatOk(type | subtype, sampleRate)) return type | subtype;
     }
-    return inputFormat;
+    return kFloatWav;
 }
 
-int outputFormat(int format, int sampleRate, float peak) {
-    bool holds = stereoFormatOk(format, sampleRate) && !(clipsAtFullScale(format) && peak > 1.0f);
-    return holds ? format : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+int formatWithBits(int format, const std::string& bits, int sampleRate) {
+    int subtype = bits == "16" ? SF_FORMAT_PCM_16 : bits == "24" ? SF_FORMAT_PCM_24 : bits == "32f" ? SF_FORMAT_FLOAT : 0;
+    if (subtype == 0) throw ToolError("--bits takes 16, 24 or 32f, not '" + bits + "'");
+    int chosen = (format & SF_FORMAT_TYPEMASK) | subtype;
+    if (!stereoFormatOk(chosen, sampleRate))
+        throw ToolError(formatField(format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) + " cannot hold --bits " + bits);
+    return chosen;
 }
-
-bool isFloatWav(int format) { return format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT); }
 
 std::string describeFormat(int format) {
     return formatField(format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) + ", " +
            formatField(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
 }
 
-void writeSound(OutputFile& out, const Sound& sound) {
-    const std::string& path = out.target();
+SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,
+                         std::optional<std::int64_t> frames)
+    : out_(out), channels_(channels) {
     SF_INFO info{};
-    info.samplerate = sound.sampleRate;
-    info.channels = sound.channels;
-    info.format = sound.format;
-    SNDFILE* file = sf_open_fd(out.releaseDescriptor(), SFM_WRITE, &info, SF_TRUE);
-    if (file == nullptr) throw ToolError("cannot write '" + path + "': " + sf_strerror(nullptr));
-    std::unique_ptr<SNDFILE, SndFileCloser> guard(file);
-    // Without clipping, libsndfile wraps values beyond full scale in integer formats.
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = format;
+    if (lseek(out.descriptor(), 0, SEEK_CUR) < 0 && writeStreamedWavHeader(out.descriptor(), info, frames))
+        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (format & SF_FORMAT_SUBMASK);
+    SNDFILE* file = sf_open_fd(out.descriptor(), SFM_WRITE, &info, SF_FALSE);
+    if (file == nullptr) throw ToolError("cannot write '" + out.target() + "': " + sf_strerror(nullptr));
+    file_.reset(file);
+    if (int bits = integerBits(format); bits > 0) converter_.emplace(bits, dither);
+    // Without clipping, libsndfile wraps values beyond full scale in its own conversions.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_count_t frames = sf_count_t(sound.frames());
-    if (sf_writef_float(file, sound.samples.data(), frames) != frames)
-        throw ToolError("cannot write '" + path + "': " + sf_strerror(file));
-    if (sf_close(guard.release()) != 0) throw ToolError("cannot write '" + path + "': the file did not close");
+}
+
+SoundWriter::~SoundWriter() = default;
+
+void SoundWriter::write(const float* interleaved, std::size_t frames) {
+    std::size_t samples = frames * std::size_t(channels_);
+    sf_count_t written;
+    if (converter_) {
+        integers_.resize(samples);
+        converter_->convert(interleaved, integers_.data(), samples);
+        written = sf_writef_int(file_.get(), integers_.data(), sf_count_t(frames));
+    } else {
+        written = sf_writef_float(file_.get(), interleaved, sf_count_t(frames));
+    }
+    if (written != sf_count_t(frames)) throw ToolError("cannot write '" + out_.target() + "': " + sf_strerror(file_.get()));
+}
+
+void SoundWriter::close() {
+    if (sf_close(file_.release()) != 0) throw ToolError("cannot write '" + out_.target() + "': the file did not close");
+}
+
+void writeSound(OutputFile& out, const Sound& sound) {
+    SoundWriter writer(out, sound.sampleRate, sound.channels, sound.format, defaultDither(sound.format));
+    writer.write(sound.samples.data(), sound.samples.size() / std::size_t(sound.channels));
+    writer.close();
     out.commit();
 }
 

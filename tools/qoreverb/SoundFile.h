@@ -1,36 +1,114 @@
 #pragma once
-// Sound files through libsndfile: whatever it reads (WAV, FLAC, AIFF, OGG, ...) comes in
-// as interleaved floats; results go out through an OutputFile, so a failed write leaves
-// nothing behind.
+// Sound files through libsndfile, streamed: whatever it reads (WAV, FLAC, AIFF, OGG, ...)
+// comes in as interleaved floats a block at a time, from a file or standard input ("-");
+// results go out through an OutputFile, so a failed write leaves nothing behind.
+
+#include "IntegerConverter.h"
+
+#include <sndfile.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qoreverb {
 
+class OutputFile;
+
+// The sample rates the tool works at: the plug-in keeps its previous rate for one it
+// refuses, so a rate outside these is an error before any work.
+inline constexpr int kLowestRate = 8000;
+inline constexpr int kHighestRate = 768000;
+// A ToolError naming the accepted range when `rate` lies outside it.
+void checkRate(int rate, const std::string& what);
+
+inline constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+struct SndFileCloser {
+    void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+class SoundReader {
+public:
+    // Mono or stereo at a rate within the tool's range, else a ToolError.
+    explicit SoundReader(std::string path);
+
+    const std::string& path() const { return path_; }
+    // For messages: the quoted path, or "standard input".
+    const std::string& shownName() const { return shown_; }
+    int sampleRate() const { return info_.samplerate; }
+    int channels() const { return info_.channels; }
+    int format() const { return info_.format; }
+    // The frame count the file's header states, when it states one.
+    std::optional<std::int64_t> promisedFrames() const { return promised_; }
+    bool canRewind() const { return info_.seekable != 0; }
+
+    // Up to `frames` frames into `interleaved`; fewer only at the end. Non-finite samples
+    // are read as silence and counted.
+    std::size_t read(float* interleaved, std::size_t frames);
+    std::int64_t framesRead() const { return framesRead_; }
+    std::int64_t replacedSamples() const { return replaced_; }
+    // Back to the first frame, with the counts cleared.
+    void rewind();
+
+private:
+    std::string path_, shown_;
+    SF_INFO info_{};
+    std::unique_ptr<SNDFILE, SndFileCloser> file_;
+    std::optional<std::int64_t> promised_;
+    std::int64_t framesRead_ = 0, replaced_ = 0;
+};
+
+// Integer formats store values within full scale only; beyond ±1 they clip.
+bool clipsAtFullScale(int format);
+// The bit depth of an integer PCM format, 0 for any other.
+int integerBits(int format);
+// Triangular dither for 16 bits and fewer, none for more, as a depth reduction is dithered.
+Dither defaultDither(int format);
+
+// The format a stereo result at this rate is written in: the input's own, or, when the
+// output's extension names another file type (.wav .flac .aiff .ogg ...), that type with
+// the input's sample encoding if it has it; 32-bit float WAV when neither holds stereo.
+int formatForPath(const std::string& path, int inputFormat, int sampleRate);
+// `format`'s file type with the encoding `bits` names ("16", "24", "32f"); a ToolError
+// when the type cannot hold it.
+int formatWithBits(int format, const std::string& bits, int sampleRate);
+std::string describeFormat(int format);
+
+class SoundWriter {
+public:
+    // Writes into out's descriptor; integer PCM samples are rounded (see IntegerConverter).
+    // `frames` is what the caller means to write, when known: a WAV header on a pipe states
+    // it, since it cannot be rewritten at the end.
+    SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,
+                std::optional<std::int64_t> frames = std::nullopt);
+    ~SoundWriter();
+    void write(const float* interleaved, std::size_t frames);
+    // Samples beyond full scale that an integer format clipped.
+    std::int64_t clippedSamples() const { return converter_ ? converter_->clipped() : 0; }
+    // Finishes the file; the caller commits the output.
+    void close();
+
+private:
+    OutputFile& out_;
+    std::unique_ptr<SNDFILE, SndFileCloser> file_;
+    int channels_;
+    std::optional<IntegerConverter> converter_;
+    std::vector<int> integers_;
+};
+
+// A whole sound in memory, for the short signals the tool makes itself.
 struct Sound {
     int sampleRate = 0;
     int channels = 0;
     int format = 0;              // libsndfile's major format | subtype
     std::vector<float> samples;  // interleaved
-
-    std::size_t frames() const { return channels > 0 ? samples.size() / std::size_t(channels) : 0; }
 };
 
-Sound readSound(const std::string& path);
-
-// The format a stereo result at this rate is written in: the input's own, or, when the
-// output's extension names another file type (.wav .flac .aiff .ogg ...), that type with
-// the input's sample encoding if it has it; then 32-bit float WAV when the chosen format
-// cannot hold the result's peak.
-int formatForPath(const std::string& path, int inputFormat, int sampleRate);
-int outputFormat(int format, int sampleRate, float peak);
-bool isFloatWav(int format);
-std::string describeFormat(int format);
-
-class OutputFile;
-// Writes into out's temporary file and commits it.
+// Writes into out and commits it.
 void writeSound(OutputFile& out, const Sound& sound);
 
 }  // namespace qoreverb

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
                                         : "unknown command '" + command + "' (see 'qoreverb --help')");
     } catch (const ToolError& e) {
         std::fprintf(stderr, "qoreverb: %s\n", e.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qoreverb: out of memory: the machine cannot give what this run needs\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qoreverb: internal error: %s\n", e.what());
