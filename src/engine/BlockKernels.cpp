@@ -11,8 +11,9 @@
 // loaded; their parts are inlined into each version, so the loops the compiler vectorises use
 // the wider registers there. Both versions compute the same values: lane by lane IEEE
 // arithmetic, no fused multiply-add. Clang cannot give templates a second version; its builds
-// (the chunk fuzzer's) keep the one.
-#if defined(__x86_64__) && !defined(__clang__)
+// (the chunk fuzzer's) keep the one, and so do ThreadSanitizer's, where a program would choose
+// the version before the sanitizer's runtime is ready.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define VECTOR_LOOP
