@@ -47,9 +47,10 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // Runs the binary, with the build's plug-in unless args name one; arguments are shell words.
-    Result run(const std::string& args) const {
-        std::string plugin = args.find("--plugin") == std::string::npos ? " --plugin " QOREVERB_PLUGIN : "";
+    // Runs the binary, with the build's plug-in unless args name one or `withPlugin` is
+    // false (for the commands that load none); arguments are shell words.
+    Result run(const std::string& args, bool withPlugin = true) const {
+        std::string plugin = withPlugin && args.find("--plugin") == std::string::npos ? " --plugin " QOREVERB_PLUGIN : "";
         std::string cmd = std::string(QOREVERB_EXE) + " " + args + plugin + " >" + path("stdout") + " 2>" +
                           path("stderr") + " </dev/null";
         int status = std::system(cmd.c_str());

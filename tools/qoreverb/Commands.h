@@ -13,6 +13,9 @@ int runRender(const Arguments& args);
 int runIr(const Arguments& args);
 int runBench(const Arguments& args);
 int runPrograms(const Arguments& args);
+int runFields(const Arguments& args);
+int runParams(const Arguments& args);
+int runVersion(const Arguments& args);
 int runDrums(const Arguments& args);
 int runEditor(const Arguments& args);
 

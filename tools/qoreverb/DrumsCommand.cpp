@@ -27,7 +27,7 @@ int runDrums(const Arguments& args) {
         return 0;
     }
     if (parsed.positional.size() != 1) throw ToolError("drums needs OUT.wav (see 'qoreverb drums --help')");
-    int rate = parseInt(parsed.value("--sr", "44100"), "--sr", 8000, 384000);
+    int rate = parseInt(parsed.value("--sr", "44100"), "--sr", kLowestRate, kHighestRate);
     OutputFile out(parsed.positional[0], parsed.has("--force"));
     writeSound(out, drumPattern(rate));
     std::printf("%s: drum pattern, %d Hz\n", parsed.positional[0].c_str(), rate);

@@ -147,7 +147,7 @@ struct OpenEditor {
 // is closed or the screenshot is written; everything closed again in reverse order.
 void runSession(const ParsedArgs& parsed, OutputFile* shot) {
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
-    ProgramChoice choice = chooseProgram(plugin, parsed.value("--program"), {});
+    ProgramChoice choice = chooseProgram(plugin, {parsed.value("--program"), {}, {}});
     const PluginHost::EditorSize size = plugin.editorSize();
     HostWindow window(size, plugin.displayName() + ": " + choice.name);
     OpenEditor editor(plugin, window);

@@ -8,6 +8,7 @@
 #include "ProgramChoice.h"
 #include "ProgressBar.h"
 #include "Renderer.h"
+#include "SoundFile.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -22,12 +23,16 @@ namespace qoreverb {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: qoreverb ir --plot FILE.png [--program N|NAME] [--set FIELD=VALUE ...] [--sr RATE]\n"
+    "usage: qoreverb ir --plot FILE.png [--program N|NAME] [--set FIELD=VALUE ...]\n"
+    "                   [--param INDEX|NAME=VALUE ...] [--sr RATE]\n"
     "                   [--seconds S] [--csv FILE] [--block B] [--force] [--plugin PATH]\n"
     "Renders the plug-in's response to a unit impulse and measures it per octave band\n"
     "(125 Hz to 8 kHz) and broadband: the reverberation time from the T20 and T30 fits of\n"
     "the Schroeder decay curve, and the energy before and after 80 ms (C80 = early - late).\n"
     "  --plot FILE.png   stereo impulse response and decay curves per band\n"
+    "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
+    "  --set F=V         a program field in its own units or by name ('qoreverb fields')\n"
+    "  --param P=V       a host parameter by index or name, 0..1 ('qoreverb params')\n"
     "  --csv FILE        the table as comma-separated values\n"
     "  --sr RATE         sample rate (default 44100)\n"
     "  --seconds S       length rendered (default: until the response has died away)\n"
@@ -35,7 +40,7 @@ constexpr const char* kHelp =
     "  --force, -f       replace existing plot and csv files\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
-const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--sr", true},
+const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--sr", true},
                                           {"--seconds", true}, {"--plot", true},      {"--csv", true},
                                           {"--block", true},   {"--plugin", true},    kForceOption};
 
@@ -123,7 +128,7 @@ int runIr(const Arguments& args) {
     }
     if (!parsed.positional.empty()) throw ToolError("ir takes no file arguments; name the plot with --plot");
     if (!parsed.has("--plot")) throw ToolError("ir needs --plot FILE.png");
-    int rate = parseInt(parsed.value("--sr", std::to_string(kDefaultRate)), "--sr", 8000, 384000);
+    int rate = parseInt(parsed.value("--sr", std::to_string(kDefaultRate)), "--sr", kLowestRate, kHighestRate);
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double secondsOption = parsed.has("--seconds") ? parseDouble(parsed.value("--seconds"), "--seconds", 0.1, 120) : 0;
 
@@ -132,7 +137,7 @@ int runIr(const Arguments& args) {
     std::unique_ptr<OutputFile> csv;
     if (parsed.has("--csv")) csv = std::make_unique<OutputFile>(parsed.value("--csv"), force);
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
-    ProgramChoice choice = chooseProgram(plugin, parsed.value("--program"), parsed.all("--set"));
+    ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
     double seconds = secondsOption > 0 ? secondsOption
                      : choice.record ? std::max(1.0, 1.5 * choice.record->decayTime / 10.0 + 0.5)
                                      : kOtherPluginSeconds;

@@ -64,13 +64,21 @@ std::string PluginHost::displayName() const {
     return std::filesystem::path(path_).stem().string();
 }
 
+std::string PluginHost::text(std::int32_t opcode, std::int32_t index) {
+    char buffer[kNameBuffer] = {};
+    dispatch(opcode, index, 0, buffer);
+    buffer[kNameBuffer - 1] = '\0';
+    return buffer;
+}
+
 std::string PluginHost::programName(int index) {
     selectProgram(index);
-    char name[kNameBuffer] = {};
-    dispatch(effGetProgramName, 0, 0, name);
-    name[kNameBuffer - 1] = '\0';
-    return name;
+    return text(effGetProgramName, 0);
 }
+
+std::string PluginHost::parameterName(int index) { return text(effGetParamName, index); }
+std::string PluginHost::parameterLabel(int index) { return text(effGetParamLabel, index); }
+std::string PluginHost::parameterDisplay(int index) { return text(effGetParamDisplay, index); }
 
 void PluginHost::selectProgram(int index) { dispatch(effSetProgram, 0, index); }
 
@@ -78,6 +86,14 @@ void PluginHost::loadPresetChunk(const std::vector<std::uint8_t>& chunk) {
     // The interface passes the block as a mutable pointer; the plug-in gets a copy.
     std::vector<std::uint8_t> copy = chunk;
     dispatch(effSetChunk, 1, std::intptr_t(copy.size()), copy.data());
+}
+
+std::vector<std::uint8_t> PluginHost::presetChunk() {
+    void* data = nullptr;
+    std::intptr_t size = dispatch(effGetChunk, 1, 0, &data);
+    if (data == nullptr || size <= 0) return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return {bytes, bytes + size};
 }
 
 void PluginHost::start(double sampleRate, int blockSize) {

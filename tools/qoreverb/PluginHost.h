@@ -28,10 +28,22 @@ public:
     int inputs() const { return effect_->numInputs; }
     int outputs() const { return effect_->numOutputs; }
     int programCount() const { return effect_->numPrograms; }
+    int version() const { return effect_->version; }
+
+    // The host's view of parameter `index` (0..parameterCount() - 1): values 0..1, and the
+    // plug-in's own name, unit label and display text.
+    int parameterCount() const { return effect_->numParams; }
+    float parameter(int index) const { return effect_->getParameter(effect_, index); }
+    void setParameter(int index, float value) { effect_->setParameter(effect_, index, value); }
+    std::string parameterName(int index);
+    std::string parameterLabel(int index);
+    std::string parameterDisplay(int index);
 
     std::string programName(int index);  // selects that program to read its name
     void selectProgram(int index);
     void loadPresetChunk(const std::vector<std::uint8_t>& chunk);
+    // The current program as the plug-in saves it (empty when it keeps no chunks).
+    std::vector<std::uint8_t> presetChunk();
 
     void start(double sampleRate, int blockSize);  // rate, block size, resume
     void stop();                                   // suspend
@@ -52,6 +64,8 @@ public:
 private:
     std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                            void* ptr = nullptr, float opt = 0.0f);
+    // A text the plug-in writes into a buffer of the host's.
+    std::string text(std::int32_t opcode, std::int32_t index);
 
     std::string path_;
     void* library_ = nullptr;

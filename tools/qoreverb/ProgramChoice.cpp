@@ -1,10 +1,10 @@
 #include "ProgramChoice.h"
 
 #include "CommandLine.h"
-#include "PresetChunk.h"
 #include "RecordFields.h"
 #include "ToolError.h"
 #include "effect/FactoryPrograms.h"
+#include "effect/ProgramChunk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,32 +34,36 @@ ProgramChoice chooseFactory(PluginHost& plugin, const std::string& program, cons
     ProgramRecord record = program.empty() ? kDefaultRecord : factoryProgram(program);
     for (const std::string& s : settings) {
         applySetting(record, s);
-        if (s.rfind("mix=", 0) == 0)
-            std::fprintf(stderr, "note: the plug-in holds mix at 100 when a preset loads; use --dry for dry signal\n");
+        if (s.rfind("mix=", 0) == 0 && !plugin.replaces())
+            std::fprintf(stderr, "note: the plug-in holds mix at 100 where the host adds the dry signal; use --dry\n");
     }
     // A preset load runs no voicing; selecting the program then voices it.
-    plugin.loadPresetChunk(presetChunk(record));
+    std::vector<std::uint8_t> chunk(presetChunkSize(record));
+    writePresetChunk(record, chunk.data());
+    plugin.loadPresetChunk(chunk);
     plugin.selectProgram(0);
-    return {record.name, record};
+    return {record.name, record, settings};
 }
 
 ProgramChoice choosePluginProgram(PluginHost& plugin, const std::string& program,
                                   const std::vector<std::string>& settings) {
-    if (!settings.empty()) throw ToolError("--set names Qo Reverb's record fields; '" + plugin.path() + "' is another plug-in");
-    if (program.empty()) return {plugin.displayName(), std::nullopt};
+    if (!settings.empty())
+        throw ToolError("--set names Qo Reverb's record fields; '" + plugin.path() +
+                        "' is another plug-in (use --param; 'qoreverb params' lists them)");
+    if (program.empty()) return {plugin.displayName(), std::nullopt, {}};
     int count = plugin.programCount();
     if (isNumber(program)) {
         int n = parseInt(program, "program", 1, std::max(count, 1));
         if (count < 1) throw ToolError("'" + plugin.path() + "' has no programs");
         std::string name = plugin.programName(n - 1);
-        return {name.empty() ? plugin.displayName() : name, std::nullopt};
+        return {name.empty() ? plugin.displayName() : name, std::nullopt, {}};
     }
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back(plugin.programName(i));
     for (int i = 0; i < count; ++i)
         if (sameName(names[std::size_t(i)], program)) {
             plugin.selectProgram(i);
-            return {names[std::size_t(i)], std::nullopt};
+            return {names[std::size_t(i)], std::nullopt, {}};
         }
     throw ToolError("unknown program '" + program + "'; known: " + quotedList(names));
 }
@@ -77,9 +81,57 @@ const ProgramRecord& factoryProgram(const std::string& numberOrName) {
     throw ToolError("unknown program '" + numberOrName + "'; known: " + quotedList(names));
 }
 
-ProgramChoice chooseProgram(PluginHost& plugin, const std::string& program, const std::vector<std::string>& settings) {
-    return plugin.isQoReverb() ? chooseFactory(plugin, program, settings)
-                               : choosePluginProgram(plugin, program, settings);
+std::vector<ParameterText> parameterTexts(PluginHost& plugin) {
+    std::vector<ParameterText> texts;
+    for (int i = 0; i < plugin.parameterCount(); ++i)
+        texts.push_back({plugin.parameterName(i), plugin.parameterLabel(i), plugin.parameterDisplay(i)});
+    ProgramRecord record{};
+    std::vector<std::uint8_t> chunk = plugin.isQoReverb() ? plugin.presetChunk() : std::vector<std::uint8_t>{};
+    if (chunk.empty() || !readPresetChunk(chunk.data(), std::intptr_t(chunk.size()), record, MixRule(plugin.replaces())))
+        return texts;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        if (!texts[std::size_t(i)].name.empty()) continue;
+        const int field = fieldOfParameter(i);
+        const char* unnamed = i == kRefreshParameter ? "(refresh)" : i == kNameParameter ? "(name)" : "(none)";
+        texts[std::size_t(i)] = field < 0 ? ParameterText{unnamed, "", ""}
+                                          : ParameterText{kRecordFieldInfo[field].name, kRecordFieldInfo[field].unit,
+                                                          shownValue(field, recordValue(record, field))};
+    }
+    return texts;
+}
+
+ProgramOptions programOptions(const ParsedArgs& parsed) {
+    return {parsed.value("--program"), parsed.all("--set"), parsed.all("--param")};
+}
+
+void applyParameter(PluginHost& plugin, const std::string& assignment) {
+    auto eq = assignment.find('=');
+    if (eq == std::string::npos) throw ToolError("--param needs INDEX=VALUE or NAME=VALUE, not '" + assignment + "'");
+    const std::string key = assignment.substr(0, eq);
+    const int count = plugin.parameterCount();
+    int index = -1;
+    if (isNumber(key)) {
+        if (count < 1) throw ToolError("'" + plugin.path() + "' has no parameters");
+        index = parseInt(key, "--param index", 0, count - 1);
+    } else {
+        std::vector<std::string> names;
+        for (const ParameterText& t : parameterTexts(plugin)) {
+            names.push_back(t.name);
+            if (index < 0 && sameName(t.name, key)) index = int(names.size()) - 1;
+        }
+        if (index < 0) throw ToolError("unknown parameter '" + key + "'; known: " + quotedList(names));
+    }
+    plugin.setParameter(index, float(parseDouble(assignment.substr(eq + 1), "--param " + key, 0, 1)));
+}
+
+ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options) {
+    ProgramChoice choice = plugin.isQoReverb() ? chooseFactory(plugin, options.program, options.settings)
+                                               : choosePluginProgram(plugin, options.program, options.settings);
+    for (const std::string& p : options.parameters) {
+        applyParameter(plugin, p);
+        choice.overrides.push_back(p);
+    }
+    return choice;
 }
 
 }  // namespace qoreverb

@@ -1,7 +1,9 @@
 #pragma once
-// `--program N|NAME` and `--set FIELD=VALUE`: Qo Reverb gets a factory record (with the
-// settings applied) the way a host restores a preset, through its preset chunk and a
-// program selection; other plug-ins select their own program N (counted from 1) or name.
+// `--program N|NAME`, `--set FIELD=VALUE` and `--param INDEX|NAME=VALUE`: Qo Reverb gets
+// a factory record (with the settings applied) the way a host restores a preset, through
+// its preset chunk and a program selection; other plug-ins select their own program N
+// (counted from 1) or name. Then each --param sets one host parameter (0..1), as a host's
+// automation does, on any plug-in.
 
 #include "PluginHost.h"
 #include "effect/ProgramRecord.h"
@@ -15,12 +17,34 @@ namespace qoreverb {
 struct ProgramChoice {
     std::string name;                     // for titles and messages
     std::optional<ProgramRecord> record;  // what Qo Reverb plays
+    std::vector<std::string> overrides;   // every --set and --param, as given
+};
+
+// The options that choose what the plug-in plays, for commands that take them.
+struct ProgramOptions {
+    std::string program;
+    std::vector<std::string> settings, parameters;
 };
 
 // The factory record for a number 1..24 or a name (case-insensitive).
 const ProgramRecord& factoryProgram(const std::string& numberOrName);
 
+// The parameters as `params` lists them and `--param NAME=` finds them: the plug-in's own
+// texts, or, for Qo Reverb, which names none, its record fields' names, units and values.
+struct ParameterText {
+    std::string name, label, display;
+};
+std::vector<ParameterText> parameterTexts(PluginHost& plugin);
+
+class ParsedArgs;
+// --program, every --set and every --param of a command's arguments.
+ProgramOptions programOptions(const ParsedArgs& parsed);
+
+// The parameter "INDEX=VALUE" or "NAME=VALUE" (the plug-in's name, case-insensitive) names,
+// with its value 0..1; a ToolError for an unknown parameter or a value outside 0..1.
+void applyParameter(PluginHost& plugin, const std::string& assignment);
+
 // An empty `program` keeps Qo Reverb's "Default" and another plug-in's current program.
-ProgramChoice chooseProgram(PluginHost& plugin, const std::string& program, const std::vector<std::string>& settings);
+ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options);
 
 }  // namespace qoreverb

@@ -18,9 +18,9 @@ namespace qoreverb {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: qoreverb render IN OUT [--program N|NAME] [--set FIELD=VALUE ...] [--block B]\n"
-    "                       [--tail SECONDS] [--dry DB] [--bits 16|24|32f] [--dither none|tpdf]\n"
-    "                       [--force] [--plugin PATH]\n"
+    "usage: qoreverb render IN OUT [--program N|NAME] [--set FIELD=VALUE ...]\n"
+    "                       [--param INDEX|NAME=VALUE ...] [--block B] [--tail SECONDS] [--dry DB]\n"
+    "                       [--bits 16|24|32f] [--dither none|tpdf] [--force] [--plugin PATH]\n"
     "Runs IN (any format libsndfile reads, mono or stereo; - for standard input) through the\n"
     "plug-in at the file's own rate, adds the reverb tail and writes a stereo OUT (- for\n"
     "standard output) in IN's format, or in the type OUT's extension names. It streams, so\n"
@@ -28,6 +28,8 @@ constexpr const char* kHelp =
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V         a program field in its own units or by name, e.g. decayTime=40\n"
     "                    (4.0 s) or roomSize=grand; 'qoreverb fields' lists them\n"
+    "  --param P=V       a host parameter by index or name, 0..1, on any plug-in;\n"
+    "                    'qoreverb params' lists them\n"
     "  --block B         frames per processing call (default 512)\n"
     "  --tail SECONDS    silence rendered after the input (default: the decay time + 1 s)\n"
     "  --dry DB          add the dry input at this level (default: wet only)\n"
@@ -39,7 +41,7 @@ constexpr const char* kHelp =
     "  --force, -f       replace an existing OUT (a read-only one never is)\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
-const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--block", true},
+const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--block", true},
                                           {"--tail", true},    {"--dry", true},       {"--plugin", true},
                                           {"--bits", true},    {"--dither", true},    kForceOption};
 
@@ -113,7 +115,7 @@ int runRender(const Arguments& args) {
     checkDistinct(inPath, outPath);
     OutputFile out(outPath, parsed.has("--force"));
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
-    ProgramChoice choice = chooseProgram(plugin, parsed.value("--program"), parsed.all("--set"));
+    ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
 
     double tail = tailOption >= 0 ? tailOption
                   : choice.record ? choice.record->decayTime / 10.0 + 1.0

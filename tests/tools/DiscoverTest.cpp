@@ -1,0 +1,135 @@
+// What a new user finds through the binary: the fields --set takes, any plug-in's
+// parameters and programs, and the versions.
+
+#include "CliFixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qoreverb {
+namespace {
+
+constexpr const char* kPeerReverb = "/usr/lib/vst/MaFreeverb-vst.so";  // Debian's dpf-plugins-vst
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+// The params line for `name`: "index name label display value".
+std::string paramsLine(const std::string& listing, const std::string& name) {
+    for (const std::string& line : lines(listing)) {
+        std::istringstream words(line);
+        std::string index, word;
+        words >> index >> word;
+        if (word == name) return line;
+    }
+    return "";
+}
+
+TEST_F(QoreverbCli, FieldsListsWhatSetAcceptsAndNothingElse) {
+    Result fields = run("fields", false);
+    ASSERT_EQ(fields.code, 0) << fields.err;
+    std::vector<std::string> names;
+    for (const std::string& line : lines(fields.out)) {
+        if (line.empty()) break;
+        names.push_back(firstWord(line));
+    }
+    names.erase(names.begin());  // the heading
+    ASSERT_EQ(names.size(), 18u) << fields.out;
+
+    // Every listed field takes its value; an unknown one is answered with the same list.
+    std::string all;
+    for (const std::string& n : names) all += " --set " + n + "=0";
+    Result set = run("params" + all);
+    EXPECT_EQ(set.code, 0) << set.err;
+    Result unknown = run("params --set roomWidth=3");
+    EXPECT_EQ(unknown.code, 2);
+    std::string listed;
+    for (const std::string& n : names) listed += (listed.empty() ? "" : ", ") + n;
+    EXPECT_NE(unknown.err.find("the fields are " + listed), std::string::npos) << unknown.err;
+
+    struct Case { std::string setting; std::string field, shown; int code; };
+    const Case cases[] = {
+        {"roomSize=grand", "roomSize", "grand", 0},
+        {"roomSize=XTRA-LARGE", "roomSize", "xtra-large", 0},
+        {"roomSize=6", "roomSize", "grand", 0},
+        {"roomShape=round", "roomShape", "round", 0},
+        {"decayTime=40", "decayTime", "40", 0},
+        {"preDelayOffset=-50", "preDelayOffset", "-50", 0},
+        {"roomSize=hall", "", "roomSize takes box, tiny, small, medium, large, xtra-large, grand, huge, spring or 0..8", 2},
+        {"decayTime=201", "", "decayTime 201 is out of range 0..200", 2},
+    };
+    for (const Case& c : cases) {
+        Result r = run("params --set " + c.setting);
+        EXPECT_EQ(r.code, c.code) << c.setting << "\n" << r.err;
+        if (c.code == 0)
+            EXPECT_NE(paramsLine(r.out, c.field).find(" " + c.shown + " "), std::string::npos) << c.setting << "\n" << r.out;
+        else
+            EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.setting << "\n" << r.err;
+    }
+    EXPECT_NE(fields.out.find("roomSize names (or 0..8): box, tiny, small,"), std::string::npos) << fields.out;
+}
+
+TEST_F(QoreverbCli, ProgramsUseTheFieldNamesAndExplainThePreDelay) {
+    Result r = run("programs", false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    for (const char* name : {"decayTime", "roomShape", "roomSize", "preDelayOffset", "preDelay"})
+        EXPECT_NE(out[0].find(name), std::string::npos) << out[0];
+    EXPECT_NE(out[1].find("0.1 s"), std::string::npos) << out[1];
+    EXPECT_NE(r.out.find(" 3  Sm Room Bright             7    square    small"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("negative"), std::string::npos);
+}
+
+TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName) {
+    struct Case { std::string plugin, options, name, shows; int code; };
+    std::vector<Case> cases = {
+        {QOREVERB_PLUGIN, "--param decayTime=0.5", "decayTime", "100", 0},
+        {QOREVERB_PLUGIN, "--param 3=0.25", "decayTime", "50", 0},
+        {QOREVERB_PLUGIN, "--program Cathedral --param ROOMSIZE=0.05", "roomSize", "xtra-large", 0},
+        {QOREVERB_PLUGIN, "--program Cathedral", "reverbLevel", "-3", 0},
+        {QOREVERB_PLUGIN, "--param 21=0.5", "", "--param index 21 is out of range 0..20", 2},
+        {QOREVERB_PLUGIN, "--param decayTime=2", "", "--param decayTime 2 is out of range 0..1", 2},
+        {QOREVERB_PLUGIN, "--param wetness=1", "", "unknown parameter 'wetness'; known: \"mix\"", 2},
+    };
+    const bool peer = fs::exists(kPeerReverb);
+    if (peer) {
+        cases.push_back({kPeerReverb, "--param damp=0.25", "damp", "0.2500", 0});
+        cases.push_back({kPeerReverb, "--param 0=0.75", "fb2", "0.7500", 0});
+        cases.push_back({kPeerReverb, "--set decayTime=3", "", "use --param", 2});
+    }
+    for (const Case& c : cases) {
+        Result r = run("params --plugin " + c.plugin + " " + c.options);
+        EXPECT_EQ(r.code, c.code) << c.options << "\n" << r.err;
+        if (c.code == 0)
+            EXPECT_NE(paramsLine(r.out, c.name).find(c.shows), std::string::npos) << c.options << "\n" << r.out;
+        else
+            EXPECT_NE(r.err.find(c.shows), std::string::npos) << c.options << "\n" << r.err;
+    }
+    // The same options render.
+    const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.1);
+    EXPECT_EQ(run("render " + in + " " + path("ours.wav") + " --tail 0.1 --param decayTime=0.1").code, 0);
+    if (!peer) GTEST_SKIP() << kPeerReverb << " is not installed (Debian package dpf-plugins-vst)";
+    Result r = run("render " + in + " " + path("peer.wav") + " --tail 0.1 --plugin " + kPeerReverb +
+                   " --program 1 --param damp=0.2");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(frames(readSound(path("peer.wav"))), std::size_t(0.2 * 44100));
+    Result programs = run(std::string("programs --plugin ") + kPeerReverb);
+    EXPECT_EQ(programs.code, 0) << programs.err;
+    EXPECT_NE(programs.out.find("  1  "), std::string::npos) << programs.out;
+}
+
+TEST_F(QoreverbCli, VersionNamesTheToolAndThePlugin) {
+    Result r = run("--version");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("qoreverb 1.", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("plug-in: Qo Reverb, version 1"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace qoreverb
