@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "SoundFile.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,27 @@ inline double rms(const Sound& s, std::size_t fromFrame, std::size_t toFrame) {
     double sum = 0;
     for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i) sum += double(s.samples[i]) * s.samples[i];
     return std::sqrt(sum / double((toFrame - fromFrame) * 2));
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+inline Picture readPng(const std::string& file) {
+    Picture p;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        p.width = cairo_image_surface_get_width(s);
+        p.height = cairo_image_surface_get_height(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] &
+                                   0xFFFFFF);
+    }
+    cairo_surface_destroy(s);
+    return p;
 }
 
 }  // namespace qoreverb

@@ -109,6 +109,12 @@ TEST(ImpulseAnalysis, EarlyAndLateEnergySplitAtEightyMilliseconds) {
 TEST(ImpulseAnalysis, ShortDecayCurveGivesNoFitAndTopBandsAboveNyquistAreLeftOut) {
     std::vector<double> edc = {0, -3, -6, -9, -12};
     EXPECT_TRUE(std::isnan(decayTime(edc, 1000, -5, -25)));
+    // A step through the whole range in a few samples (a band holding only a dry impulse).
+    std::vector<double> step = {0, -1, -6, -12, -18, -24, -30, -36, -40, -45};
+    EXPECT_TRUE(std::isnan(decayTime(step, 44100, -5, -35)));
+    // A long decay cut off early: its integral plunges towards the cut, which is no decay rate.
+    auto cut = decayingNoise(6.0, 16000, 0.5, 4);
+    EXPECT_TRUE(std::isnan(analyseImpulse(cut.data(), cut.data(), cut.size(), 16000).bands.back().t30));
     auto x = decayingNoise(0.3, 16000, 0.6, 3);
     ImpulseAnalysis a = analyseImpulse(x.data(), x.data(), x.size(), 16000);
     ASSERT_EQ(a.bands.size(), 7u);  // 125 Hz .. 4 kHz and broadband: the 8 kHz band reaches past 8 kHz

@@ -4,8 +4,6 @@
 
 #include "platform/XvfbServer.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
 // Last: Xlib's macros would clash with the names above.
@@ -85,16 +83,6 @@ TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone) {
     }
 }
 
-TEST_F(QoreverbCli, IrWritesTableCsvAndPlot) {
-    Result r = run("ir --program Default --plot " + path("ir.png") + " --csv " + path("ir.csv"));
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("broadband"), std::string::npos) << r.out;
-    EXPECT_EQ(slurp(path("ir.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
-    std::string csv = slurp(path("ir.csv"));
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9) << csv;  // header, 7 bands, broadband
-    EXPECT_EQ(csv.find(",-,"), std::string::npos) << "a band without a decay fit: " << csv;
-}
-
 // The editor command under a virtual X server of the suite's own.
 class QoreverbEditor : public QoreverbCli {
 protected:
@@ -115,27 +103,6 @@ protected:
 };
 
 qo::test::XvfbServer* QoreverbEditor::server_ = nullptr;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-Picture readPng(const std::string& file) {
-    Picture p;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        p.width = cairo_image_surface_get_width(s);
-        p.height = cairo_image_surface_get_height(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                p.pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] &
-                                   0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return p;
-}
 
 TEST_F(QoreverbEditor, ScreenshotShowsTheEditorWithTheChosenProgram) {
     Result r = run("editor --screenshot " + path("default.png"));

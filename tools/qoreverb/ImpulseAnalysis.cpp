@@ -12,6 +12,13 @@ namespace {
 using Complex = std::complex<double>;
 constexpr int kButterworthOrder = 3;  // of the low-pass prototype; the band-pass doubles it
 constexpr double kNoFit = std::numeric_limits<double>::quiet_NaN();
+// A fit range the curve crosses faster than this is a filter's step, not a room's decay
+// (a band that holds only a dry impulse drops 40 dB within a few samples).
+constexpr double kShortestFitSeconds = 0.010;
+// The backward integral of a response cut off at its end falls ever faster towards the cut.
+// A fit is trusted only when the response goes on for this much more decay after the fit's
+// end (at the fitted rate), where the bend is below half a dB.
+constexpr double kMarginAfterFitDb = 10;
 
 // One section with the conjugate pole pair of p and zeros at z = 1 and z = -1,
 // scaled to unit gain at the digital centre frequency.
@@ -99,14 +106,16 @@ double decayTime(const std::vector<double>& edcDb, double sampleRate, double fro
     while (first < edcDb.size() && edcDb[first] > fromDb) ++first;
     std::size_t last = first;
     while (last < edcDb.size() && edcDb[last] >= toDb) ++last;
-    if (last >= edcDb.size() || last - first < 2) return kNoFit;
+    if (last >= edcDb.size() || last - first < 2 || double(last - first) < kShortestFitSeconds * sampleRate) return kNoFit;
     double n = double(last - first), st = 0, sy = 0, stt = 0, sty = 0;
     for (std::size_t i = first; i < last; ++i) {
         double t = double(i) / sampleRate, y = edcDb[i];
         st += t; sy += y; stt += t * t; sty += t * y;
     }
     double slope = (n * sty - st * sy) / (n * stt - st * st);  // dB per second
-    return slope < 0 ? -60 / slope : kNoFit;
+    if (!(slope < 0)) return kNoFit;
+    const double remaining = double(edcDb.size() - last) / sampleRate;
+    return remaining * -slope >= kMarginAfterFitDb ? -60 / slope : kNoFit;
 }
 
 ImpulseAnalysis analyseImpulse(const float* left, const float* right, std::size_t frames, int sampleRate) {

@@ -32,7 +32,9 @@ std::vector<double> filterSignal(const std::vector<Biquad>& sections, const floa
 
 // Backward-integrated energy, in dB relative to the total.
 std::vector<double> schroederDb(const std::vector<double>& energy);
-// Reverberation time from the least-squares line through the curve between fromDb and toDb.
+// Reverberation time from the least-squares line through the curve between fromDb and toDb;
+// NaN when the curve does not reach toDb, crosses the range in under 10 ms, or ends too soon
+// after it for the cut-off at its end to leave the fit alone.
 double decayTime(const std::vector<double>& edcDb, double sampleRate, double fromDb, double toDb);
 
 ImpulseAnalysis analyseImpulse(const float* left, const float* right, std::size_t frames, int sampleRate);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -23,13 +24,17 @@ namespace qoreverb {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: qoreverb ir --plot FILE.png [--program N|NAME] [--set FIELD=VALUE ...]\n"
-    "                   [--param INDEX|NAME=VALUE ...] [--sr RATE]\n"
+    "usage: qoreverb ir --plot FILE.png|.svg|.pdf [--scale linear|db] [--program N|NAME]\n"
+    "                   [--set FIELD=VALUE ...] [--param INDEX|NAME=VALUE ...] [--sr RATE]\n"
     "                   [--seconds S] [--csv FILE] [--block B] [--force] [--plugin PATH]\n"
     "Renders the plug-in's response to a unit impulse and measures it per octave band\n"
     "(125 Hz to 8 kHz) and broadband: the reverberation time from the T20 and T30 fits of\n"
     "the Schroeder decay curve, and the energy before and after 80 ms (C80 = early - late).\n"
-    "  --plot FILE.png   stereo impulse response and decay curves per band\n"
+    "A plug-in that mixes its dry signal in is measured on its wet part.\n"
+    "  --plot FILE       stereo impulse response and decay curves per band, as PNG, SVG or\n"
+    "                    PDF by the name's extension\n"
+    "  --scale S         the response in linear or db (default: db when its loudest moment\n"
+    "                    hides the tail, else linear)\n"
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V         a program field in its own units or by name ('qoreverb fields')\n"
     "  --param P=V       a host parameter by index or name, 0..1 ('qoreverb params')\n"
@@ -42,7 +47,8 @@ constexpr const char* kHelp =
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--sr", true},
                                           {"--seconds", true}, {"--plot", true},      {"--csv", true},
-                                          {"--block", true},   {"--plugin", true},    kForceOption};
+                                          {"--block", true},   {"--plugin", true},    {"--scale", true},
+                                          kForceOption};
 
 constexpr int kDefaultRate = 44100;
 constexpr int kDefaultBlock = 512;
@@ -73,6 +79,37 @@ Stereo renderImpulse(PluginHost& plugin, std::size_t frames, int block, Progress
     return ir;
 }
 
+// A plug-in that mixes its dry signal in answers the impulse at once: the first sample is
+// the response's loudest and the millisecond after it is quiet. That sample is the dry
+// path; it is taken out, and its level answered, so the decay is measured on the wet part.
+// Where the response is loud from the first sample on, the two cannot be told apart.
+struct DryPath {
+    bool found = false, separable = true;
+    double levelDb = 0;
+};
+
+DryPath removeDryPath(Stereo& ir, int rate) {
+    constexpr double kQuietAfterDb = -20;
+    float peak = 0, first = 0;
+    for (const auto& c : ir.channels) {
+        for (float v : c) peak = std::max(peak, std::fabs(v));
+        if (!c.empty()) first = std::max(first, std::fabs(c[0]));
+    }
+    DryPath dry;
+    if (first <= 0 || first < peak) return dry;
+    const std::size_t span = std::min(ir.channels[0].size(), std::size_t(rate / 1000) + 1);
+    double energy = 0;
+    for (const auto& c : ir.channels)
+        for (std::size_t i = 1; i < span; ++i) energy += double(c[i]) * c[i];
+    const double after = std::sqrt(energy / double(2 * std::max<std::size_t>(span - 1, 1)));
+    dry.found = true;
+    dry.levelDb = 20 * std::log10(first);
+    dry.separable = after < first * std::pow(10.0, kQuietAfterDb / 20);
+    if (dry.separable)
+        for (auto& c : ir.channels) c[0] = 0;
+    return dry;
+}
+
 bool endsQuiet(const Stereo& ir, int rate) {
     std::size_t window = std::size_t(kQuietWindow * rate), frames = ir.channels[0].size();
     double loudest = 0, last = 0;
@@ -93,18 +130,24 @@ std::string bandName(double hz) {
     return buf;
 }
 
-std::string figure(double v, const char* pattern) {
-    if (std::isnan(v)) return "-";
+std::string figure(double v, const char* pattern, const char* unmeasurable = "\u2013") {
+    if (std::isnan(v)) return unmeasurable;
     char buf[32];
     std::snprintf(buf, sizeof buf, pattern, v);
     return buf;
 }
 
+// Right-aligned in `width` columns of a terminal (the dash takes three bytes and one column).
+std::string column(const std::string& s, int width) {
+    int shown = int(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return std::string(std::size_t(std::max(0, width - shown)), ' ') + s;
+}
+
 void printTable(const ImpulseAnalysis& a) {
     std::printf("%-10s %7s %7s %9s %9s %8s\n", "band", "T20 s", "T30 s", "early dB", "late dB", "C80 dB");
     for (const BandDecay& b : a.bands)
-        std::printf("%-10s %7s %7s %9.1f %9.1f %8.1f\n", bandName(b.centreHz).c_str(), figure(b.t20, "%.2f").c_str(),
-                    figure(b.t30, "%.2f").c_str(), b.earlyDb, b.lateDb, b.earlyDb - b.lateDb);
+        std::printf("%-10s %s %s %9.1f %9.1f %8.1f\n", bandName(b.centreHz).c_str(), column(figure(b.t20, "%.2f"), 7).c_str(),
+                    column(figure(b.t30, "%.2f"), 7).c_str(), b.earlyDb, b.lateDb, b.earlyDb - b.lateDb);
 }
 
 void writeCsv(OutputFile& out, const ImpulseAnalysis& a) {
@@ -113,7 +156,7 @@ void writeCsv(OutputFile& out, const ImpulseAnalysis& a) {
     std::fprintf(f.get(), "band_hz,t20_s,t30_s,early_db,late_db,c80_db\n");
     for (const BandDecay& b : a.bands)
         std::fprintf(f.get(), "%s,%s,%s,%.3f,%.3f,%.3f\n", b.centreHz == 0 ? "broadband" : figure(b.centreHz, "%.0f").c_str(),
-                     figure(b.t20, "%.4f").c_str(), figure(b.t30, "%.4f").c_str(), b.earlyDb, b.lateDb,
+                     figure(b.t20, "%.4f", "-").c_str(), figure(b.t30, "%.4f", "-").c_str(), b.earlyDb, b.lateDb,
                      b.earlyDb - b.lateDb);
     if (std::fclose(f.release()) != 0) throw ToolError("cannot write '" + out.target() + "'");
 }
@@ -132,6 +175,13 @@ int runIr(const Arguments& args) {
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double secondsOption = parsed.has("--seconds") ? parseDouble(parsed.value("--seconds"), "--seconds", 0.1, 120) : 0;
 
+    const PlotFormat format = plotFormatFor(parsed.value("--plot"));
+    std::optional<WaveScale> scaleOption;
+    if (parsed.has("--scale")) {
+        const std::string scale = parsed.value("--scale");
+        if (scale != "linear" && scale != "db") throw ToolError("--scale takes linear or db, not '" + scale + "'");
+        scaleOption = scale == "db" ? WaveScale::Decibel : WaveScale::Linear;
+    }
     const bool force = parsed.has("--force");
     OutputFile plot(parsed.value("--plot"), force);
     std::unique_ptr<OutputFile> csv;
@@ -154,13 +204,26 @@ int runIr(const Arguments& args) {
         seconds = std::min(kMaxAutoSeconds, 2 * seconds);
     }
 
+    PlotText text;
+    for (const std::string& o : choice.overrides) text.subtitle += (text.subtitle.empty() ? "settings: " : ", ") + o;
+    const DryPath dry = removeDryPath(ir, rate);
+    if (dry.found) {
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      dry.separable ? "dry path (%.1f dB at 0 ms) taken out; the decay is the wet part's"
+                                    : "the response starts at %.1f dB at 0 ms; a dry path in it cannot be told apart",
+                      std::round(dry.levelDb * 10) / 10 + 0.0);
+        std::fprintf(stderr, "note: %s passes its dry signal: %s\n", plugin.displayName().c_str(), note);
+        text.subtitle += (text.subtitle.empty() ? "" : "; ") + std::string(note);
+    }
     ImpulseAnalysis analysis = analyseImpulse(ir.channels[0].data(), ir.channels[1].data(), frames, rate);
-    char title[160];
+    char title[200];
     std::snprintf(title, sizeof title, "%s at %d Hz, %.2f s rendered", choice.name.c_str(), rate, seconds);
-    std::printf("%s\n", title);
+    text.title = title;
+    std::printf("%s%s%s\n", title, text.subtitle.empty() ? "" : "; ", text.subtitle.c_str());
     printTable(analysis);
     // Both outputs appear together or not at all.
-    drawIrPlot(plot, ir, analysis, title);
+    drawIrPlot(plot, format, ir, analysis, scaleOption.value_or(readableScale(ir, rate)), text);
     if (csv) writeCsv(*csv, analysis);
     plot.commit();
     std::printf("plot: %s\n", plot.target().c_str());

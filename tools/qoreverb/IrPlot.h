@@ -1,6 +1,8 @@
 #pragma once
-// A PNG of an impulse response: the stereo waveform above, the energy-decay curve of each
-// octave band and of the whole band below, each labelled with its reverberation time.
+// A picture of an impulse response, as PNG, SVG or PDF: the stereo response above (in
+// full-scale units or in dB), the energy-decay curve of each octave band and of the whole
+// band below, with the reverberation time and the early and late energy of each, and the
+// early/late boundary marked on both panels.
 
 #include "ImpulseAnalysis.h"
 #include "OutputFile.h"
@@ -10,8 +12,21 @@
 
 namespace qoreverb {
 
-// Draws into out's temporary file; the caller commits it.
-void drawIrPlot(OutputFile& out, const Stereo& ir, const ImpulseAnalysis& analysis,
-                const std::string& title);
+enum class PlotFormat { Png, Svg, Pdf };
+// From the name's extension; a ToolError for any other.
+PlotFormat plotFormatFor(const std::string& path);
+
+enum class WaveScale { Linear, Decibel };
+// dB when the loudest moment hides the tail: the late part peaks 20 dB or more below it.
+WaveScale readableScale(const Stereo& ir, int sampleRate);
+
+struct PlotText {
+    std::string title;     // what was measured
+    std::string subtitle;  // the overrides and notes; may be empty
+};
+
+// Draws into out's descriptor; the caller commits it.
+void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis,
+                WaveScale scale, const PlotText& text);
 
 }  // namespace qoreverb

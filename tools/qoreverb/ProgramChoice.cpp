@@ -129,7 +129,7 @@ ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options) {
                                                : choosePluginProgram(plugin, options.program, options.settings);
     for (const std::string& p : options.parameters) {
         applyParameter(plugin, p);
-        choice.overrides.push_back(p);
+        choice.overrides.push_back("param " + p);
     }
     return choice;
 }
