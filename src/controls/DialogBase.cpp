@@ -2,6 +2,8 @@
 
 #include "platform/Image.h"
 
+#include <utility>
+
 namespace qo {
 
 namespace {
@@ -31,7 +33,7 @@ DialogBase::DialogBase(WindowSystem& system, Window* owner, int resourceId)
 
 DialogBase::~DialogBase()
 {
-    close(0);
+    abandon();
     editWindow_.reset();
     window_.reset();
 }
@@ -92,6 +94,27 @@ std::int32_t DialogBase::runModal(const void* initData)
     return result_;
 }
 
+bool DialogBase::open(const void* initData, std::function<void(std::int32_t)> done)
+{
+    if (open_)
+        return false;
+    open_ = true;
+    modal_ = true;
+    initData_ = initData;
+    result_ = 0;
+    if (!create()) {
+        open_ = modal_ = false;
+        return false;
+    }
+    done_ = std::move(done);
+    onInit(initData_);
+    if (open_) {
+        window_->show(true);
+        system_.beginModal(*window_);
+    }
+    return true;
+}
+
 Window* DialogBase::openModeless(const void* initData)
 {
     if (open_)
@@ -123,6 +146,18 @@ void DialogBase::close(std::int32_t result)
     }
     open_ = false;
     modal_ = false;
+    // The window stays until the next open or the object goes, never deleted under a handler.
+    if (auto done = std::exchange(done_, nullptr)) {
+        if (window_)
+            window_->show(false);
+        done(result);
+    }
+}
+
+void DialogBase::abandon()
+{
+    done_ = nullptr;
+    close(0);
 }
 
 std::int32_t DialogBase::dispatch(Window& window, const Message& m)

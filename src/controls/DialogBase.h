@@ -1,5 +1,6 @@
 // A dialog on the window layer: a bordered popup window made from one of the module's dialog
-// templates, bound to an object that runs it modally or modelessly. The dialog procedure turns
+// templates, bound to an object that runs it modally (from the caller's pump or in a loop of its
+// own) or modelessly. The dialog procedure turns
 // the commands OK and Cancel into onAccept/onReject and a close; everything else goes to the
 // derived handleMessage().
 #pragma once
@@ -8,6 +9,7 @@
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,10 @@ public:
     virtual std::int32_t handleMessage(Window& dialog, const Message& message) = 0;
     // Null when already open or when there is no such template.
     virtual Window* openModeless(const void* initData);
+    // Opens the dialog modally and returns at once; the caller's pump runs it, and `done` gets
+    // 1 when it was accepted or 0 when cancelled as it closes. False, calling nothing, when
+    // already open or without a template. A dialog deleted while open answers nobody.
+    bool open(const void* initData, std::function<void(std::int32_t)> done);
     // 1 when accepted, 0 when cancelled (or already open, or without a template).
     virtual std::int32_t runModal(const void* initData);
     virtual void onInit(const void* initData) = 0;
@@ -55,6 +61,8 @@ public:
 
 protected:
     void close(std::int32_t result);
+    // Closes with 0 as close() does, without answering: for destructors.
+    void abandon();
     WindowSystem& system() const { return system_; }
 
 private:
@@ -68,6 +76,7 @@ private:
     bool open_ = false;
     int idleCount_ = 0;
     std::int32_t result_ = 0;
+    std::function<void(std::int32_t)> done_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<EditBox> edit_;
     std::unique_ptr<Window> editWindow_;

@@ -65,7 +65,7 @@ ValueEntryDialog::ValueEntryDialog(WindowSystem& system, Window* owner, Window* 
 
 ValueEntryDialog::~ValueEntryDialog()
 {
-    close(0); // while this part still exists to read the value
+    abandon(); // while this part still exists to read the value
 }
 
 void ValueEntryDialog::onInit(const void* initData)

@@ -380,19 +380,30 @@ void EditorWindow::padChanged(const ShapeEvent& e)
 void EditorWindow::typedEntry(const NotifyHeader& header)
 {
     namespace Id = ControlId;
-    enum class Target { Input, Output, PreDelay, Decay };
-    Target target;
+    TypedTarget target;
     ValueQuestion q;
     switch (header.id) {
     case Id::InputSlider:
-    case Id::InputDisplay: target = Target::Input; q.value = float(workingRecord_.inputLevel); q.units = "dB"; break;
+    case Id::InputDisplay:
+        target = TypedTarget::Input;
+        q.value = float(workingRecord_.inputLevel);
+        q.units = "dB";
+        break;
     case Id::OutputSlider:
-    case Id::OutputDisplay: target = Target::Output; q.value = float(workingRecord_.outputLevel); q.units = "dB"; break;
+    case Id::OutputDisplay:
+        target = TypedTarget::Output;
+        q.value = float(workingRecord_.outputLevel);
+        q.units = "dB";
+        break;
     case Id::PreDelayUpButton:
     case Id::PreDelayDownButton:
-    case Id::PreDelayDisplay: target = Target::PreDelay; q.value = float(shownPreDelay()); q.units = "ms"; break;
+    case Id::PreDelayDisplay:
+        target = TypedTarget::PreDelay;
+        q.value = float(shownPreDelay());
+        q.units = "ms";
+        break;
     case Id::DecayLine:
-        target = Target::Decay;
+        target = TypedTarget::Decay;
         q.value = float(workingRecord_.decayTime) * 0.1f;
         q.units = "secs";
         break;
@@ -400,14 +411,18 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
     }
     q.screen = system().cursorPos();
     q.focusReturn = header.from;
-    const std::optional<float> answer = askValue(q);
-    if (!answer || std::isnan(*answer))
-        return;
-    const float v = *answer;
+    askValue(q, [this, target](std::optional<float> typed) {
+        if (typed && !std::isnan(*typed))
+            typedAnswer(target, *typed);
+    });
+}
+
+void EditorWindow::typedAnswer(TypedTarget target, float v)
+{
     switch (target) {
-    case Target::Input:
-    case Target::Output: {
-        const int index = target == Target::Input ? kInputLevelParameter : kOutputLevelParameter;
+    case TypedTarget::Input:
+    case TypedTarget::Output: {
+        const int index = target == TypedTarget::Input ? kInputLevelParameter : kOutputLevelParameter;
         beginEdit(index);
         std::int32_t& level = recordValue(workingRecord_, index);
         level = truncatedInto(v, kMinLevel, kMaxLevel);
@@ -416,7 +431,7 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
         (index == kInputLevelParameter ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
         return;
     }
-    case Target::PreDelay: {
+    case TypedTarget::PreDelay: {
         beginEdit(kPreDelayOffsetParameter);
         const std::int64_t room = roomPreDelay(workingRecord_);
         workingRecord_.preDelayOffset = std::int32_t(truncatedInto(v, 0, kMaxPreDelay) - room);
@@ -424,7 +439,7 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
         apply(kPreDelayOffsetParameter);
         return;
     }
-    case Target::Decay:
+    case TypedTarget::Decay:
         beginEdit(kDecayTimeParameter);
         workingRecord_.decayTime = truncatedInto(v * 10.0f + 0.4999f, kMinDecay, kMaxDecay);
         apply(kDecayTimeParameter);
@@ -433,38 +448,52 @@ void EditorWindow::typedEntry(const NotifyHeader& header)
     }
 }
 
-// The value-entry dialog at the pointer, unless the owner asks in its own way.
-std::optional<float> EditorWindow::askValue(const ValueQuestion& q)
+// The value-entry dialog at the pointer, unless the owner asks in its own way. A box already
+// open keeps its question; the new one goes unasked.
+void EditorWindow::askValue(const ValueQuestion& q, ValueAnswer answer)
 {
-    if (services_.askValue)
-        return services_.askValue(q);
-    ValueEntryRequest request;
-    request.value = q.value;
-    std::snprintf(request.units, sizeof request.units, "%s", q.units);
-    request.screenX = q.screen.x;
-    request.screenY = q.screen.y;
-    ValueEntryDialog dialog(system(), nullptr, q.focusReturn);
-    if (dialog.runModal(&request) != 1)
-        return std::nullopt;
-    return dialog.value();
+    if (services_.askValue) {
+        services_.askValue(q, std::move(answer));
+        return;
+    }
+    if (entryDialog_ && entryDialog_->isOpen())
+        return;
+    entryRequest_ = {};
+    entryRequest_.value = q.value;
+    std::snprintf(entryRequest_.units, sizeof entryRequest_.units, "%s", q.units);
+    entryRequest_.screenX = q.screen.x;
+    entryRequest_.screenY = q.screen.y;
+    entryDialog_ = std::make_unique<ValueEntryDialog>(system(), nullptr, q.focusReturn);
+    ValueEntryDialog* dialog = entryDialog_.get();
+    entryDialog_->open(&entryRequest_, [dialog, answer = std::move(answer)](std::int32_t accepted) {
+        answer(accepted == 1 ? std::optional<float>(dialog->value()) : std::nullopt);
+    });
 }
 
 void EditorWindow::contextClick(const NotifyHeader& header)
 {
     const Point at = system().cursorPos();
     if (header.id == ControlId::InputMeter || header.id == ControlId::OutputMeter) {
-        const int choice = system().trackPopupMenu(*peakMenu_, *window(), at);
-        for (QoMeter* meter : {c_.inputMeter.get(), c_.outputMeter.get()}) {
-            if (choice == MenuId::ResetPeakHold)
-                meter->resetPeaks();
-            else if (choice == MenuId::ActivatePeakHold || choice == MenuId::DeactivatePeakHold)
-                meter->setPeakHold(choice == MenuId::ActivatePeakHold);
-        }
+        system().popupMenu(*peakMenu_, *window(), at, [this](int choice) { peakMenuChoice(choice); });
         return;
     }
-    if (system().trackPopupMenu(*contextMenu_, *window(), at) == MenuId::WhatsThis) {
-        HelpInfo info{true, header.id, header.from};
+    const int id = header.id;
+    Window* from = header.from;
+    system().popupMenu(*contextMenu_, *window(), at, [this, id, from](int choice) {
+        if (choice != MenuId::WhatsThis)
+            return;
+        HelpInfo info{true, id, from};
         showHelp(&info);
+    });
+}
+
+void EditorWindow::peakMenuChoice(int choice)
+{
+    for (QoMeter* meter : {c_.inputMeter.get(), c_.outputMeter.get()}) {
+        if (choice == MenuId::ResetPeakHold)
+            meter->resetPeaks();
+        else if (choice == MenuId::ActivatePeakHold || choice == MenuId::DeactivatePeakHold)
+            meter->setPeakHold(choice == MenuId::ActivatePeakHold);
     }
 }
 
@@ -488,7 +517,12 @@ void EditorWindow::programMenuClick()
     const bool grayed = SharedSettings::hostVersion.load() < kFirstChunkHostVersion;
     const bool checked = SharedSettings::oldPresetHandling.load() == 1;
     programMenu_->modify(MenuId::OldPresetHandling, "&Use Old Preset Handling (global)", grayed, checked);
-    const int choice = system().trackPopupMenu(*programMenu_, *window(), system().cursorPos());
+    system().popupMenu(*programMenu_, *window(), system().cursorPos(),
+                       [this](int choice) { programMenuChoice(choice); });
+}
+
+void EditorWindow::programMenuChoice(int choice)
+{
     if (choice == MenuId::OldPresetHandling) {
         if (access_)
             access_->toggleOldPresetHandling();

@@ -187,6 +187,7 @@ EditorWindow::~EditorWindow()
 {
     if (window())
         window()->show(false);
+    entryDialog_.reset(); // while the control its focus returns to is alive
     peakMenu_.reset();
     contextMenu_.reset();
     programMenu_.reset();

@@ -13,6 +13,7 @@
 #include "controls/QoMeter.h"
 #include "controls/QoShapePad.h"
 #include "controls/QoSlider.h"
+#include "controls/ValueEntryDialog.h"
 #include "editor/ValueEntry.h"
 #include "effect/EditorAccess.h"
 #include "effect/EditorBridge.h"
@@ -108,10 +109,14 @@ private:
     void stepSizeLine(const StepEvent& e);
     void dialChanged(float value);
     void padChanged(const ShapeEvent& e);
+    enum class TypedTarget { Input, Output, PreDelay, Decay };
     void typedEntry(const NotifyHeader& header);
-    std::optional<float> askValue(const ValueQuestion& question);
+    void typedAnswer(TypedTarget target, float typed);
+    void askValue(const ValueQuestion& question, ValueAnswer answer);
     void contextClick(const NotifyHeader& header);
+    void peakMenuChoice(int choice);
     void programMenuClick();
+    void programMenuChoice(int choice);
     void timerTick();
     void showLevels();
     void showPreDelay();
@@ -128,6 +133,8 @@ private:
     char numberText_[8] = {};
     ProgramRecord compareRecord_{};
     std::unique_ptr<HelpFile> help_;
+    std::unique_ptr<ValueEntryDialog> entryDialog_; // kept after closing, never deleted under its handler
+    ValueEntryRequest entryRequest_;
     std::unique_ptr<BitmapSet> bitmaps_;
     Controls c_;
     const Image* panel_ = nullptr;

@@ -1,6 +1,7 @@
 // How the editor asks the user to type a value: a one-line box at a screen point showing the
-// current value and its units. The answer is the typed number, or nothing when the user
-// cancelled. By default the editor runs the value-entry dialog; an owner may answer otherwise.
+// current value and its units. The answer, given once the user has closed the box (from a later
+// pump, the host running meanwhile), is the typed number, or nothing when the user cancelled.
+// By default the editor runs the value-entry dialog; an owner may answer otherwise.
 #pragma once
 
 #include "platform/Geometry.h"
@@ -18,6 +19,7 @@ struct ValueQuestion {
     Window* focusReturn = nullptr; // the control that gets the keyboard focus back
 };
 
-using AskValue = std::function<std::optional<float>(const ValueQuestion& question)>;
+using ValueAnswer = std::function<void(std::optional<float> typed)>;
+using AskValue = std::function<void(const ValueQuestion& question, ValueAnswer answer)>;
 
 } // namespace qo

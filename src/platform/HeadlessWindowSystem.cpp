@@ -192,32 +192,47 @@ void HeadlessWindowSystem::showWarning(Window*, const char* text, const char* ca
     warnings_.push_back({text, caption});
 }
 
-int HeadlessWindowSystem::trackPopupMenu(const Menu& menu, Window&, Point)
+void HeadlessWindowSystem::popupMenu(const Menu& menu, Window&, Point, std::function<void(int)> chosen)
 {
     menusShown_.push_back(menu);
-    if (menuAnswers_.empty())
-        return 0;
-    int id = menuAnswers_.front();
-    menuAnswers_.pop_front();
-    return id;
+    int id = 0;
+    if (!menuAnswers_.empty()) {
+        id = menuAnswers_.front();
+        menuAnswers_.pop_front();
+    }
+    chosen(id);
 }
 
-void HeadlessWindowSystem::runModal(Window& window)
+void HeadlessWindowSystem::runModalScript(Window& window)
 {
     ++modalRuns_;
-    modal_.push_back(&window);
     if (!modalScripts_.empty()) {
         auto script = std::move(modalScripts_.front());
         modalScripts_.pop_front();
         script(window);
     }
+}
+
+void HeadlessWindowSystem::beginModal(Window& window)
+{
+    modal_.push_back({&window, false});
+    runModalScript(window);
+}
+
+void HeadlessWindowSystem::runModal(Window& window)
+{
+    modal_.push_back({&window, true});
+    runModalScript(window);
     modal_.pop_back();
 }
 
 void HeadlessWindowSystem::endModal(Window& window)
 {
-    if (!modal_.empty() && modal_.back() == &window)
+    if (!modal_.empty() && modal_.back().window == &window)
         ++modalEnds_;
+    modal_.erase(std::remove_if(modal_.begin(), modal_.end(),
+                                [&](const Modal& m) { return m.window == &window && !m.looping; }),
+                 modal_.end());
 }
 
 std::int32_t HeadlessWindowSystem::deliver(Window& window, const Message& message)
@@ -290,7 +305,11 @@ void HeadlessWindowSystem::forget(HeadlessWindow* window)
         focus_ = nullptr;
     if (capture_ == window)
         capture_ = nullptr;
-    std::replace(modal_.begin(), modal_.end(), static_cast<Window*>(window), static_cast<Window*>(nullptr));
+    modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [&](const Modal& m) { return m.window == window && !m.looping; }),
+                 modal_.end());
+    for (Modal& m : modal_)
+        if (m.window == window)
+            m.window = nullptr;
 }
 
 } // namespace qo

@@ -1,5 +1,5 @@
 // A popup menu as a plain model: string items with ids, separators, column breaks, grey and
-// check states. A window system shows it with WindowSystem::trackPopupMenu.
+// check states. A window system shows it with WindowSystem::popupMenu.
 #pragma once
 
 #include <string>

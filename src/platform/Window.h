@@ -24,7 +24,8 @@
 //   - implements send() by calling the handler at once (commands and notifications from a
 //     child arrive at the parent this way);
 //   - after a KeyDown of a printable key, delivers Char with the character;
-//   - runs modal loops for popups and dialogs (runModal, endModal).
+//   - routes input to modal windows (beginModal, endModal) and runs modal loops (runModal);
+//   - runs popup menus and help topics from its pump, answering through callbacks.
 // Controls never call a native API; a new binding touches no control.
 #pragma once
 
@@ -32,6 +33,7 @@
 #include "platform/WindowEvents.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,14 +146,20 @@ public:
 
     // A modal warning box.
     virtual void showWarning(Window* owner, const char* text, const char* caption) = 0;
-    // Runs `menu` as a popup at `screen` and answers the chosen id, 0 when dismissed.
-    virtual int trackPopupMenu(const Menu& menu, Window& owner, Point screen) = 0;
+    // Opens `menu` as a popup at `screen` and returns at once: the pump runs it, and once it has
+    // closed, `chosen` gets the chosen id (0 when dismissed) from the pump. Deleting `owner`
+    // first closes it without an answer.
+    virtual void popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen) = 0;
+    // Shows a help topic and returns at once; the topic closes by itself on a click or Escape,
+    // on Quit, or when the request's window goes.
     virtual void showHelp(const HelpRequest& request) = 0;
 
-    // A modal loop: runModal() dispatches input, timers and paints until endModal() is called
-    // for the same window or the window is destroyed. Meanwhile input meant for other windows
-    // does not reach them: a press outside `window` sends it Activate (inactive) instead, and
-    // keys go to `window` or its focused descendant.
+    // Modal input: from beginModal() until endModal() for the same window or the window's
+    // destruction, input meant for other windows does not reach them: a press outside `window`
+    // sends it Activate (inactive) instead, and keys go to `window` or its focused descendant.
+    // beginModal() returns at once and the caller's pump carries on; runModal() also dispatches
+    // input, timers and paints itself until the modal input ends.
+    virtual void beginModal(Window& window) = 0;
     virtual void runModal(Window& window) = 0;
     virtual void endModal(Window& window) = 0;
 

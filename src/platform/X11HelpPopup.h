@@ -1,5 +1,5 @@
 // A help topic in a small popup: its first line as a bold title, the rest word-wrapped below.
-// A click anywhere or Escape closes it (the popup runs modally).
+// A click anywhere or Escape closes it (the popup is modal, run from the pump).
 #pragma once
 
 #include "platform/PopupText.h"

@@ -84,6 +84,7 @@ X11WindowSystem::~X11WindowSystem()
 {
     {
         X11ErrorTrap trap(display_);
+        std::vector<Popup>().swap(popups_); // unanswered: their owners are going too
         // Windows the caller still holds become inert shells.
         for (X11Window* w : std::vector<X11Window*>(windows_))
             if (X11Window* live = find(w->serial_); live && live->alive_ && !live->foreign_) {
@@ -201,6 +202,20 @@ void X11WindowSystem::forget(X11Window* window)
     }
     if (lastPress_.serial == serial)
         lastPress_.serial = 0;
+    const auto unlooped = [&](const ModalLoop& l) { return l.serial == serial && !l.looping; };
+    if (std::any_of(modal_.begin(), modal_.end(), unlooped)) {
+        modal_.erase(std::remove_if(modal_.begin(), modal_.end(), unlooped), modal_.end());
+        applyGrabs();
+    }
+    // Popups of this window go with it, unanswered; their windows are deleted after the loop.
+    std::vector<Popup> orphans;
+    for (auto it = popups_.begin(); it != popups_.end();)
+        if (it->owner == serial) {
+            orphans.push_back(std::move(*it));
+            it = popups_.erase(it);
+        } else {
+            ++it;
+        }
 }
 
 // The native window of `top` and of everything below it is gone: each handler gets Destroy,
@@ -250,6 +265,7 @@ void X11WindowSystem::pumpOnce()
     fireTimers();
     drain();
     fireTimers();
+    closeEndedPopups();
     paintInvalid();
     XFlush(display_);
 }
@@ -687,25 +703,39 @@ int X11WindowSystem::menuItemHeight() const { return X11PopupMenu::kItemHeight; 
 
 // ---- modal loops and the popups of the system ----
 
-void X11WindowSystem::runModal(Window& window)
+bool X11WindowSystem::modalActive(std::uint64_t serial) const
+{
+    const X11Window* w = find(serial);
+    return w && w->alive_ &&
+           std::any_of(modal_.begin(), modal_.end(), [&](const ModalLoop& l) { return l.serial == serial && !l.ended; });
+}
+
+void X11WindowSystem::beginModal(Window& window)
 {
     X11ErrorTrap trap(display_);
     X11Window& m = x11(window);
     const std::uint64_t serial = m.serial_;
-    modal_.push_back({serial, m.popup_, false});
+    modal_.push_back({serial, m.popup_, false, false});
     applyGrabs();
     m.dispatch(Message::activate(true));
-    auto running = [&] {
-        X11Window* w = find(serial);
-        auto it = std::find_if(modal_.begin(), modal_.end(), [&](const ModalLoop& l) { return l.serial == serial; });
-        return w && w->alive_ && it != modal_.end() && !it->ended;
-    };
-    XSync(display_, False);
-    pumpOnce();
-    if (modalHook_ && running())
-        if (X11Window* w = find(serial))
+    // The hook acts once the window is on the screen, painted and (framed) focused.
+    if (modalHook_ && modalActive(serial)) {
+        XSync(display_, False);
+        pumpOnce();
+        if (X11Window* w = find(serial); w && modalActive(serial))
             modalHook_(*w);
-    while (running()) {
+    }
+}
+
+void X11WindowSystem::runModal(Window& window)
+{
+    X11ErrorTrap trap(display_);
+    const std::uint64_t serial = x11(window).serial_;
+    beginModal(window);
+    for (ModalLoop& l : modal_)
+        if (l.serial == serial)
+            l.looping = true;
+    while (modalActive(serial)) {
         waitForEvents(50);
         pumpOnce();
     }
@@ -716,9 +746,70 @@ void X11WindowSystem::runModal(Window& window)
 
 void X11WindowSystem::endModal(Window& window)
 {
-    for (ModalLoop& l : modal_)
-        if (l.serial == x11(window).serial_)
-            l.ended = true;
+    const std::uint64_t serial = x11(window).serial_;
+    bool released = false;
+    for (auto it = modal_.begin(); it != modal_.end();)
+        if (it->serial != serial) {
+            ++it;
+        } else if (it->looping) {
+            (it++)->ended = true;
+        } else {
+            it = modal_.erase(it);
+            released = true;
+        }
+    if (released) {
+        X11ErrorTrap trap(display_);
+        applyGrabs();
+    }
+}
+
+void X11WindowSystem::openPopup(Popup popup, Rect screenRect, const char* text)
+{
+    WindowSpec want;
+    want.rect = screenRect;
+    want.text = text;
+    want.handler = popup.handler;
+    want.popup = true;
+    popup.window = createWindow(want);
+    if (!popup.window) {
+        if (popup.closed)
+            popup.closed();
+        return;
+    }
+    Window& window = *popup.window;
+    popups_.push_back(std::move(popup));
+    beginModal(window);
+}
+
+// Popups whose modal input ended are deleted and answer, outside any handler of theirs; an
+// answer may open the next popup.
+void X11WindowSystem::closeEndedPopups()
+{
+    std::vector<Popup> ended;
+    for (auto it = popups_.begin(); it != popups_.end();)
+        if (!modalActive(x11(*it->window).serial_)) {
+            ended.push_back(std::move(*it));
+            it = popups_.erase(it);
+        } else {
+            ++it;
+        }
+    for (Popup& p : ended) {
+        p.window.reset();
+        if (p.closed)
+            p.closed();
+    }
+}
+
+void X11WindowSystem::closeHelp()
+{
+    std::vector<Popup> help;
+    for (auto it = popups_.begin(); it != popups_.end();)
+        if (it->help) {
+            help.push_back(std::move(*it));
+            it = popups_.erase(it);
+        } else {
+            ++it;
+        }
 }
 
 unsigned long X11WindowSystem::topLevelOf(Window* window) const
@@ -784,29 +875,33 @@ void X11WindowSystem::showWarning(Window* owner, const char* text, const char* c
         setFocus(f);
 }
 
-int X11WindowSystem::trackPopupMenu(const Menu& menu, Window&, Point screen)
+void X11WindowSystem::popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen)
 {
     X11ErrorTrap trap(display_);
-    if (menu.itemCount() == 0)
-        return 0;
-    X11PopupMenu popup(menu);
+    if (menu.itemCount() == 0) {
+        chosen(0);
+        return;
+    }
+    auto handler = std::make_shared<X11PopupMenu>(menu);
+    X11PopupMenu& popup = *handler;
     Size size = popup.size();
     Size s = screenSize();
     // Open beside the point, on the side where the menu fits.
     int x = screen.x + size.width <= s.width ? screen.x : screen.x - size.width;
     int y = screen.y + size.height <= s.height ? screen.y : screen.y - size.height;
-    runPopup(popup, placeInScreen({x, y, size.width, size.height}), "menu", true, 0);
-    return popup.result();
+    openPopup({handler, handler.get(), nullptr, x11(owner).serial_, false,
+               [&popup, chosen = std::move(chosen)] { chosen(popup.result()); }},
+              placeInScreen({x, y, size.width, size.height}), "menu");
 }
 
 void X11WindowSystem::showHelp(const HelpRequest& request)
 {
     X11ErrorTrap trap(display_);
-    // A shown topic closes before showHelp returns, so there is nothing left for Quit to close.
+    closeHelp(); // one topic at a time
     if (request.command == HelpRequest::Command::Quit || request.topic.empty())
         return;
-    X11HelpPopup popup(request.topic);
-    Size size = popup.size();
+    auto handler = std::make_shared<X11HelpPopup>(request.topic);
+    Size size = handler->size();
     Rect r{};
     if (request.command == HelpRequest::Command::Popup || !request.window) {
         Point p = cursorPos();
@@ -817,7 +912,8 @@ void X11WindowSystem::showHelp(const HelpRequest& request)
         r = {origin.x + (owner.width - size.width) / 2, origin.y + (owner.height - size.height) / 2, size.width,
              size.height};
     }
-    runPopup(popup, placeInScreen(r), "help", true, 0);
+    const std::uint64_t owner = request.window ? x11(*request.window).serial_ : 0;
+    openPopup({handler, handler.get(), nullptr, owner, true, {}}, placeInScreen(r), "help");
 }
 
 } // namespace qo

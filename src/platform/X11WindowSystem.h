@@ -6,8 +6,8 @@
 // (or, without a parent, a top-level or popup window), so focus, sibling order, pointer grabs
 // and exposure map one to one. Nothing happens between calls: pump() drains the pending events
 // without blocking, fires the timers that are due on a monotonic clock and repaints what was
-// invalidated; modal loops (popup menus, dialogs, warning and help boxes) pump by themselves
-// until they end. Deleting the system deletes nothing the caller owns: windows still alive lose
+// invalidated, and runs the popup menus and help topics that are open; only modal loops
+// (runModal and the warning box) pump by themselves until they end. Deleting the system deletes nothing the caller owns: windows still alive lose
 // their native windows (their handlers get Destroy) and stay as inert shells that may still be
 // deleted, but answer nothing else; the cursors and graphics contexts are freed and closing the
 // connection takes every remaining X resource of ours with it.
@@ -49,8 +49,9 @@ public:
     void pump();
     // Waits up to maxMs for an event or a due timer; true when pump() has something to do.
     bool waitForEvents(unsigned maxMs);
-    // Called once per modal loop, after its window was shown and painted and its grabs taken:
-    // lets a tool or a test act as the user (or take a picture) while the loop runs.
+    // Called once per modal window (popup menus, help topics and dialogs included), after it
+    // was shown and painted and its grabs taken: lets a tool or a test act as the user (or take
+    // a picture) while it is open.
     void setModalHook(std::function<void(Window& modal)> hook) { modalHook_ = std::move(hook); }
 
     _XDisplay* display() const { return display_; }
@@ -74,8 +75,9 @@ public:
     Size screenSize() const override;
     int menuItemHeight() const override;
     void showWarning(Window* owner, const char* text, const char* caption) override;
-    int trackPopupMenu(const Menu& menu, Window& owner, Point screen) override;
+    void popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen) override;
     void showHelp(const HelpRequest& request) override;
+    void beginModal(Window& window) override;
     void runModal(Window& window) override;
     void endModal(Window& window) override;
 
@@ -90,7 +92,18 @@ private:
     struct ModalLoop {
         std::uint64_t serial;
         bool popup;
+        bool looping; // runModal() runs for it, and removes it once ended
         bool ended;
+    };
+    // A popup menu or help topic the pump runs: closed (its window deleted, `closed` called)
+    // by the pump once its modal input ended.
+    struct Popup {
+        std::shared_ptr<void> handlerStore; // the handler's own type deletes it
+        WindowHandler* handler;
+        std::unique_ptr<Window> window;
+        std::uint64_t owner; // serial; the popup goes, unanswered, with this window
+        bool help;
+        std::function<void()> closed;
     };
     struct Press {
         std::uint64_t serial = 0; // 0: none to pair with
@@ -122,6 +135,10 @@ private:
     unsigned long topLevelOf(Window* window) const;
     Rect placeInScreen(Rect rect) const;
     void runPopup(WindowHandler& handler, Rect screenRect, const char* text, bool popup, unsigned long transientFor);
+    void openPopup(Popup popup, Rect screenRect, const char* text);
+    void closeEndedPopups();
+    void closeHelp();
+    bool modalActive(std::uint64_t serial) const;
 
     _XDisplay* display_;
     int screen_;
@@ -145,6 +162,7 @@ private:
     Rect clip_;
     Press lastPress_;
     std::vector<ModalLoop> modal_;
+    std::vector<Popup> popups_;
     std::function<void(Window&)> modalHook_;
 };
 

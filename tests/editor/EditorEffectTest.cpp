@@ -35,7 +35,7 @@ protected:
         ASSERT_NE(effect, nullptr);
         EditorServices services;
         services.bitmaps = editorTestBitmap;
-        services.askValue = [this](const ValueQuestion&) { return answer; };
+        services.askValue = [this](const ValueQuestion&, ValueAnswer reply) { reply(answer); };
         editor = std::make_unique<EditorWindow>(*this->host, effect.get(), services);
     }
     void TearDown() override

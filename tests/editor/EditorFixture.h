@@ -73,9 +73,9 @@ protected:
         EditorServices services;
         services.bitmaps = editorTestBitmap;
         if (scriptedAnswers)
-            services.askValue = [this](const ValueQuestion& q) {
+            services.askValue = [this](const ValueQuestion& q, ValueAnswer reply) {
                 questions.push_back(q);
-                return answer;
+                reply(answer);
             };
         services.windowGone = [this] { ++gone; };
         editor = std::make_unique<EditorWindow>(*host, &access, services);

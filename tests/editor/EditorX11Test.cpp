@@ -9,6 +9,8 @@
 #include "resources/ModuleResources.h"
 
 #include "platform/XTestHost.h"
+
+#include <string>
 #undef CursorShape
 
 namespace qo::test {
@@ -61,6 +63,35 @@ protected:
         ADD_FAILURE() << "no control " << id;
         return {};
     }
+    // Whether a popup (a menu, the value box) is on the screen: an unframed top-level window.
+    bool popupShown()
+    {
+        Display* d = host_->display();
+        ::Window rootReturn, parent, *list = nullptr;
+        unsigned count = 0;
+        XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &list, &count);
+        bool found = false;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, list[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                found = true;
+        }
+        if (list)
+            XFree(list);
+        return found;
+    }
+    // The host's own window: it is repainted from Expose events while the editor is open.
+    bool hostWindowExposed(::Window w)
+    {
+        XClearArea(host_->display(), w, 0, 0, 0, 0, True);
+        host_->sync();
+        XEvent e;
+        bool exposed = false;
+        while (XCheckTypedWindowEvent(host_->display(), w, Expose, &e))
+            exposed = true;
+        return exposed;
+    }
+
     void clickAt(Point screen)
     {
         host_->clickAt(screen, [this] { settle(); });
@@ -120,6 +151,65 @@ TEST_F(EditorX11Test, DoubleClickOpensTheValueEntryBoxForTyping)
     EXPECT_EQ(editor_->controls().decayLine->text(), "Decay Time: 3.3 secs");
     ASSERT_FALSE(access_.calls.empty());
     EXPECT_EQ(access_.calls.back().index, 3);
+}
+
+// Menus and the value box run from the host's idle: each idle returns while they are open, the
+// host's thread goes on serving its own window, and the choice arrives when it is made.
+TEST_F(EditorX11Test, IdleReturnsWhileAMenuOrTheValueBoxIsOpen)
+{
+    Display* d = host_->display();
+    ::Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 700, 500, 100, 80, 0, 0, 0x404040);
+    XSelectInput(d, other, ExposureMask);
+    XMapWindow(d, other);
+    host_->sync();
+    auto idleWhileOpen = [&](const char* popup) {
+        for (int i = 0; i < 5; ++i) {
+            now_ += 40;
+            system_->pump();
+            EXPECT_TRUE(popupShown()) << popup << " idle " << i;
+            EXPECT_TRUE(hostWindowExposed(other)) << popup << " idle " << i;
+        }
+    };
+
+    // The program menu from the name strip: the third program, by keys.
+    host_->moveTo(host_->toScreen({100, 235}));
+    settle();
+    host_->click(1);
+    settle();
+    idleWhileOpen("menu");
+    EXPECT_EQ(editor_->factoryIndex(), 0);
+    host_->tap(XK_Down);
+    host_->tap(XK_Down);
+    host_->tap(XK_Down);
+    host_->tap(XK_Return);
+    settle();
+    EXPECT_FALSE(popupShown());
+    EXPECT_EQ(editor_->factoryIndex(), 2);
+    EXPECT_STREQ(editor_->workingRecord().name, kFactoryPrograms[2].name);
+
+    // The peak menu from a meter, dismissed by Escape.
+    host_->moveTo(screenOf(Id::InputMeter, {20, 5}));
+    settle();
+    host_->click(3);
+    settle();
+    idleWhileOpen("menu");
+    host_->tap(XK_Escape);
+    settle();
+    EXPECT_FALSE(popupShown());
+
+    // The value box on the decay line: typed while the host idles on.
+    now_ += 1000;
+    host_->moveTo(screenOf(Id::DecayLine, {20, 7}));
+    settle();
+    host_->click(1);
+    host_->click(1);
+    settle();
+    idleWhileOpen("value box");
+    for (KeySym k : {XK_4, XK_period, XK_2, XK_Return})
+        host_->tap(k);
+    settle();
+    EXPECT_EQ(editor_->workingRecord().decayTime, 42);
+    XDestroyWindow(d, other);
 }
 
 TEST_F(EditorX11Test, MeterTimerRunsFromThePumpedClock)

@@ -91,6 +91,17 @@ protected:
 
     void settle() { host_->settle(*system_); }
 
+    // Opens a popup menu and pumps until it answers (the modal hook acts as the user); -1 when
+    // it did not answer within a few pumps.
+    int track(const Menu& menu, Window& owner, Point at)
+    {
+        int answer = -1;
+        system_->popupMenu(menu, owner, at, [&](int id) { answer = id; });
+        for (int i = 0; i < 10 && answer == -1; ++i)
+            settle();
+        return answer;
+    }
+
     std::unique_ptr<test::XTestHost> host_;
     std::uint32_t now_ = 1000;
     std::unique_ptr<X11WindowSystem> system_;
@@ -427,7 +438,7 @@ TEST_F(X11Test, PopupMenuAnswersTheChoiceOfKeysOrPointer)
             EXPECT_EQ(popup.toScreen({0, 0}), at) << c.what;
             c.user();
         });
-        EXPECT_EQ(system_->trackPopupMenu(menu, *owner, at), c.answer) << c.what;
+        EXPECT_EQ(track(menu, *owner, at), c.answer) << c.what;
     }
     EXPECT_EQ(shown, int(cases.size()));
     EXPECT_EQ(ownerHandler.count(MessageType::KeyDown), 0);
@@ -443,7 +454,7 @@ TEST_F(X11Test, PopupMenuOpenedByARightPressTakesTheDragAndRelease)
     int answer = -1;
     meter.react = [&](Window&, const Message& m) {
         if (m.type == MessageType::RightDown)
-            answer = system_->trackPopupMenu(menu, *w, system_->cursorPos());
+            system_->popupMenu(menu, *w, system_->cursorPos(), [&](int id) { answer = id; });
     };
     settle();
     const Point at{kHostOrigin.x + 110, kHostOrigin.y + 105};
@@ -471,7 +482,7 @@ TEST_F(X11Test, PopupMenuOpensOnTheSideWhereItFits)
         origin = popup.toScreen({0, 0});
         host_->tap(XK_Escape);
     });
-    system_->trackPopupMenu(menu, *owner, {screen.width - 5, screen.height - 5});
+    track(menu, *owner, {screen.width - 5, screen.height - 5});
     EXPECT_EQ(origin, (Point{screen.width - 5 - size.width, screen.height - 5 - size.height}));
 }
 
@@ -496,6 +507,7 @@ TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
     request.context = 104;
     request.topic = "Value\nTurn the dial to change the value its mode button chose: a program, the decay or the size.";
     system_->showHelp(request);
+    settle(); // the topic is open until the pump sees the key
     system_->setModalHook([&](Window& popup) {
         ++hooks;
         host_->moveTo(popup.toScreen({4, 4}));
