@@ -1,6 +1,6 @@
 // A popup menu of the window system: the handler of the popup window popupMenu() opens
-// modally, run from the pump. Items stand in columns (a column break starts a new one), separators are lines,
-// checked items carry a mark, grey items show but cannot be chosen, and "&x" underlines the
+// modally, run from the pump. Items stand in columns (a column break starts a new one),
+// separators are lines, checked items carry a mark, grey items show but cannot be chosen, and "&x" underlines the
 // mnemonic x. Mouse: moving highlights, releasing a button on an item chooses it, a press
 // outside dismisses. Keys: arrows, Home and End move, Enter chooses, Escape dismisses, a
 // mnemonic chooses its item (or, shared by several, steps through them).
