@@ -22,54 +22,6 @@
 
 namespace kernel {
 
-void onePole(OnePoleState& r, const float* src, float* dst, int n) {
-  const double c0 = r.c0, c1 = r.c1;
-  double y1 = r.y1;
-  for (int i = 0; i < n; ++i) {
-    const double y = c0 * src[i] + c1 * y1;
-    dst[i] = static_cast<float>(y);
-    y1 = y;
-  }
-  r.y1 = flushTiny(y1);
-}
-
-namespace {
-
-struct Section {
-  double b0, b1, b2, a1, a2;
-  double& x1;
-  double& x2;
-  double& y1;
-  double& y2;
-};
-
-// The feedback terms are added: the stored a1, a2 carry the sign that makes this form right.
-void runSection(Section s, float* buffer, int n) {
-  const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
-  double x1 = s.x1, x2 = s.x2, y1 = s.y1, y2 = s.y2;
-  for (int i = 0; i < n; ++i) {
-    const double x = buffer[i];
-    const double y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    buffer[i] = static_cast<float>(y);
-  }
-  s.x1 = x1;
-  s.x2 = x2;
-  s.y1 = y1;
-  s.y2 = y2;
-}
-
-}  // namespace
-
-void biquadPair(BiquadPairState& r, float* buffer, int n) {
-  runSection({r.b0A, r.b1A, r.b2A, r.a1A, r.a2A, r.x1A, r.x2A, r.y1A, r.y2A}, buffer, n);
-  runSection({r.b0B, r.b1B, r.b2B, r.a1B, r.a2B, r.x1B, r.x2B, r.y1B, r.y2B}, buffer, n);
-  r.y1B = flushTiny(r.y1B);
-}
-
 namespace {
 
 // The group sums run over chunks held in stack arrays; the recursions of both sides (three
@@ -224,12 +176,6 @@ struct AllPassLine {
 
 }  // namespace
 
-void allPass(double g, Line line, float*& pos, float* buffer, int n) {
-  AllPassLine a(g, line, pos);
-  for (int i = 0; i < n; ++i) buffer[i] = a.step(buffer[i]);
-  pos = a.finish();
-}
-
 VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2],
                            const Line lines[2], float* pos[2], float* dst, int n) {
   const double c0 = r.c0, c1 = r.c1;
@@ -361,8 +307,8 @@ INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n
   for (int j = 0; j < n; ++j) wide[j] = x[j];
 }
 
-// The DC blockers of the late outputs as two lanes (with one output the right lane idles): as
-// dcBlock computes them, sample by sample.
+// The DC blockers of the late outputs as two lanes (with one output the right lane idles),
+// v = K*y1 - (1 - K)*x, output x + v, sample by sample.
 struct DcLanes {
   Double2 c0, c1, y1;
 
@@ -446,12 +392,6 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
   }
 }
 
-// One line as a bank of one.
-CombBank single(CombDampingState& r, const Line& line, float*& pos, float*& tapR,
-                const float& gainL, const float& gainR, bool readsRight) {
-  return {&r, &line, &pos, &tapR, &gainL, &gainR, combChunk(&line, &pos, &tapR, 1, readsRight)};
-}
-
 }  // namespace
 
 int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count,
@@ -474,32 +414,6 @@ void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x
 
 void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n) {
   runCombs<kCombCount, false>(bank, false, &dc, x, left, nullptr, n);
-}
-
-void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-               float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR, true), true, nullptr, x, left, right, n);
-}
-
-void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-                 float gainL, float gainR, float* left, float* right, int n) {
-  runCombs<1, true>(single(r, line, pos, tapR, gainL, gainR, true), false, nullptr, x, left, right, n);
-}
-
-void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-                   float gainL, float* left, int n) {
-  const float noGain = 0.0f;
-  runCombs<1, false>(single(r, line, pos, tapR, gainL, noGain, false), false, nullptr, x, left, nullptr,
-                     n);
-}
-
-void dcBlock(OnePoleState& r, float* buffer, int n) {
-  DcLanes blocker{Double2{r.c0, r.c0}, Double2{r.c1, r.c1}, Double2{r.y1, r.y1}};
-  for (int i = 0; i < n; ++i) {
-    float idle = 0.0f;
-    blocker.step(buffer[i], idle);
-  }
-  r.y1 = blocker.y1[0];
 }
 
 }  // namespace kernel

@@ -16,12 +16,10 @@ struct Line {
   float* end;
 };
 
-// y = c0*x + c1*y1 from src into dst (they may be the same buffer). Flushes y1.
-void onePole(OnePoleState& r, const float* src, float* dst, int n);
-
 // One side of the early reflections: eight source runs in three groups (taps 0-2, 3-5, 6-7),
-// each group's weighted sum through its lowpass as the early group forms above, the three
-// outputs summed into out, then the equaliser's two sections over out as biquadPair does.
+// each group's weighted sum through its lowpass (y = c1*y1 + sum of gain * tap, flushing y1),
+// the three outputs summed into out, then the equaliser's two sections over out, section A over
+// the whole run before section B (y = b0*x + b1*x1 + b2*x2 + a1*y1 + a2*y2; y1B flushed).
 struct EarlySide {
   const float* runs[8];
   const float* gains;
@@ -34,14 +32,9 @@ struct EarlySide {
 void earlyTwoSides(const EarlySide& left, const EarlySide& right, int n);
 void earlyOneSide(const EarlySide& left, int n);
 
-// Section A over the whole buffer, then section B; flushes y1B only.
-void biquadPair(BiquadPairState& r, float* buffer, int n);
-
-// All-pass (z^-N - g) / (1 - g z^-N) in place; advances pos and flushes the next line sample.
-void allPass(double g, Line line, float*& pos, float* buffer, int n);
-
-// The late network's input: the one-pole from src, then the two all-passes (gains g, lines,
-// positions pos) into dst, sample by sample; each value as onePole and allPass give it.
+// The late network's input: the one-pole y = c0*x + c1*y1 from src (flushing y1), then the two
+// all-passes (z^-N - g) / (1 - g z^-N) (gains g, lines, positions pos, each advanced, the next
+// line sample flushed) into dst.
 void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
                float* pos[2], float* dst, int n);
 
@@ -64,22 +57,11 @@ int combChunk(const Line* lines, float* const* pos, float* const* tapR, int coun
               bool readsRight);
 
 // kCombCount lines side by side, each line's outputs added in line order, then the outputs
-// through their DC blockers (dcBlock's filter). With two outputs the first line replaces left
-// and right; with one, every line adds to left.
+// through their DC blockers, K(1 - z^-1) / (1 - K z^-1) with c0 = 1 - K and c1 = K, unflushed.
+// With two outputs the first line replaces left and right; with one, every line adds to left.
 void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
                         float* right, int n);
 void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n);
-
-// One comb line alone. First: outputs replaced; further: accumulated.
-void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-               float gainL, float gainR, float* left, float* right, int n);
-void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-                 float gainL, float gainR, float* left, float* right, int n);
-void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-                   float gainL, float* left, int n);
-
-// High-pass K(1 - z^-1) / (1 - K z^-1) in place, with c0 = 1 - K and c1 = K. No flush.
-void dcBlock(OnePoleState& r, float* buffer, int n);
 
 inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
 

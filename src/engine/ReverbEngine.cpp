@@ -248,20 +248,12 @@ std::size_t ReverbEngine::heldBytes() const noexcept {
 
 // Record operations.
 
-int ReverbEngine::onePoleSize() { return sizeof(OnePoleState); }
-
 void ReverbEngine::setOnePole(OnePoleState& r, double c0, double c1) {
   r.c0 = c0;
   r.c1 = c1;
 }
 
 void ReverbEngine::clearOnePole(OnePoleState& r) { r.y1 = 0.0; }
-
-void ReverbEngine::runOnePole(OnePoleState& r, float* buffer, int n) {
-  kernel::onePole(r, buffer, buffer, n);
-}
-
-int ReverbEngine::biquadPairSize() { return sizeof(BiquadPairState); }
 
 void ReverbEngine::setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2],
                                  const double numB[3], const double denB[2]) {
@@ -282,16 +274,9 @@ void ReverbEngine::clearBiquadPair(BiquadPairState& r) {
   r.x1B = r.x2B = r.y1B = r.y2B = 0.0;
 }
 
-void ReverbEngine::runBiquadPair(BiquadPairState& r, float* buffer, int n) {
-  kernel::biquadPair(r, buffer, n);
-  settleEarlyEq(r);
-}
-
 void ReverbEngine::settleEarlyEq(BiquadPairState& r) {
   if (std::fabs(r.y1A) < kTinyValue) r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
 }
-
-int ReverbEngine::combDampingSize() { return sizeof(CombDampingState); }
 
 void ReverbEngine::setCombDamping(CombDampingState& r, const double coefficients[5]) {
   r.c0 = coefficients[0];

@@ -73,16 +73,11 @@ class ReverbEngine {
   bool updateVoicing(int index, const ProgramRecord& record);
 
   // Record operations and block stages, in their table order.
-  virtual int onePoleSize();
   virtual void setOnePole(OnePoleState& r, double c0, double c1);
   virtual void clearOnePole(OnePoleState& r);
-  virtual void runOnePole(OnePoleState& r, float* buffer, int n);
-  virtual int biquadPairSize();
   virtual void setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2],
                              const double numB[3], const double denB[2]);
   virtual void clearBiquadPair(BiquadPairState& r);
-  virtual void runBiquadPair(BiquadPairState& r, float* buffer, int n);
-  virtual int combDampingSize();
   // coefficients: c0, c1, c3, c4, c9.
   virtual void setCombDamping(CombDampingState& r, const double coefficients[5]);
   virtual void clearCombDamping(CombDampingState& r);

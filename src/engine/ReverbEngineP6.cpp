@@ -1,7 +1,5 @@
 #include "engine/ReverbEngineP6.h"
 
-#include "engine/BlockKernels.h"
-
 std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInputs, int numOutputs,
                                                      std::pmr::memory_resource* memory) noexcept {
   if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
@@ -10,10 +8,6 @@ std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInpu
 }
 
 // No check on section A's output: the feedback states decay on their own.
-void ReverbEngineP6::runBiquadPair(BiquadPairState& r, float* buffer, int n) {
-  kernel::biquadPair(r, buffer, n);
-}
-
 void ReverbEngineP6::renderEarly(int n, float* left, float* right) {
   renderEarlySides(n, left, right);
 }

@@ -12,7 +12,6 @@ class ReverbEngineP6 : public ReverbEngine {
       int sampleRate, int numInputs, int numOutputs,
       std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
 
-  void runBiquadPair(BiquadPairState& r, float* buffer, int n) override;
   void renderEarly(int n, float* left, float* right) override;
 
  protected:

@@ -1,11 +1,12 @@
-// The block kernels and record operations on small fixtures.
+// The primitives in their straightforward reference forms, which the equivalence test holds the
+// engine's fused kernels to bit for bit, and the engine's record operations, on small fixtures.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
-#include "engine/BlockKernels.h"
+#include "engine/ReferenceEngine.h"
 #include "engine/ReferenceKernels.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
@@ -13,12 +14,9 @@
 namespace {
 
 TEST(OnePole, FiltersInPlaceAndKeepsTheLastOutput) {
-  auto engine = ReverbEngine::create(44100, 1, 2);
-  ASSERT_NE(engine, nullptr);
-  OnePoleState r{};
-  engine->setOnePole(r, 0.5, 0.5);
+  OnePoleState r{0.5, 0.5, 0.0, 0.0};
   float buffer[3] = {1.0f, 1.0f, 1.0f};
-  engine->runOnePole(r, buffer, 3);
+  referenceKernel::onePole(r, buffer, buffer, 3);
   EXPECT_EQ(buffer[0], 0.5f);
   EXPECT_EQ(buffer[1], 0.75f);
   EXPECT_EQ(buffer[2], 0.875f);
@@ -29,14 +27,12 @@ TEST(OnePole, FromSourceLeavesTheSourceAlone) {
   OnePoleState r{0.5, 0.5, 0.0, 0.0};
   const float src[2] = {1.0f, 1.0f};
   float dst[2] = {9.0f, 9.0f};
-  kernel::onePole(r, src, dst, 2);
+  referenceKernel::onePole(r, src, dst, 2);
   EXPECT_EQ(src[0], 1.0f);
   EXPECT_EQ(dst[0], 0.5f);
   EXPECT_EQ(dst[1], 0.75f);
 }
 
-// The engine runs the groups of both sides in one fused kernel, which the equivalence test holds
-// to these straightforward forms bit for bit; the forms themselves are checked here.
 TEST(EarlyGroup, TapGainsReplaceTheInputCoefficient) {
   OnePoleState r{0.2, 0.5, 0.0, 0.0};
   const float x0[3] = {1.0f, 0.0f, 0.0f};
@@ -75,7 +71,7 @@ TEST(BiquadPair, SectionsRunInTurnWithAddedFeedback) {
   r.b0B = 1.0;
   r.b1B = 1.0;
   float buffer[3] = {1.0f, 0.0f, 0.0f};
-  kernel::biquadPair(r, buffer, 3);
+  referenceKernel::biquadPair(r, buffer, 3);
   // A gives 1, 0.5, 0.25; B sums neighbours.
   EXPECT_EQ(buffer[0], 1.0f);
   EXPECT_EQ(buffer[1], 1.5f);
@@ -91,7 +87,7 @@ TEST(BiquadPair, SectionAOutputIsRoundedToFloatBeforeSectionB) {
   r.b0A = 1.0 / 3.0;
   r.b0B = 1.0;
   float buffer[1] = {1.0f};
-  kernel::biquadPair(r, buffer, 1);
+  referenceKernel::biquadPair(r, buffer, 1);
   EXPECT_EQ(r.y1A, 1.0 / 3.0);
   EXPECT_EQ(r.x1B, static_cast<double>(static_cast<float>(1.0 / 3.0)));
 }
@@ -99,8 +95,8 @@ TEST(BiquadPair, SectionAOutputIsRoundedToFloatBeforeSectionB) {
 // Section A's output below the threshold: the base engine silences both sections' feedback
 // states, the variant leaves them.
 TEST(BiquadPair, PostCheckOnlyInTheBaseEngine) {
-  auto base = ReverbEngine::create(44100, 1, 2);
-  auto p6 = ReverbEngineP6::create(44100, 1, 2);
+  auto base = ReferenceEngine::create(44100, 1, 2);
+  auto p6 = ReferenceEngineP6::create(44100, 1, 2);
   ASSERT_NE(base, nullptr);
   ASSERT_NE(p6, nullptr);
   auto fixture = [](double y1A) {
@@ -139,16 +135,16 @@ TEST(BiquadPair, PostCheckOnlyInTheBaseEngine) {
 
 TEST(AllPass, ImpulseThroughAShortLine) {
   std::vector<float> line(4, 0.0f);
-  const kernel::Line l{line.data(), line.data() + line.size()};
+  const referenceKernel::Line l{line.data(), line.data() + line.size()};
   float* pos = line.data();
   float first[1] = {1.0f};
-  kernel::allPass(0.5, l, pos, first, 1);
+  referenceKernel::allPass(0.5, l, pos, first, 1);
   EXPECT_EQ(first[0], -0.5f);
   EXPECT_EQ(line[0], 1.0f);
   EXPECT_EQ(pos, line.data() + 1);
 
   float rest[5] = {};
-  kernel::allPass(0.5, l, pos, rest, 5);
+  referenceKernel::allPass(0.5, l, pos, rest, 5);
   EXPECT_EQ(rest[0], 0.0f);
   EXPECT_EQ(rest[2], 0.0f);
   EXPECT_EQ(rest[3], 0.75f);  // N = 4 samples after the impulse
@@ -158,7 +154,7 @@ TEST(AllPass, ImpulseThroughAShortLine) {
 // A line of 5 whose right tap sits 3 samples behind the write position.
 struct CombFixture {
   std::vector<float> line = std::vector<float>(5, 0.0f);
-  kernel::Line l{line.data(), line.data() + 5};
+  referenceKernel::Line l{line.data(), line.data() + 5};
   float* pos = line.data();
   float* tapR = line.data() + 2;
   std::vector<float> x = std::vector<float>(16, 0.0f);
@@ -170,7 +166,7 @@ struct CombFixture {
 TEST(Comb, WithoutDampingTheLineIsAPureDelay) {
   CombFixture f;
   CombDampingState r{};
-  kernel::combFirst(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, 0.5f, f.left.data(),
+  referenceKernel::combFirst(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, 0.5f, f.left.data(),
                     f.right.data(), 16);
   for (int t = 0; t < 16; ++t) {
     EXPECT_EQ(f.left[t], t == 5 ? 1.0f : 0.0f) << t;
@@ -184,7 +180,7 @@ TEST(Comb, DirectFeedbackRecirculates) {
   CombFixture f;
   CombDampingState r{};
   r.c9 = 0.5;
-  kernel::combFurther(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, 1.0f, f.left.data(),
+  referenceKernel::combFurther(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, 1.0f, f.left.data(),
                       f.right.data(), 16);
   EXPECT_EQ(f.left[5], 2.0f);  // added to the 1 already there
   EXPECT_EQ(f.left[10], 1.5f);
@@ -198,7 +194,7 @@ TEST(Comb, BranchesFilterTheFeedback) {
   CombDampingState r{};
   r.c0 = 0.5;  // A = 0.5 d + 0.5 sA
   r.c1 = 0.5;
-  kernel::combOneOutput(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, f.left.data(), 11);
+  referenceKernel::combOneOutput(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, f.left.data(), 11);
   // The impulse returns after 5 samples and half of it goes back in through branch A, whose
   // state then halves on every later sample and meets the second pass at t = 10.
   EXPECT_EQ(f.left[5], 2.0f);
@@ -212,7 +208,7 @@ TEST(DcBlocker, StepResponseStartsAtThePoleAndDecays) {
   const double k = std::exp(-62.8318530718 / 44100);
   OnePoleState r{1.0 - k, k, 0.0, 0.0};
   std::vector<float> buffer(4096, 1.0f);
-  kernel::dcBlock(r, buffer.data(), 4096);
+  referenceKernel::dcBlock(r, buffer.data(), 4096);
   EXPECT_FLOAT_EQ(buffer[0], static_cast<float>(k));
   for (int t = 1; t < 4096; ++t) ASSERT_LT(buffer[t], buffer[t - 1]) << t;
   EXPECT_LT(buffer[4095], 0.01f);
@@ -230,7 +226,7 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock) {
       {"one-pole y1",
        [&](double s) {
          OnePoleState r{0.0, 1.0, s, 0.0};
-         kernel::onePole(r, zeros, zeros, 2);
+         referenceKernel::onePole(r, zeros, zeros, 2);
          return r.y1;
        }},
       {"early group y1",
@@ -245,7 +241,7 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock) {
          BiquadPairState r{};
          r.a1B = 1.0;
          r.y1B = s;
-         kernel::biquadPair(r, zeros, 2);
+         referenceKernel::biquadPair(r, zeros, 2);
          return r.y1B;
        }},
       {"comb sA",
@@ -256,7 +252,7 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock) {
          float line[3] = {}, out[2] = {};
          float* pos = line;
          float* tap = line + 1;
-         kernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
+         referenceKernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
          return r.sA;
        }},
       {"comb sB",
@@ -267,14 +263,14 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock) {
          float line[3] = {}, out[2] = {};
          float* pos = line;
          float* tap = line + 1;
-         kernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
+         referenceKernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
          return r.sB;
        }},
       {"all-pass next sample",
        [&](double s) {
          float line[4] = {0.0f, 0.0f, static_cast<float>(s), 0.0f};
          float* pos = line;
-         kernel::allPass(0.0, {line, line + 4}, pos, zeros, 2);
+         referenceKernel::allPass(0.0, {line, line + 4}, pos, zeros, 2);
          return static_cast<double>(line[2]);
        }},
   };
@@ -287,12 +283,9 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock) {
   }
 }
 
-TEST(RecordOperations, SizesAndFieldPlaces) {
+TEST(RecordOperations, FieldPlaces) {
   auto engine = ReverbEngineP6::create(44100, 1, 2);
   ASSERT_NE(engine, nullptr);
-  EXPECT_EQ(engine->onePoleSize(), 32);
-  EXPECT_EQ(engine->biquadPairSize(), 144);
-  EXPECT_EQ(engine->combDampingSize(), 80);
 
   BiquadPairState q{};
   q.x1A = q.x2A = q.y1A = q.y2A = q.x1B = q.x2B = q.y1B = q.y2B = 9.0;
