@@ -7,14 +7,14 @@
 
 #include "engine/EngineConstants.h"
 
-// The kernels get a second version for processors with AVX2, chosen when the library is
-// loaded; their parts are inlined into each version, so the loops the compiler vectorises use
-// the wider registers there. Both versions compute the same values: lane by lane IEEE
-// arithmetic, no fused multiply-add. Clang cannot give templates a second version; its builds
-// (the chunk fuzzer's) keep the one, and so do ThreadSanitizer's, where a program would choose
-// the version before the sanitizer's runtime is ready.
+// The kernels get further versions for processors with AVX-512 and with AVX2, chosen when the
+// library is loaded; their parts are inlined into each version, so the loops the compiler
+// vectorises use the wider registers there. Every version computes the same values: lane by
+// lane IEEE arithmetic, no fused multiply-add. Clang cannot give templates further versions;
+// its builds (the chunk fuzzer's) keep the one, and so do ThreadSanitizer's, where a program
+// would choose the version before the sanitizer's runtime is ready.
 #if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+#define VECTOR_LOOP __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define VECTOR_LOOP
 #endif
@@ -193,17 +193,42 @@ VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2],
 
 namespace {
 
+// One comb line's recurrence, the one place it is written. With d the line's output and x the
+// late input at a sample, and A', B' the damping branches at the sample before:
+//
+//     A = c0*d + c1*A'      B = c3*d + c4*B'      w = c9*d + x + A + B
+//
+// w is the line's new input. A branch pair is stored as two neighbouring doubles (A, B), so one
+// step of both branches is one vector step.
+struct CombRecurrence {
+  double c0, c3, c9;
+  Double2 pole;  // (c1, c4)
+
+  static CombRecurrence of(const CombDampingState& r) {
+    return {r.c0, r.c3, r.c9, Double2{r.c1, r.c4}};
+  }
+
+  // What d alone decides: the branches' inputs (c0*d, c3*d), and w's first terms c9*d + x.
+  INLINE_PART void branchInputs(double d, double* pair) const {
+    pair[0] = c0 * d;
+    pair[1] = c3 * d;
+  }
+  INLINE_PART double direct(double d, double x) const { return c9 * d + x; }
+  // (A, B) from the branches' inputs and (A', B').
+  INLINE_PART Double2 branches(Double2 inputs, Double2 previous) const {
+    return inputs + pole * previous;
+  }
+  // w from its first terms and (A, B).
+  INLINE_PART static double input(double direct, const double* pair) {
+    return direct + pair[0] + pair[1];
+  }
+};
+
 // The lines run side by side over chunks short enough that every sample a chunk reads was
-// written before it: first each line's taps feed the outputs and the branch inputs, then the
-// branch recursions of all lines advance together, one sample at a time, then each line takes
+// written before it: first each line's taps feed the outputs and the recurrence's terms in d,
+// then the branches of all lines advance together, one sample at a time, then each line takes
 // its new input. Every value is computed with the operations, in the order, of one line alone.
 constexpr int kCombChunk = 128;
-
-// Branch A and B values of one line over a chunk, each run contiguous.
-struct Branches {
-  double* a;
-  double* b;
-};
 
 template <class Sample>
 Sample* advance(Line line, Sample* p, int n) {
@@ -213,23 +238,23 @@ Sample* advance(Line line, Sample* p, int n) {
 
 enum class Taps { replaceTwo, addTwo, addOne };
 
-// What a line's tap pass needs of its record and gains.
+// What a line's tap pass needs: its recurrence and its tap gains.
 struct TapCoefficients {
-  double c0, c3, c9, gainL, gainR;
+  CombRecurrence recurrence;
+  double gainL, gainR;
 };
 
-// From begin to end: the left (and right) tap outputs, the branch inputs c0*d and c3*d, and the
-// feed c9*d + x that starts the line's new input.
+// From begin to end: the left (and right) tap outputs, and the recurrence's terms in d: the
+// branch inputs into branches, w's first terms into direct.
 template <Taps taps>
 INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR,
-                         const double* __restrict x, TapCoefficients k, double* __restrict driveA,
-                         double* __restrict driveB, double* __restrict feed,
+                         const double* __restrict x, const TapCoefficients& k,
+                         double* __restrict branches, double* __restrict direct,
                          float* __restrict left, float* __restrict right, int begin, int end) {
   for (int j = begin; j < end; ++j) {
     const double v = d[j];
-    driveA[j] = k.c0 * v;
-    driveB[j] = k.c3 * v;
-    feed[j] = k.c9 * v + x[j];
+    k.recurrence.branchInputs(v, branches + 2 * j);
+    direct[j] = k.recurrence.direct(v, x[j]);
     if constexpr (taps == Taps::replaceTwo) {
       left[j] = static_cast<float>(k.gainL * v);
       right[j] = static_cast<float>(k.gainR * dR[j]);
@@ -248,56 +273,55 @@ INLINE_PART int wholeEights(int n) { return n & ~7; }
 
 // Over a run that does not wrap.
 template <Taps taps>
-INLINE_PART void tapRun(const float* d, const float* dR, const double* x, TapCoefficients k,
-                        double* driveA, double* driveB, double* feed, float* left, float* right,
-                        int run) {
+INLINE_PART void tapRun(const float* d, const float* dR, const double* x,
+                        const TapCoefficients& k, double* branches, double* direct, float* left,
+                        float* right, int run) {
   const int whole = wholeEights(run);
-  tapSpan<taps>(d, dR, x, k, driveA, driveB, feed, left, right, 0, whole);
-  if (whole < run) tapSpan<taps>(d, dR, x, k, driveA, driveB, feed, left, right, whole, run);
+  tapSpan<taps>(d, dR, x, k, branches, direct, left, right, 0, whole);
+  if (whole < run) tapSpan<taps>(d, dR, x, k, branches, direct, left, right, whole, run);
 }
 
 // Reads n samples from p and (with two outputs) from tapR, and moves tapR on past them.
 template <Taps taps>
 INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double* x,
-                          TapCoefficients k, Branches drive, double* feed, float* left,
-                          float* right, int n) {
+                          const TapCoefficients& k, double* branches, double* direct,
+                          float* left, float* right, int n) {
   float* q = tapR;
   tapR = advance(line, q, n);
   for (int j = 0; j < n;) {
     int run = std::min(n - j, static_cast<int>(line.end - p));
     if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
     float* rightRun = taps == Taps::addOne ? nullptr : right + j;
-    tapRun<taps>(p, q, x + j, k, drive.a + j, drive.b + j, feed + j, left + j, rightRun, run);
+    tapRun<taps>(p, q, x + j, k, branches + 2 * j, direct + j, left + j, rightRun, run);
     j += run;
     p = advance(line, p, run);
     if constexpr (taps != Taps::addOne) q = advance(line, q, run);
   }
 }
 
-// w = (c9*d + x) + A + B into the line from begin to end.
-INLINE_PART void writeSpan(float* __restrict line, const double* __restrict feed,
-                           const double* __restrict a, const double* __restrict b, int begin,
-                           int end) {
+// w into the line from begin to end.
+INLINE_PART void writeSpan(float* __restrict line, const double* __restrict direct,
+                           const double* __restrict branches, int begin, int end) {
   for (int j = begin; j < end; ++j) {
-    line[j] = static_cast<float>(feed[j] + a[j] + b[j]);
+    line[j] = static_cast<float>(CombRecurrence::input(direct[j], branches + 2 * j));
   }
 }
 
 // Over a run that does not wrap.
-INLINE_PART void writeRun(float* line, const double* feed, const double* a, const double* b,
-                          int run) {
+INLINE_PART void writeRun(float* line, const double* direct, const double* branches, int run) {
   const int whole = wholeEights(run);
-  writeSpan(line, feed, a, b, 0, whole);
-  if (whole < run) writeSpan(line, feed, a, b, whole, run);
+  writeSpan(line, direct, branches, 0, whole);
+  if (whole < run) writeSpan(line, direct, branches, whole, run);
 }
 
 // Writes n samples from p on and moves p on past them.
-INLINE_PART void writeLine(Line line, float*& pos, const double* feed, Branches branches, int n) {
+INLINE_PART void writeLine(Line line, float*& pos, const double* direct, const double* branches,
+                           int n) {
   float* p = pos;
   pos = advance(line, p, n);
   for (int j = 0; j < n;) {
     const int run = std::min(n - j, static_cast<int>(line.end - p));
-    writeRun(p, feed + j, branches.a + j, branches.b + j, run);
+    writeRun(p, direct + j, branches + 2 * j, run);
     j += run;
     p = advance(line, p, run);
   }
@@ -322,43 +346,38 @@ struct DcLanes {
   }
 };
 
-// The branches of each line as two lanes (A, B). With dc, each chunk's outputs, once every
-// line has added to them, pass the DC blockers within the branch pass.
-template <int count, bool twoOutputs>
-VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState* dc,
-                          const float* x, float* left, float* right, int n) {
-  Double2 c[count], s[count];
+// Each chunk's outputs, once every line has added to them, pass the DC blockers within the
+// branch pass. With two outputs the first line replaces left and right; with one, every line
+// adds to left and the blockers' right lane idles.
+template <bool twoOutputs>
+VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left,
+                          float* right, int n) {
+  constexpr int count = kCombCount;
+  TapCoefficients k[count];
+  Double2 s[count];
   for (int i = 0; i < count; ++i) {
-    const CombDampingState& r = bank.records[i];
-    c[i] = Double2{r.c1, r.c4};
-    s[i] = Double2{r.sA, r.sB};
+    k[i] = {CombRecurrence::of(bank.records[i]), bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
+    s[i] = Double2{bank.records[i].sA, bank.records[i].sB};
   }
-  OnePoleState* dcRight = twoOutputs && dc != nullptr ? dc + 1 : dc;
-  DcLanes blocker{};
-  if (dc != nullptr) {
-    blocker = {Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1},
-               Double2{dc->y1, dcRight->y1}};
-  }
+  OnePoleState* dcRight = twoOutputs ? dc + 1 : dc;
+  DcLanes blocker{Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1},
+                  Double2{dc->y1, dcRight->y1}};
   const int chunk = bank.chunk;
-  double branchA[count * kCombChunk], branchB[count * kCombChunk];
-  double feeds[count * kCombChunk];
+  double branches[count][2 * kCombChunk];
+  double direct[count][kCombChunk];
   double input[kCombChunk];
-  auto drive = [&](int i) { return Branches{branchA + i * kCombChunk, branchB + i * kCombChunk}; };
-  auto feed = [&](int i) { return feeds + i * kCombChunk; };
   for (int start = 0; start < n; start += chunk) {
     const int len = std::min(chunk, n - start);
     widen(x + start, input, len);
     for (int i = 0; i < count; ++i) {
-      const CombDampingState& r = bank.records[i];
-      const TapCoefficients k{r.c0, r.c3, r.c9, bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
       auto read = [&](auto taps) {
-        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k,
-                                        drive(i), feed(i), left + start,
+        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k[i],
+                                        branches[i], direct[i], left + start,
                                         twoOutputs ? right + start : nullptr, len);
       };
       if (!twoOutputs) {
         read(std::integral_constant<Taps, Taps::addOne>{});
-      } else if (i == 0 && firstReplaces) {
+      } else if (i == 0) {
         read(std::integral_constant<Taps, Taps::replaceTwo>{});
       } else {
         read(std::integral_constant<Taps, Taps::addTwo>{});
@@ -366,30 +385,26 @@ VECTOR_LOOP void runCombs(const CombBank& bank, bool firstReplaces, OnePoleState
     }
     for (int j = 0; j < len; ++j) {
       for (int i = 0; i < count; ++i) {
-        double& a = branchA[i * kCombChunk + j];
-        double& b = branchB[i * kCombChunk + j];
-        s[i] = Double2{a, b} + c[i] * s[i];
-        a = s[i][0];
-        b = s[i][1];
+        double* pair = branches[i] + 2 * j;
+        Double2 inputs;
+        std::memcpy(&inputs, pair, sizeof inputs);
+        s[i] = k[i].recurrence.branches(inputs, s[i]);
+        std::memcpy(pair, &s[i], sizeof inputs);
       }
-      if (dc != nullptr) {
-        float idle = 0.0f;
-        float& r = twoOutputs ? right[start + j] : idle;
-        r = blocker.step(left[start + j], r);
-      }
+      float idle = 0.0f;
+      float& r = twoOutputs ? right[start + j] : idle;
+      r = blocker.step(left[start + j], r);
     }
     for (int i = 0; i < count; ++i) {
-      writeLine(bank.lines[i], bank.pos[i], feed(i), drive(i), len);
+      writeLine(bank.lines[i], bank.pos[i], direct[i], branches[i], len);
     }
   }
   for (int i = 0; i < count; ++i) {
     bank.records[i].sA = flushTiny(s[i][0]);
     bank.records[i].sB = flushTiny(s[i][1]);
   }
-  if (dc != nullptr) {
-    dc->y1 = blocker.y1[0];
-    if (twoOutputs) dcRight->y1 = blocker.y1[1];
-  }
+  dc->y1 = blocker.y1[0];
+  if (twoOutputs) dcRight->y1 = blocker.y1[1];
 }
 
 }  // namespace
@@ -409,11 +424,11 @@ int combChunk(const Line* lines, float* const* pos, float* const* tapR, int coun
 
 void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
                         float* right, int n) {
-  runCombs<kCombCount, true>(bank, true, dc, x, left, right, n);
+  runCombs<true>(bank, dc, x, left, right, n);
 }
 
 void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n) {
-  runCombs<kCombCount, false>(bank, false, &dc, x, left, nullptr, n);
+  runCombs<false>(bank, &dc, x, left, nullptr, n);
 }
 
 }  // namespace kernel
