@@ -27,12 +27,9 @@ function(qo_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
 endfunction()
 
-# qo_uses_plugin(target) — a test that loads this build's QoReverb.so with dlopen. The test links
-# cairo itself so that pixman stays resident: pixman loses its load-time allocation each time it
-# is unloaded, and the leak checker would blame the test for every reload of the plug-in.
+# qo_uses_plugin(target) — a test that loads this build's QoReverb.so with dlopen.
 function(qo_uses_plugin name)
   target_compile_definitions(${name} PRIVATE QO_PLUGIN_PATH="$<TARGET_FILE:QoReverb>")
   add_dependencies(${name} QoReverb)
-  target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS}
-    -Wl,--push-state,--no-as-needed -lcairo -Wl,--pop-state)
+  target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()

@@ -4,11 +4,13 @@
 // display or a font file).
 #include "controls/Toolkit.h"
 #include "effect/SharedSettings.h"
+#include "platform/DrawingLibraries.h"
 #include "platform/SettingsFile.h"
 
 namespace {
 
 __attribute__((constructor)) void attachLibrary() {
+  qo::pinDrawingLibraries();
   SharedSettings::oldPresetHandling = 0;
   try {
     SharedSettings::oldPresetHandling = readSetting(kOldPresetSetting, 0);
