@@ -293,7 +293,8 @@ TEST(SelfHeal, OneSilentSubBlockThenTheReverbOfAReset) {
     for (Mode mode : {Mode::add, Mode::replace}) {
       for (const Poison& p : poisons) {
         auto make = [&] {
-          auto e = variant ? ReverbEngineP6::create(44100, 1, 2) : ReverbEngine::create(44100, 1, 2);
+          auto e =
+              variant ? ReverbEngineP6::create(44100, 1, 2) : ReverbEngine::create(44100, 1, 2);
           voiceByHand(*e, 44100);
           return e;
         };
