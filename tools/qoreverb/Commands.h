@@ -18,5 +18,6 @@ int runParams(const Arguments& args);
 int runVersion(const Arguments& args);
 int runDrums(const Arguments& args);
 int runEditor(const Arguments& args);
+int runLive(const Arguments& args);
 
 }  // namespace qoreverb

@@ -116,6 +116,10 @@ void PluginHost::process(float** inputs, float** outputs, int frames) {
         effect_->process(effect_, inputs, outputs, frames);
 }
 
+void PluginHost::processReplacing(float** inputs, float** outputs, int frames) {
+    effect_->processReplacing(effect_, inputs, outputs, frames);
+}
+
 PluginHost::EditorSize PluginHost::editorSize() {
     ERect* rect = nullptr;
     if ((effect_->flags & effFlagsHasEditor) == 0 || dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)

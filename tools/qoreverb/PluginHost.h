@@ -50,6 +50,8 @@ public:
     // The replacing routine when announced (outputs are overwritten), else the
     // accumulating one (the reverb is added to what the outputs hold).
     void process(float** inputs, float** outputs, int frames);
+    // The replacing routine whether announced or not: Qo Reverb fills it in without announcing it.
+    void processReplacing(float** inputs, float** outputs, int frames);
 
     // The plug-in's own editor: its size (a ToolError when it has none), then opened in a
     // native window of the host's (an X11 window id), idled, closed.

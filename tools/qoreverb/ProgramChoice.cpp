@@ -37,11 +37,9 @@ ProgramChoice chooseFactory(PluginHost& plugin, const std::string& program, cons
         if (s.rfind("mix=", 0) == 0 && !plugin.replaces())
             std::fprintf(stderr, "note: the plug-in holds mix at 100 where the host adds the dry signal; use --dry\n");
     }
-    // A preset load runs no voicing; selecting the program then voices it.
     std::vector<std::uint8_t> chunk(presetChunkSize(record));
     writePresetChunk(record, chunk.data());
-    plugin.loadPresetChunk(chunk);
-    plugin.selectProgram(0);
+    restorePreset(plugin, chunk);
     return {record.name, record, settings};
 }
 
@@ -69,6 +67,12 @@ ProgramChoice choosePluginProgram(PluginHost& plugin, const std::string& program
 }
 
 }  // namespace
+
+void restorePreset(PluginHost& plugin, const std::vector<std::uint8_t>& chunk) {
+    plugin.loadPresetChunk(chunk);
+    // Qo Reverb runs no voicing on a preset load; selecting its program then voices it.
+    if (plugin.isQoReverb()) plugin.selectProgram(0);
+}
 
 const ProgramRecord& factoryProgram(const std::string& numberOrName) {
     if (isNumber(numberOrName))

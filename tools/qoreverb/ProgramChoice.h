@@ -8,6 +8,7 @@
 #include "PluginHost.h"
 #include "effect/ProgramRecord.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ ProgramOptions programOptions(const ParsedArgs& parsed);
 // The parameter "INDEX=VALUE" or "NAME=VALUE" (the plug-in's name, case-insensitive) names,
 // with its value 0..1; a ToolError for an unknown parameter or a value outside 0..1.
 void applyParameter(PluginHost& plugin, const std::string& assignment);
+
+// Loads a preset chunk into the current program as a host restores one.
+void restorePreset(PluginHost& plugin, const std::vector<std::uint8_t>& chunk);
 
 // An empty `program` keeps Qo Reverb's "Default" and another plug-in's current program.
 ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options);

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "  params            a plug-in's parameters, for --param\n"
     "  drums OUT.wav     write a dry drum pattern to try it on\n"
     "  editor            open the plug-in's editor in a window of its own\n"
+    "  live              play the plug-in live as a JACK client, with its editor\n"
     "  --version         the tool's and the plug-in's versions\n";
 
 }  // namespace
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         if (command == "--version" || command == "version") return runVersion(args);
         if (command == "drums") return runDrums(args);
         if (command == "editor") return runEditor(args);
+        if (command == "live") return runLive(args);
         if (command == "--help" || command == "-h" || command == "help") {
             std::fputs(kUsage, stdout);
             return 0;
