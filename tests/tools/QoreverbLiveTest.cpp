@@ -282,12 +282,18 @@ protected:
     Heard hear(const std::vector<std::string>& options, const std::vector<float>& signal, std::size_t frames,
                int stopSignal, bool probe = false) const {
         Tester tester;
+        return hear(tester, options, signal, frames, stopSignal, probe, [](Tester&) {});
+    }
+    // The same with `beforePlaying` done to the tester once the program is heard.
+    Heard hear(Tester& tester, const std::vector<std::string>& options, const std::vector<float>& signal,
+               std::size_t frames, int stopSignal, bool probe, const std::function<void(Tester&)>& beforePlaying) const {
         EXPECT_TRUE(tester.ready());
         std::vector<std::string> wired = {"--connect-in", "tester:out", "--connect-out", "tester:in_left,tester:in_right"};
         wired.insert(wired.end(), options.begin(), options.end());
         const pid_t pid = startLive(wired, probe);
         const bool running = waitUntil([&] { return tester.firstSound() >= 0; }, 10s);
         if (running) {
+            beforePlaying(tester);
             tester.play(signal);
             waitUntil([&] { return tester.playedFrom() >= 0 && tester.recorded() >= tester.playedFrom() + frames; }, 10s);
         }
@@ -299,9 +305,9 @@ protected:
         return heard;
     }
 
-    // qoreverb render of a mono input at the live block size, as interleaved stereo.
+    // qoreverb render of a mono input at a live block size, as interleaved stereo.
     std::vector<float> render(const std::vector<float>& input, const std::vector<std::string>& options,
-                              double tail) const {
+                              double tail, int block) const {
         Sound in;
         in.sampleRate = kRate;
         in.channels = 1;
@@ -312,7 +318,7 @@ protected:
         OutputFile file(path("in.wav"));
         writeSound(file, in);
         const std::string command = std::string(QOREVERB_EXE) + " render " + path("in.wav") + " " + path("out.wav") +
-                                    " --block " + std::to_string(kPeriod) + " --tail " + std::to_string(tail) +
+                                    " --block " + std::to_string(block) + " --tail " + std::to_string(tail) +
                                     " --plugin " QOREVERB_PLUGIN + shellWords(options) + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return fs::exists(path("out.wav")) ? readSound(path("out.wav")).samples : std::vector<float>{};
@@ -324,18 +330,19 @@ protected:
     // tester's signal reaches the plug-in a loop latency (one period) before the tester hears the
     // answer. Render runs the accumulating routine, live the replacing one, whose mix of 100
     // still passes the dry input at cos(pi/2) as the plug-in works it out: where the input is
-    // silent the two agree bit for bit, elsewhere to within that.
+    // silent the two agree bit for bit, elsewhere to within that. `tolerance` allows more.
     void expectRecordingIsRender(const Heard& heard, const std::vector<std::string>& options,
-                                 std::vector<float>* rendered = nullptr) const {
+                                 std::vector<float>* rendered = nullptr, int period = kPeriod,
+                                 double tolerance = 0) const {
         ASSERT_GE(heard.playedFrom, 0);
-        const std::vector<float> silence = render(std::vector<float>(std::size_t(kRate) / 10, 0.0f), options, 0);
+        const std::vector<float> silence = render(std::vector<float>(std::size_t(kRate) / 10, 0.0f), options, 0, period);
         const auto first = std::find_if(silence.begin(), silence.end(), [](float v) { return v != 0.0f; });
         ASSERT_NE(first, silence.end()) << "the plug-in's first sound is not in its first 0.1 s";
         const long firstSound = long(first - silence.begin()) / 2;
         const long start = heard.firstSound - firstSound;
-        const long signalAt = heard.playedFrom + kPeriod - start;
+        const long signalAt = heard.playedFrom + period - start;
         ASSERT_GE(start, 0);
-        ASSERT_EQ(signalAt % kPeriod, 0) << "the plug-in did not start on a period's boundary";
+        ASSERT_EQ(signalAt % period, 0) << "the plug-in did not start on a period's boundary";
         ASSERT_GT(signalAt, firstSound);
 
         std::vector<float> input(std::size_t(signalAt), 0.0f);
@@ -343,7 +350,7 @@ protected:
         input.insert(input.end(), signal.begin(), signal.end());
         const std::size_t frames = heard.recorded - std::size_t(start);
         ASSERT_GT(frames, input.size());
-        const std::vector<float> expected = render(input, options, double(frames - input.size()) / kRate + 0.1);
+        const std::vector<float> expected = render(input, options, double(frames - input.size()) / kRate + 0.1, period);
         ASSERT_GE(expected.size(), 2 * frames);
         for (std::size_t i = 0; i < frames; ++i) {
             const std::size_t at = std::size_t(start) + i;
@@ -351,7 +358,8 @@ protected:
             const float heardFrame[2] = {heard.left[at], heard.right[at]};
             for (std::size_t c = 0; c < 2; ++c) {
                 const float r = expected[2 * i + c];
-                const double allowed = x == 0.0f ? 0.0 : kDryLeak * std::fabs(x) + std::ldexp(std::fabs(r), -23);
+                const double allowed =
+                    tolerance + (x == 0.0f ? 0.0 : kDryLeak * std::fabs(x) + std::ldexp(std::fabs(r), -23));
                 if (std::fabs(double(heardFrame[c]) - r) > allowed)
                     FAIL() << "frame " << i << " of " << frames << " (the signal from frame " << signalAt
                            << "), channel " << c << ": heard " << heardFrame[c] << ", rendered " << r;
@@ -425,6 +433,38 @@ TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack) {
     EXPECT_EQ(slurp(path("live.state")), saved);
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A larger buffer than the plug-in was started with: the callback plays silence until the main
+// thread has restarted the plug-in at the new size, which then sounds as render makes it (to
+// within the offset against denormals, whose phase a restart does not reset).
+TEST_F(QoreverbLive, FollowsTheServersNewBufferSize) {
+    constexpr int kLarger = 2 * kPeriod;
+    const std::vector<float> signal = testSignal();
+    Tester tester;
+    std::size_t changedAt = 0;
+    Heard heard = hear(tester, {"--no-editor"}, signal, std::size_t(kRate) / 2, SIGTERM, false, [&](Tester& t) {
+        changedAt = t.recorded();
+        t.setBufferSize(kLarger);
+        const std::size_t seen = t.recorded();
+        // Its first sound again after a silence of a period at least.
+        waitUntil([&] { return t.recorded() > seen + std::size_t(kRate) / 5; }, 5s);
+    });
+    tester.setBufferSize(kPeriod);
+    ASSERT_EQ(heard.result.code, 0) << heard.result.err;
+    std::size_t silentFrom = changedAt;
+    for (std::size_t i = changedAt; i < heard.recorded; ++i) {
+        if (heard.left[i] != 0.0f || heard.right[i] != 0.0f) {
+            if (i - silentFrom >= std::size_t(kLarger)) {
+                heard.firstSound = long(i);
+                break;
+            }
+            silentFrom = i + 1;
+        }
+    }
+    ASSERT_GT(heard.firstSound, long(changedAt)) << "the plug-in did not come back after the change";
+    ASSERT_GT(heard.playedFrom, heard.firstSound);
+    expectRecordingIsRender(heard, {}, nullptr, kLarger, 1e-9);
 }
 
 TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo) {
