@@ -3,34 +3,21 @@
 // noise into the program and records both of its outputs; the recording must be what qoreverb
 // render makes of the same input at the same block size, sample for sample.
 
-#include "OutputFile.h"
-#include "SoundFile.h"
+#include "CliFixture.h"
 
-#include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 namespace qoreverb {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kRate = 48000;
@@ -39,13 +26,6 @@ constexpr std::size_t kRecordCapacity = 4 * kRate;
 const std::string kClient = "live";
 // |cos(3.14159265359 / 2)| rounded up: the dry gain of the replacing routine at a mix of 100.
 constexpr double kDryLeak = 1.04e-13;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -183,11 +163,6 @@ private:
     std::atomic<long> playedFrom_{-1}, firstSound_{-1};
 };
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
 // One run of qoreverb live, heard by the tester.
 struct Heard {
     Result result;
@@ -214,7 +189,7 @@ std::string shellWords(const std::vector<std::string>& words) {
     return line;
 }
 
-class QoreverbLive : public ::testing::Test {
+class QoreverbLive : public QoreverbCli {
 protected:
     static void SetUpTestSuite() {
         if (!onPath("jackd")) return;
@@ -229,17 +204,10 @@ protected:
         if (!serverFolder_.empty()) fs::remove_all(serverFolder_);
     }
     void SetUp() override {
+        QoreverbCli::SetUp();
         if (server_ == nullptr) GTEST_SKIP() << "jackd is not installed (Debian's jackd2 has it)";
         ASSERT_TRUE(server_->up()) << "jackd did not start:\n" << slurp(serverFolder_ / "jackd.log");
-        char pattern[] = "/tmp/qoreverb-live-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
     }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // qoreverb live without a display, with the call counter when `probe`.
     pid_t startLive(const std::vector<std::string>& options, bool probe = false) const {
@@ -315,7 +283,7 @@ protected:
         in.samples = input;
         fs::remove(path("in.wav"));
         fs::remove(path("out.wav"));
-        OutputFile file(path("in.wav"));
+        OutputFile file(path("in.wav"), false);
         writeSound(file, in);
         const std::string command = std::string(QOREVERB_EXE) + " render " + path("in.wav") + " " + path("out.wav") +
                                     " --block " + std::to_string(block) + " --tail " + std::to_string(tail) +
@@ -370,7 +338,6 @@ protected:
 
     static JackServer* server_;
     static fs::path serverFolder_;
-    fs::path dir_;
 };
 
 JackServer* QoreverbLive::server_ = nullptr;
