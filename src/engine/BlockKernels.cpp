@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/EngineConstants.h"
 
 // The kernels get further versions for processors with AVX-512 and with AVX2, chosen when the
@@ -44,8 +48,14 @@ INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1,
 typedef double Double2 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 
-Double2 toFloatAndBack(Double2 v) {
+// Each lane rounded to float. On x86 through the conversions of a whole register: the compiler
+// would move a two-float vector through memory, which lengthens the equaliser's recursion.
+INLINE_PART Double2 toFloatAndBack(Double2 v) {
+#if defined(__SSE2__)
+  return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#else
   return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
+#endif
 }
 
 struct SectionLanes {
@@ -112,12 +122,16 @@ INLINE_PART void groupSums(const EarlySide& s, int start, int len, double (*u)[k
   tapSum2(x[6] + start, x[7] + start, g[6], g[7], u[2], len);
 }
 
-// With one side the right lane repeats the left and is thrown away.
+// With one side the right lane repeats the left and is thrown away. The late input's low-pass
+// runs in the groups' pass: a recursion of the same length as theirs, which the processor
+// carries out in the shadow of theirs.
 template <int count>
-VECTOR_LOOP void runEarly(const EarlySide* sides, int n) {
+VECTOR_LOOP void runEarly(const EarlySide* sides, const OnePoleRun& late, int n) {
   const EarlySide& left = sides[0];
   const EarlySide& right = sides[count - 1];
   EarlyLanes lanes(left, right);
+  const double c0 = late.record->c0, c1 = late.record->c1;
+  double y1 = late.record->y1;
   for (int start = 0; start < n; start += kEarlyChunk) {
     const int len = std::min(kEarlyChunk, n - start);
     double sums[2][3][kEarlyChunk];
@@ -131,6 +145,9 @@ VECTOR_LOOP void runEarly(const EarlySide* sides, int n) {
                             {sums[0][1][j], sums[1][1][j]},
                             {sums[0][2][j], sums[1][2][j]}};
       mixed[j] = lanes.groups(u);
+      const double y = c0 * late.src[start + j] + c1 * y1;
+      y1 = y;
+      late.dst[start + j] = static_cast<float>(y);
     }
     for (int j = 0; j < len; ++j) {
       const Float2 out = __builtin_convertvector(lanes.equalise(mixed[j]), Float2);
@@ -140,55 +157,67 @@ VECTOR_LOOP void runEarly(const EarlySide* sides, int n) {
   }
   lanes.store(left, 0);
   if constexpr (count == 2) lanes.store(right, 1);
+  late.record->y1 = flushTiny(y1);
 }
 
 }  // namespace
 
-void earlyTwoSides(const EarlySide& left, const EarlySide& right, int n) {
+void earlyTwoSides(const EarlySide& left, const EarlySide& right, const OnePoleRun& late, int n) {
   const EarlySide sides[2] = {left, right};
-  runEarly<2>(sides, n);
+  runEarly<2>(sides, late, n);
 }
 
-void earlyOneSide(const EarlySide& left, int n) { runEarly<1>(&left, n); }
+void earlyOneSide(const EarlySide& left, const OnePoleRun& late, int n) {
+  runEarly<1>(&left, late, n);
+}
 
 namespace {
 
-struct AllPassLine {
-  double g, h;
-  Line line;
-  float* p;
+// The largest multiple of eight up to n: a vectorised loop over that many needs no remainder
+// handling, which small blocks would pay for on every pass.
+INLINE_PART int wholeEights(int n) { return n & ~7; }
 
-  AllPassLine(double g, Line line, float* pos) : g(g), h(1.0 - g * g), line(line), p(pos) {}
+template <class Sample>
+Sample* advance(Line line, Sample* p, int n) {
+  p += n;
+  return p >= line.end ? p - (line.end - line.start) : p;
+}
 
-  float step(float in) {
-    const double x = in;
-    const double d = *p;
-    *p = static_cast<float>(x + g * d);
-    if (++p == line.end) p = line.start;
-    return static_cast<float>(h * d - g * x);
+// The all-pass over a run of the line that does not wrap, in place: with d the line's sample,
+// y = h*d - g*x out and x + g*d into the line.
+INLINE_PART void allPassSpan(double g, double h, float* __restrict line, float* __restrict buffer,
+                             int begin, int end) {
+  for (int j = begin; j < end; ++j) {
+    const double x = buffer[j];
+    const double d = line[j];
+    line[j] = static_cast<float>(x + g * d);
+    buffer[j] = static_cast<float>(h * d - g * x);
   }
+}
 
-  float* finish() {
-    *p = static_cast<float>(flushTiny(*p));
-    return p;
+// Each sample of a run is read before it is written and no run is longer than the line, so the
+// samples a run reads are those the line wrote its length ago, as one sample at a time would.
+INLINE_PART void allPass(double g, Line line, float*& pos, float* buffer, int n) {
+  const double h = 1.0 - g * g;
+  float* p = pos;
+  for (int j = 0; j < n;) {
+    const int run = std::min(n - j, static_cast<int>(line.end - p));
+    const int whole = wholeEights(run);
+    allPassSpan(g, h, p, buffer + j, 0, whole);
+    if (whole < run) allPassSpan(g, h, p, buffer + j, whole, run);
+    j += run;
+    p = advance(line, p, run);
   }
-};
+  *p = static_cast<float>(flushTiny(*p));
+  pos = p;
+}
 
 }  // namespace
 
-VECTOR_LOOP void lateInput(OnePoleState& r, const float* src, const double g[2],
-                           const Line lines[2], float* pos[2], float* dst, int n) {
-  const double c0 = r.c0, c1 = r.c1;
-  double y1 = r.y1;
-  AllPassLine first(g[0], lines[0], pos[0]), second(g[1], lines[1], pos[1]);
-  for (int i = 0; i < n; ++i) {
-    const double y = c0 * src[i] + c1 * y1;
-    y1 = y;
-    dst[i] = second.step(first.step(static_cast<float>(y)));
-  }
-  r.y1 = flushTiny(y1);
-  pos[0] = first.finish();
-  pos[1] = second.finish();
+VECTOR_LOOP void diffuse(const double g[2], const Line lines[2], float* pos[2], float* buffer,
+                         int n) {
+  allPass(g[0], lines[0], pos[0], buffer, n);
+  allPass(g[1], lines[1], pos[1], buffer, n);
 }
 
 namespace {
@@ -230,12 +259,6 @@ struct CombRecurrence {
 // its new input. Every value is computed with the operations, in the order, of one line alone.
 constexpr int kCombChunk = 128;
 
-template <class Sample>
-Sample* advance(Line line, Sample* p, int n) {
-  p += n;
-  return p >= line.end ? p - (line.end - line.start) : p;
-}
-
 enum class Taps { replaceTwo, addTwo, addOne };
 
 // What a line's tap pass needs: its recurrence and its tap gains.
@@ -266,10 +289,6 @@ INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR,
     }
   }
 }
-
-// The largest multiple of eight up to n: a vectorised loop over that many needs no remainder
-// handling, which small blocks would pay for on every pass.
-INLINE_PART int wholeEights(int n) { return n & ~7; }
 
 // Over a run that does not wrap.
 template <Taps taps>

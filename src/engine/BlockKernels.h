@@ -28,15 +28,21 @@ struct EarlySide {
   float* out;
 };
 
-// Both sides, or the left alone, side by side; each value as the kernels one by one give it.
-void earlyTwoSides(const EarlySide& left, const EarlySide& right, int n);
-void earlyOneSide(const EarlySide& left, int n);
+// A one-pole y = c0*x + c1*y1 from src into dst, flushing y1.
+struct OnePoleRun {
+  OnePoleState* record;
+  const float* src;
+  float* dst;
+};
 
-// The late network's input: the one-pole y = c0*x + c1*y1 from src (flushing y1), then the two
-// all-passes (z^-N - g) / (1 - g z^-N) (gains g, lines, positions pos, each advanced, the next
-// line sample flushed) into dst.
-void lateInput(OnePoleState& r, const float* src, const double g[2], const Line lines[2],
-               float* pos[2], float* dst, int n);
+// Both sides, or the left alone, side by side; each value as the kernels one by one give it.
+// Alongside, the late network's input low-pass over its run.
+void earlyTwoSides(const EarlySide& left, const EarlySide& right, const OnePoleRun& late, int n);
+void earlyOneSide(const EarlySide& left, const OnePoleRun& late, int n);
+
+// The late network's diffusers: the two all-passes (z^-N - g) / (1 - g z^-N) in turn over the
+// buffer in place (gains g, lines, positions pos, each advanced, the next line sample flushed).
+void diffuse(const double g[2], const Line lines[2], float* pos[2], float* buffer, int n);
 
 // The comb lines of the late network, each fed by the same x, its feedback through its damping
 // record; the left tap reads at pos, the right at tapR, both before the write at pos. chunk is

@@ -337,10 +337,11 @@ void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
     return s;
   };
   const kernel::EarlySide l = side(v.early[0], earlyLowpassL, earlyEqL, left);
+  const kernel::OnePoleRun late{&lateInputLowpass, historyRun(v.lateTapDelay, n), lateOut[1]};
   if (right == nullptr) {
-    kernel::earlyOneSide(l, n);
+    kernel::earlyOneSide(l, late, n);
   } else {
-    kernel::earlyTwoSides(l, side(v.early[1], earlyLowpassR, earlyEqR, right), n);
+    kernel::earlyTwoSides(l, side(v.early[1], earlyLowpassR, earlyEqR, right), late, n);
   }
 }
 
@@ -348,8 +349,7 @@ void ReverbEngine::renderLate(int n, float* left, float* right) {
   const VoicedNetwork& v = voicing.current();
   float* u = lateOut[1];
   const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
-  kernel::lateInput(lateInputLowpass, historyRun(v.lateTapDelay, n), v.diffuserGain, diffusers,
-                    diffuserPos, u, n);
+  kernel::diffuse(v.diffuserGain, diffusers, diffuserPos, u, n);
   kernel::Line lines[kCombCount];
   const kernel::CombBank combs = combBank(lines);
   if (numOutputs == 2) {

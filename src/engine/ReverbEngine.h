@@ -81,7 +81,8 @@ class ReverbEngine {
   // coefficients: c0, c1, c3, c4, c9.
   virtual void setCombDamping(CombDampingState& r, const double coefficients[5]);
   virtual void clearCombDamping(CombDampingState& r);
-  // n samples (1..kMaxBlock) of early reflections into left and, when given, right.
+  // n samples (1..kMaxBlock) of early reflections into left and, when given, right; alongside,
+  // the late network's input through its low-pass, for renderLate, which must follow.
   virtual void renderEarly(int n, float* left, float* right);
   // n samples of late reverb into left, and into right when there are two outputs.
   virtual void renderLate(int n, float* left, float* right);
