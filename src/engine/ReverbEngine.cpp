@@ -70,16 +70,15 @@ float admitted(float x) {
 }
 
 // The sum of |v| over every value of the runs: not finite when any value is a NaN or infinite,
-// and at most kNetworkLimit only when every value is. One accumulator per run.
+// and at most kNetworkLimit only when every value is.
 template <int kRuns>
 float magnitudeSum(const float* const (&runs)[kRuns], int n) {
-  Float4 sums[kRuns] = {};
+  Float4 sums = {0.0f, 0.0f, 0.0f, 0.0f};
   int j = 0;
   for (; j + 4 <= n; j += 4) {
-    for (int r = 0; r < kRuns; ++r) sums[r] += magnitudes(runs[r] + j);
+    for (const float* run : runs) sums += magnitudes(run + j);
   }
-  float total = 0.0f;
-  for (const Float4& sum : sums) total += (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  float total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   for (; j < n; ++j) {
     for (const float* run : runs) total += std::fabs(run[j]);
   }
