@@ -235,6 +235,36 @@ TEST_F(RenderFiles, SixteenBitTailsHoldNoDirectCurrentAndDitherOfOneStep) {
     }
 }
 
+// A full-scale input with its dry signal added goes beyond full scale.
+TEST_F(RenderFiles, ResultsBeyondFullScaleBecomeFloatUnlessTheBitsAreForced) {
+    const std::string in = writeInput("loud.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.4);
+    struct Case {
+        std::string args, message;
+        int subtype;
+    };
+    const Case cases[] = {
+        {"render " + in + " OUT", "cannot hold this result", SF_FORMAT_FLOAT},
+        {"render " + in + " OUT --bits 16", "samples beyond full scale clipped", SF_FORMAT_PCM_16},
+        // A pipe cannot be read twice: the samples clip, and the count says so.
+        {"render - OUT", "samples beyond full scale clipped", SF_FORMAT_PCM_16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string out = path("out.wav");
+        fs::remove(out);
+        std::string args = c.args;
+        args.replace(args.find("OUT"), 3, out + " --dry 12 --tail 0.2");
+        const std::string exe = QOREVERB_EXE;
+        std::string cmd = "cat " + in + " | " + exe + " " + args + " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(path("stderr"));
+        EXPECT_NE(slurp(path("stderr")).find(c.message), std::string::npos) << slurp(path("stderr"));
+        Sound s = readSound(out);
+        EXPECT_EQ(s.format & SF_FORMAT_SUBMASK, c.subtype);
+        EXPECT_EQ(frames(s), std::size_t(0.4 * 44100) + std::size_t(0.2 * 44100));
+        EXPECT_FALSE(temporaryLeft());
+    }
+}
+
 // Peak resident size of one render of `seconds` of input, from the child's rusage.
 long peakKilobytes(const std::string& in) {
     pid_t pid = fork();

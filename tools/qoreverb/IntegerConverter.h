@@ -6,10 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qoreverb {
 
 enum class Dither { None, Triangular };
+
+// How many of the samples lie beyond full scale (±1).
+std::int64_t countBeyondFullScale(const float* samples, std::size_t count);
 
 class IntegerConverter {
 public:
@@ -21,14 +25,15 @@ public:
     std::int64_t clipped() const { return clipped_; }
 
 private:
-    double uniform();  // [0, 1)
+    // Two independent values in [0, 1) from one step: the triangular dither's pair.
+    void uniformPair(double& a, double& b);
 
-    double scale_;
-    std::int64_t lowest_, highest_;
+    double scale_, lowest_, highest_;
     int shift_;
     bool dither_;
     std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
     std::int64_t clipped_ = 0;
+    std::vector<double> noise_;  // of the piece in hand, zero without dither
 };
 
 }  // namespace qoreverb

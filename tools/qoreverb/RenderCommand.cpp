@@ -55,14 +55,9 @@ Dither parseDither(const std::string& text) {
     throw ToolError("--dither takes none or tpdf, not '" + text + "'");
 }
 
-bool beyondFullScale(const std::vector<float>& samples, std::size_t count) {
-    return std::any_of(samples.begin(), samples.begin() + std::ptrdiff_t(count),
-                       [](float v) { return v > 1.0f || v < -1.0f; });
-}
-
 // One pass over the input and the tail into the writer. With `stopBeyondFullScale` it
-// stops at the first piece that holds a sample beyond full scale and answers that
-// piece's first frame; otherwise it answers -1 once everything is written.
+// stops after the first piece that clipped and answers that piece's first frame;
+// otherwise it answers -1 once everything is written.
 std::int64_t renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, std::size_t tailFrames,
                         bool stopBeyondFullScale, ProgressBar& progress) {
     const std::size_t channels = std::size_t(input.channels());
@@ -70,8 +65,8 @@ std::int64_t renderPass(SoundReader& input, Renderer& renderer, SoundWriter& wri
     const double total = double(input.promisedFrames().value_or(0) + std::int64_t(tailFrames));
     std::int64_t done = 0;
     auto emit = [&](std::size_t n) {
-        if (stopBeyondFullScale && beyondFullScale(stereo, 2 * n)) return false;
         writer.write(stereo.data(), n);
+        if (stopBeyondFullScale && writer.clippedSamples() > 0) return false;
         done += std::int64_t(n);
         if (input.promisedFrames()) progress.update(std::min(1.0, double(done) / total));
         return true;
@@ -138,8 +133,9 @@ int runRender(const Arguments& args) {
         SoundWriter writer(out, rate, 2, format, ditherOption.value_or(defaultDither(format)), frames);
         std::int64_t stoppedAt = renderPass(input, renderer, writer, tailFrames, mayChange, progress);
         plugin.stop();
+        // Closed before the output is emptied, as closing writes the header.
+        writer.close();
         if (stoppedAt < 0) {
-            writer.close();
             clipped = writer.clippedSamples();
             break;
         }

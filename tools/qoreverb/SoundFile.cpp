@@ -124,11 +124,15 @@ std::size_t SoundReader::read(float* interleaved, std::size_t frames) {
     if (got < 0 || (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR))
         throw ToolError("cannot read " + shown_ + ": " + sf_strerror(file_.get()));
     std::size_t samples = std::size_t(got) * std::size_t(info_.channels);
-    for (std::size_t i = 0; i < samples; ++i)
-        if (!std::isfinite(interleaved[i])) {
-            interleaved[i] = 0.0f;
-            ++replaced_;
-        }
+    std::int64_t replaced = 0;
+    for (std::size_t i = 0; i < samples; ++i) {
+        // v - v is 0 for every finite v and NaN otherwise; a form the compiler vectorises.
+        const float v = interleaved[i];
+        const bool bad = !(v - v == 0.0f);
+        interleaved[i] = bad ? 0.0f : v;
+        replaced += bad;
+    }
+    replaced_ += replaced;
     framesRead_ += got;
     return std::size_t(got);
 }
@@ -197,7 +201,7 @@ std::string describeFormat(int format) {
 
 SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,
                          std::optional<std::int64_t> frames)
-    : out_(out), channels_(channels) {
+    : out_(out), channels_(channels), clips_(clipsAtFullScale(format)) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -222,6 +226,7 @@ void SoundWriter::write(const float* interleaved, std::size_t frames) {
         converter_->convert(interleaved, integers_.data(), samples);
         written = sf_writef_int(file_.get(), integers_.data(), sf_count_t(frames));
     } else {
+        if (clips_) clipped_ += countBeyondFullScale(interleaved, samples);
         written = sf_writef_float(file_.get(), interleaved, sf_count_t(frames));
     }
     if (written != sf_count_t(frames)) throw ToolError("cannot write '" + out_.target() + "': " + sf_strerror(file_.get()));

@@ -87,8 +87,8 @@ public:
                 std::optional<std::int64_t> frames = std::nullopt);
     ~SoundWriter();
     void write(const float* interleaved, std::size_t frames);
-    // Samples beyond full scale that an integer format clipped.
-    std::int64_t clippedSamples() const { return converter_ ? converter_->clipped() : 0; }
+    // Samples beyond full scale that the format clipped (0 for float formats).
+    std::int64_t clippedSamples() const { return converter_ ? converter_->clipped() : clipped_; }
     // Finishes the file; the caller commits the output.
     void close();
 
@@ -96,6 +96,8 @@ private:
     OutputFile& out_;
     std::unique_ptr<SNDFILE, SndFileCloser> file_;
     int channels_;
+    bool clips_;
+    std::int64_t clipped_ = 0;  // by libsndfile's own conversions
     std::optional<IntegerConverter> converter_;
     std::vector<int> integers_;
 };
