@@ -27,14 +27,14 @@ int watchedCallback(jack_nframes_t frames, void*) {
 __attribute__((destructor)) void report() {
     const qo::test::CallCounts counts = qo::test::callCounts();
     std::fprintf(stderr, "audio thread: %d cycles, %d allocations, %d releases, %d locks, %d system calls\n",
-               cycles.load(), counts.allocations, counts.releases, counts.locks, counts.systemCalls);
+                 cycles.load(), counts.allocations, counts.releases, counts.locks, counts.systemCalls);
 }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int jack_set_process_callback(jack_client_t* client,
-                                                                           JackProcessCallback callback,
-                                                                           void* argument) {
+// The program's callback is kept and ours registered in its place.
+extern "C" __attribute__((visibility("default"))) int jack_set_process_callback(
+    jack_client_t* client, JackProcessCallback callback, void* argument) {
     using Setter = int (*)(jack_client_t*, JackProcessCallback, void*);
     static const auto real = reinterpret_cast<Setter>(dlsym(RTLD_NEXT, "jack_set_process_callback"));
     programCallback = callback;

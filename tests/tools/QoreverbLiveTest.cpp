@@ -4,6 +4,7 @@
 // render makes of the same input at the same block size, sample for sample.
 
 #include "CliFixture.h"
+#include "platform/XvfbServer.h"
 
 #include <jack/jack.h>
 
@@ -209,14 +210,17 @@ protected:
         ASSERT_TRUE(server_->up()) << "jackd did not start:\n" << slurp(serverFolder_ / "jackd.log");
     }
 
-    // qoreverb live without a display, with the call counter when `probe`.
+    // qoreverb live on `display_` (none when empty), with the call counter when `probe`.
     pid_t startLive(const std::vector<std::string>& options, bool probe = false) const {
         std::vector<std::string> words = {QOREVERB_EXE, "live", "--plugin", QOREVERB_PLUGIN, "--name", kClient};
         words.insert(words.end(), options.begin(), options.end());
         const std::string out = path("stdout"), err = path("stderr");
         const pid_t pid = fork();
         if (pid == 0) {
-            unsetenv("DISPLAY");
+            if (display_.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", display_.c_str(), 1);
 #ifdef AUDIO_THREAD_PROBE
             if (probe) setenv("LD_PRELOAD", AUDIO_THREAD_PROBE, 1);
 #else
@@ -338,6 +342,7 @@ protected:
 
     static JackServer* server_;
     static fs::path serverFolder_;
+    std::string display_;
 };
 
 JackServer* QoreverbLive::server_ = nullptr;
@@ -368,6 +373,18 @@ TEST_F(QoreverbLive, PlaysWhatRenderMakesAndTheCallbackNeverWaits) {
     EXPECT_EQ(locks, 0);
     EXPECT_EQ(calls, 0);
 #endif
+}
+
+// With a display the editor opens in its window and is idled on the main thread while the
+// audio runs as before.
+TEST_F(QoreverbLive, PlaysTheSameWithItsEditorOpen) {
+    qo::test::XvfbServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    display_ = x.display();
+    const Heard heard = hear({}, testSignal(), std::size_t(kRate) / 2, SIGTERM);
+    EXPECT_EQ(heard.result.code, 0) << heard.result.err;
+    EXPECT_EQ(heard.result.err, "");
+    expectRecordingIsRender(heard, {});
 }
 
 // A program and a field are heard; the state saved at SIGTERM comes back at the next start and
@@ -432,6 +449,22 @@ TEST_F(QoreverbLive, FollowsTheServersNewBufferSize) {
     ASSERT_GT(heard.firstSound, long(changedAt)) << "the plug-in did not come back after the change";
     ASSERT_GT(heard.playedFrom, heard.firstSound);
     expectRecordingIsRender(heard, {}, nullptr, kLarger, 1e-9);
+}
+
+// Where the plug-in announces its replacing routine, its mix is a real control: half the dry
+// impulse comes straight through (cos(pi/4)), and render, which then replaces too, agrees.
+TEST_F(QoreverbLive, MixBlendsInTheDryInputWhereReplacingIsAnnounced) {
+    std::ofstream(path("settings")) << "AnnounceReplacing=1\n";
+    struct Settings {
+        explicit Settings(const std::string& file) { setenv("QOREVERB_SETTINGS", file.c_str(), 1); }
+        ~Settings() { unsetenv("QOREVERB_SETTINGS"); }
+    } settings(path("settings"));
+    const Heard heard = hear({"--set", "mix=50", "--no-editor"}, testSignal(), std::size_t(kRate) / 2, SIGTERM);
+    EXPECT_EQ(heard.result.code, 0) << heard.result.err;
+    EXPECT_EQ(heard.result.err, "");
+    expectRecordingIsRender(heard, {"--set", "mix=50"});
+    ASSERT_GE(heard.playedFrom, 0);
+    EXPECT_NEAR(heard.left[std::size_t(heard.playedFrom + kPeriod)], std::cos(M_PI / 4), 1e-6);
 }
 
 TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo) {

@@ -36,6 +36,8 @@ constexpr const char* kHelp =
     "Plays the plug-in live as a client of the running JACK server (jackd, or PipeWire's): one\n"
     "input port, two output ports, and the plug-in's editor in a window of its own. Runs until\n"
     "Ctrl-C, SIGTERM or the window's close box, then prints the xruns the server reported.\n"
+    "Qo Reverb's MIX blends in the dry input where it announces its replacing routine\n"
+    "(AnnounceReplacing=1 in its settings); otherwise it plays the reverb alone.\n"
     "  --program N|NAME    factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V           a program-record field in its own units, e.g. decayTime=40 (0.1 s)\n"
     "  --param P=V         a host parameter 0..1 by index or name ('qoreverb params' lists them)\n"
