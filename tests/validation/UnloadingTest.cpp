@@ -70,6 +70,11 @@ constexpr bool kAddressSanitizer = false;
 void everyOpenMode() {
   ScopedSettings settings;
   require(!loaded(kCairo) && !loaded(kPixman), "the test program holds cairo itself");
+  // A host with cairo of its own: the plug-in shares it, and the host can still close it.
+  void* hostCairo = dlopen(kCairo, RTLD_NOW | RTLD_GLOBAL);
+  require(hostCairo != nullptr, dlerror());
+  cycle(RTLD_NOW | RTLD_LOCAL);
+  require(dlclose(hostCairo) == 0, "the host's cairo cannot be closed");
   std::vector<int> modes = {RTLD_NOW | RTLD_LOCAL, RTLD_LAZY | RTLD_LOCAL, RTLD_NOW | RTLD_GLOBAL};
   if (!kAddressSanitizer) modes.push_back(RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
   for (int mode : modes) {
@@ -77,13 +82,6 @@ void everyOpenMode() {
     require(!PluginLibrary::isLoaded(), "the plug-in stayed loaded");
     require(loaded(kCairo) && loaded(kPixman), "the drawing libraries went");
   }
-  // A host with cairo of its own: the plug-in shares it, and the host may still let it go.
-  void* hostCairo = dlopen(kCairo, RTLD_NOW | RTLD_GLOBAL);
-  require(hostCairo != nullptr, dlerror());
-  cycle(RTLD_NOW | RTLD_LOCAL);
-  require(dlclose(hostCairo) == 0, "the host's cairo cannot be closed");
-  cycle(RTLD_NOW | RTLD_LOCAL);
-  require(!PluginLibrary::isLoaded(), "the plug-in stayed loaded");
   std::exit(0);
 }
 
