@@ -1,5 +1,6 @@
 // The resources compiled into the library: the 35 bitmaps 105..139 (each a whole 8-bit BMP
-// file), the help topics that stand for "QoReverb.hlp", and the version record.
+// file) at scale 1 and drawn again at scale 2, the help topics that stand for "QoReverb.hlp",
+// and the version record.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 namespace qo {
 
-// The bytes of bitmap resource `id`; empty when the module has no such bitmap.
-std::span<const std::uint8_t> moduleBitmap(int id);
+// The bytes of bitmap resource `id` at `scale` (1 or 2); empty when the module has none.
+std::span<const std::uint8_t> moduleBitmap(int id, int scale = 1);
 
 // The help topics, in the text form HelpFile reads.
 std::string_view moduleHelpTopics();

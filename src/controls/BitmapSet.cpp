@@ -88,19 +88,19 @@ bool dibPalette(std::span<const std::uint8_t> bytes, Palette& palette)
     return true;
 }
 
-BitmapSet::BitmapSet(std::span<const int> ids) : BitmapSet(ids, moduleBitmap) {}
+BitmapSet::BitmapSet(std::span<const int> ids, int scale) : BitmapSet(ids, moduleBitmap, scale) {}
 
-BitmapSet::BitmapSet(std::span<const int> ids, BitmapFinder find) : ids_(ids.begin(), ids.end())
+BitmapSet::BitmapSet(std::span<const int> ids, BitmapFinder find, int scale) : ids_(ids.begin(), ids.end())
 {
     bitmaps_.resize(ids_.size());
     if (ids_.empty())
         return;
-    std::span<const std::uint8_t> first = find(ids_.front());
+    std::span<const std::uint8_t> first = find(ids_.front(), scale);
     if (first.empty())
         return;
     hasPalette_ = dibPalette(first, palette_);
     for (std::size_t i = 0; i < ids_.size(); ++i)
-        bitmaps_[i] = decodeDib(find(ids_[i]));
+        bitmaps_[i] = decodeDib(find(ids_[i], scale));
 }
 
 const Image* BitmapSet::bitmap(int id) const

@@ -13,14 +13,16 @@
 
 namespace qo {
 
-// Where bitmap resources come from: the bytes of resource `id`, empty when there is none.
-using BitmapFinder = std::span<const std::uint8_t> (*)(int id);
+// Where bitmap resources come from: the bytes of resource `id` drawn at `scale` (1, or 2 for
+// the set twice as fine), empty when there is none.
+using BitmapFinder = std::span<const std::uint8_t> (*)(int id, int scale);
 
 class BitmapSet {
 public:
-    // Loads the listed ids in order; a missing first bitmap loads nothing at all.
-    BitmapSet(std::span<const int> ids, BitmapFinder find);
-    explicit BitmapSet(std::span<const int> ids);          // from the module's resources
+    // Loads the listed ids of the set at `scale` in order; a missing first bitmap loads nothing
+    // at all.
+    BitmapSet(std::span<const int> ids, BitmapFinder find, int scale = 1);
+    explicit BitmapSet(std::span<const int> ids, int scale = 1); // from the module's resources
 
     const Image* bitmap(int id) const;   // the first list position holding id; null otherwise
     const Palette* palette() const { return hasPalette_ ? &palette_ : nullptr; }

@@ -45,8 +45,9 @@ bool DialogBase::create()
         return false;
     editWindow_.reset();
     window_.reset();
+    const int k = system_.scale(), border = kDialogBorder * k;
     WindowSpec want;
-    want.rect = {0, 0, t->size.width, t->size.height};
+    want.rect = {0, 0, t->size.width * k, t->size.height * k};
     want.handler = this;
     want.popup = true;
     want.visible = false; // shown once onInit has placed it
@@ -55,9 +56,10 @@ bool DialogBase::create()
         return false;
     if (t->editId != 0) {
         edit_ = std::make_unique<EditBox>();
+        edit_->setScale(k);
         WindowSpec e{window_.get(), t->editId,
-                     {kDialogBorder, kDialogBorder, t->size.width - 2 * kDialogBorder, t->size.height - 2 * kDialogBorder},
-                     "", edit_.get(), true};
+                     {border, border, want.rect.width - 2 * border, want.rect.height - 2 * border}, "", edit_.get(),
+                     true};
         editWindow_ = system_.createWindow(e);
     }
     return true;
@@ -181,8 +183,9 @@ std::int32_t DialogBase::dispatch(Window& window, const Message& m)
     case MessageType::Paint: {
         Image& target = *m.target;
         target.fill(kFrame);
-        for (int y = kDialogBorder; y < target.height() - kDialogBorder; ++y)
-            for (int x = kDialogBorder; x < target.width() - kDialogBorder; ++x)
+        const int border = kDialogBorder * system_.scale();
+        for (int y = border; y < target.height() - border; ++y)
+            for (int x = border; x < target.width() - border; ++x)
                 target.row(y)[x] = kFace;
         target.pixelsChanged();
         return handleMessage(window, m) != 0 || m.type == MessageType::EraseBackground;

@@ -15,7 +15,7 @@
 
 namespace qo {
 
-// A dialog template: the dialog's size and its edit controls.
+// A dialog template: the dialog's size (in layout pixels) and its edit controls.
 struct DialogTemplate {
     int resourceId;
     Size size;
@@ -25,7 +25,7 @@ struct DialogTemplate {
 // The module's templates; null for an id it has none for.
 const DialogTemplate* findDialogTemplate(int resourceId);
 
-constexpr int kDialogBorder = 1; // the dialog's frame, in pixels
+constexpr int kDialogBorder = 1; // the dialog's frame, in layout pixels
 
 class DialogBase : public WindowHandler {
 public:

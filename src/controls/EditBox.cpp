@@ -135,7 +135,7 @@ std::size_t EditBox::caretAt(int x) const
 {
     if (!font_)
         return text_.size();
-    const double target = x - kInset + scroll_;
+    const double target = x - kInset * scale_ + scroll_;
     for (std::size_t i = 0; i < text_.size(); ++i) {
         double left = textWidth(*font_, std::string_view(text_).substr(0, i));
         double right = textWidth(*font_, std::string_view(text_).substr(0, i + 1));
@@ -148,22 +148,23 @@ std::size_t EditBox::caretAt(int x) const
 void EditBox::paint(Image& target)
 {
     const Rect all{0, 0, target.width(), target.height()};
+    const int k = scale_, inset = kInset * k;
     fill(target, all, kBackground);
-    fill(target, {0, 0, all.width, 1}, kBorder);
-    fill(target, {0, all.height - 1, all.width, 1}, kBorder);
-    fill(target, {0, 0, 1, all.height}, kBorder);
-    fill(target, {all.width - 1, 0, 1, all.height}, kBorder);
+    fill(target, {0, 0, all.width, k}, kBorder);
+    fill(target, {0, all.height - k, all.width, k}, kBorder);
+    fill(target, {0, 0, k, all.height}, kBorder);
+    fill(target, {all.width - k, 0, k, all.height}, kBorder);
     if (!font_)
         return;
     // Keep the caret in sight.
-    const int view = std::max(all.width - 2 * kInset, 1);
+    const int view = std::max(all.width - 2 * inset, 1);
     const int caretX = int(std::lround(textWidth(*font_, std::string_view(text_).substr(0, caret_))));
     if (caretX - scroll_ > view - 1)
         scroll_ = caretX - view + 1;
     if (caretX < scroll_)
         scroll_ = caretX;
-    const Rect box{kInset - scroll_, (all.height - font_->height()) / 2, 32767, font_->height()};
-    const Rect clip{kInset, 1, view, all.height - 2};
+    const Rect box{inset - scroll_, (all.height - font_->height()) / 2, 32767, font_->height()};
+    const Rect clip{inset, k, view, all.height - 2 * k};
     Image text(all.width, all.height);
     text.fill(kBackground);
     drawText(text, *font_, text_, box, TextFormat::Left | TextFormat::SingleLine, kText);
@@ -184,7 +185,7 @@ void EditBox::paint(Image& target)
         for (int x = clip.x; x < clip.right(); ++x)
             target.row(y)[x] = text.row(y)[x];
     if (focused_ && anchor_ == caret_)
-        fill(target, {std::clamp(box.x + caretX, clip.x, clip.right() - 1), box.y, 1, box.height}, kText);
+        fill(target, {std::clamp(box.x + caretX, clip.x, clip.right() - k), box.y, k, box.height}, kText);
     target.pixelsChanged();
 }
 

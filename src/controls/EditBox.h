@@ -21,6 +21,7 @@ public:
     static constexpr std::size_t kDefaultLimit = 30000;
 
     void setFont(const Font* font) { font_ = font; }
+    void setScale(int scale) { scale_ = scale; } // frame, margin and caret widths, in pixels
     void setLimit(std::size_t limit) { limit_ = limit; }
     void setText(std::string text); // whatever the limit, as setting a text does; caret at the end
     const std::string& text() const { return text_; }
@@ -46,6 +47,7 @@ private:
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     int scroll_ = 0; // pixels of text left of the view
+    int scale_ = 1;
     bool focused_ = false;
 };
 

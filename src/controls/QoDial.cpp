@@ -38,7 +38,8 @@ QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, co
                const Image* knobMask, const Palette* palette, int steps, float gapDegrees)
     : QoGraphics(parent, id), background_(background), knob_(knob), knobMask_(knobMask),
       gap_(gapDegrees * kRadiansPerDegree), steps_(steps), pageStep_(steps < 100 ? 1 : 10),
-      backgroundRadius_(background ? background->width() / 2 : 0), knobRadius_(knob ? knob->width() / 2 : 0)
+      backgroundRadius_(background ? background->width() / scale() / 2 * scale() : 0),
+      knobRadius_(knob ? knob->width() / scale() / 2 * scale() : 0)
 {
     palette_ = palette;
     radiansPerStep_ = 2.0f * (kPi - gap_) / float(steps_);
@@ -157,8 +158,8 @@ std::int32_t QoDial::move(const Message& m)
         return 1;
     bool changed = false;
     if (m.flags & MouseFlag::Control) {
-        int dy = m.point.y - last_.y;
-        int n = clampIndex(dy < -10 ? (long long)index_ + 1 : dy > 10 ? (long long)index_ - 1 : index_, steps_);
+        const int dy = m.point.y - last_.y, step = kFineStepDistance * scale();
+        int n = clampIndex(dy < -step ? (long long)index_ + 1 : dy > step ? (long long)index_ - 1 : index_, steps_);
         if (n != index_) {
             store(n);
             last_ = m.point;

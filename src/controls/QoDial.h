@@ -66,6 +66,10 @@ private:
     std::int32_t notifyMask_ = Notify::Drag | Notify::Key;
 };
 
+// How far (in layout pixels) a fine drag with Ctrl moves the pointer for one step, on dials and
+// sliders alike.
+constexpr int kFineStepDistance = 10;
+
 // The new index a navigation key asks for, or -1 for a key that is not one; shared by the dial
 // and the slider.
 int keyedIndex(int key, int index, int steps, int pageStep);

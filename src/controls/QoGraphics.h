@@ -40,6 +40,7 @@ public:
     Window* window() const { return window_; }
     Window* parent() const { return parent_; }
     WindowSystem& system() const { return parent_->system(); }
+    int scale() const { return system().scale(); } // device pixels to a layout pixel
     int id() const { return id_; }
     Rect rect() const { return {x_, y_, width_, height_}; }
     void setTakesFocus(bool on) { takesFocus_ = on; }

@@ -11,11 +11,14 @@ QoShapePad::QoShapePad(Window* parent, int id, int x, int y, const Image* backgr
     : QoGraphics(parent, id), background_(background), highlight_(highlight), glow_(glow), glowMask_(glowMask)
 {
     palette_ = palette;
+    // The grid's figures in layout pixels, then at the scale, so that every place scales alike.
+    const int k = scale_ = scale();
     Size size = background ? background->size() : Size{};
-    cellWidth_ = (size.width - 16) / 8;
-    cellHeight_ = (size.height - 16) / 8;
-    glowOffsetX_ = (glow ? glow->width() / 2 : 0) - cellWidth_ / 2;
-    glowOffsetY_ = (glow ? glow->height() / 2 : 0) - cellWidth_ / 2;
+    const int cellWidth = (size.width / k - 16) / 8, cellHeight = (size.height / k - 16) / 8;
+    cellWidth_ = cellWidth * k;
+    cellHeight_ = cellHeight * k;
+    glowOffsetX_ = ((glow ? glow->width() / k / 2 : 0) - cellWidth / 2) * k;
+    glowOffsetY_ = ((glow ? glow->height() / k / 2 : 0) - cellWidth / 2) * k;
     create("Display Shape", {x, y, size.width, size.height}, true);
 }
 
@@ -34,21 +37,21 @@ void QoShapePad::setPosition(int x, int y)
 Point QoShapePad::cellAt(Point p) const
 {
     // A pad too small for cells has one cell.
-    int col = cellWidth_ > 0 ? (p.x - 6) / cellWidth_ : 0;
-    int row = cellHeight_ > 0 ? (p.y - 7) / cellHeight_ : 0;
+    int col = cellWidth_ > 0 ? (p.x - 6 * scale_) / cellWidth_ : 0;
+    int row = cellHeight_ > 0 ? (p.y - 7 * scale_) / cellHeight_ : 0;
     return {std::clamp(col, 0, 7), std::clamp(7 - row, 0, 7)};
 }
 
 void QoShapePad::paint(Image& target)
 {
-    const int cw = cellWidth_, ch = cellHeight_, r = 7 - selY_;
+    const int cw = cellWidth_, ch = cellHeight_, r = 7 - selY_, k = scale_;
     Image picture(width_, height_);
     if (background_)
         blit(picture, 0, 0, *background_);
     if (highlight_)
-        blit(picture, cw * selX_ + 4, ch * r + 5, cw + 6, ch + 6, *highlight_, cw * selX_ - 1, ch * r - 1,
-             RasterOp::Copy);
-    const int sx = glowOffsetX_ - cw * selX_ - 8, sy = glowOffsetY_ - ch * r - 9;
+        blit(picture, cw * selX_ + 4 * k, ch * r + 5 * k, cw + 6 * k, ch + 6 * k, *highlight_, cw * selX_ - k,
+             ch * r - k, RasterOp::Copy);
+    const int sx = glowOffsetX_ - cw * selX_ - 8 * k, sy = glowOffsetY_ - ch * r - 9 * k;
     if (glowMask_)
         blit(picture, 0, 0, width_, width_, *glowMask_, sx, sy, RasterOp::And);
     if (glow_)
@@ -79,7 +82,8 @@ std::int32_t QoShapePad::key(int k)
 std::int32_t QoShapePad::press(Point p)
 {
     const int left = cellWidth_ * selX_, top = cellHeight_ * (6 - selY_);
-    if (left < p.x && p.x < left + 20 && top < p.y && p.y < top + 20) {
+    const int grab = kGrabBox * scale_;
+    if (left < p.x && p.x < left + grab && top < p.y && p.y < top + grab) {
         system().setCapture(*window());
         dragging_ = true;
         return 1;

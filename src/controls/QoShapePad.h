@@ -30,6 +30,8 @@ private:
     std::int32_t key(int k);
     std::int32_t press(Point p);
 
+    static constexpr int kGrabBox = 20; // layout pixels of the selection a press grabs
+
     const Image* background_;
     const Image* highlight_;
     const Image* glow_;
@@ -38,6 +40,7 @@ private:
     int glowOffsetY_;
     int cellWidth_;
     int cellHeight_;
+    int scale_;
     int selX_ = 3;
     int selY_ = 3;
     ShapeEvent event_{};

@@ -123,10 +123,10 @@ void QoSlider::paint(Image& target)
         blit(picture, 0, 0, *track_);
     if (fill_) {
         if (vertical_) {
-            int top = knobY_ + knobHeight_ / 2;
+            int top = knobY_ + halfKnobHeight();
             blit(picture, 0, top, width_, height_ - knobY_, *fill_, 0, top, RasterOp::Copy);
         } else {
-            blit(picture, 0, 0, knobX_ + knobWidth_ / 2, height_, *fill_, 0, 0, RasterOp::Copy);
+            blit(picture, 0, 0, knobX_ + halfKnobWidth(), height_, *fill_, 0, 0, RasterOp::Copy);
         }
     }
     if (knob_) {
@@ -164,7 +164,7 @@ std::int32_t QoSlider::press(const Message& m)
         notify(flags, Notify::Press);
     bool knob = onKnob(p), onTrack = trackRect_.contains(p);
     if (onTrack && !knob) {
-        pageUp_ = vertical_ ? p.y < knobY_ + knobHeight_ / 2 : p.x > knobX_ + knobWidth_ / 2;
+        pageUp_ = vertical_ ? p.y < knobY_ + halfKnobHeight() : p.x > knobX_ + halfKnobWidth();
         if (notifyMask_ & Notify::Page) {
             store(clampIndex((long long)index_ + (pageUp_ ? pageStep_ : -pageStep_), steps_));
             notify(flags, Notify::Page);
@@ -198,23 +198,23 @@ std::int32_t QoSlider::move(const Message& m)
     const Point p = m.point;
     int n = index_;
     if (!(dragState_ & MouseFlag::Control) || !fineMode()) {
-        long long along = vertical_ ? (long long)height_ - knobHeight_ / 2 - p.y : (long long)p.x - knobWidth_ / 2;
+        long long along = vertical_ ? (long long)height_ - halfKnobHeight() - p.y : (long long)p.x - halfKnobWidth();
         long long travel = vertical_ ? height_ - knobHeight_ : width_ - knobWidth_;
         n = clampIndex(travel > 0 ? (long long)steps_ * along / travel : 0, steps_);
         last_ = p;
     } else if (vertical_) {
         int dy = p.y - last_.y;
-        if (dy > 10 && index_ > 0)
+        if (dy > kFineStepDistance * scale() && index_ > 0)
             n = index_ - 1;
-        else if (dy < -10 && index_ < steps_)
+        else if (dy < -kFineStepDistance * scale() && index_ < steps_)
             n = index_ + 1;
         if (n != index_)
             last_ = p;
     } else {
         int dx = p.x - last_.x;
-        if (dx > 10 && index_ < steps_)
+        if (dx > kFineStepDistance * scale() && index_ < steps_)
             n = index_ + 1;
-        else if (dx < -10 && index_ > 0)
+        else if (dx < -kFineStepDistance * scale() && index_ > 0)
             n = index_ - 1;
         if (n != index_)
             last_ = p;
@@ -236,7 +236,7 @@ std::int32_t QoSlider::release(const Message& m)
     if ((dragState_ & MouseFlag::Control) && fineMode()) {
         system().clipCursor(savedClip_);
         system().setCursor(savedCursor_);
-        Point back = vertical_ ? Point{press_.x, knobY_ + knobHeight_ / 2} : Point{knobX_ + knobWidth_ / 2, press_.y};
+        Point back = vertical_ ? Point{press_.x, knobY_ + halfKnobHeight()} : Point{knobX_ + halfKnobWidth(), press_.y};
         system().setCursorPos(window()->toScreen(back));
     }
     if ((notifyMask_ & Notify::Release) && (repeating_ || press_ != last_))
@@ -262,8 +262,8 @@ std::int32_t QoSlider::tick()
         return 0;
     }
     Point p = window()->toClient(system().cursorPos());
-    bool reached = vertical_ ? (pageUp_ ? p.y >= knobY_ + knobHeight_ / 2 : p.y <= knobY_)
-                             : (pageUp_ ? p.x <= knobX_ + knobWidth_ / 2 : p.x >= knobX_);
+    bool reached = vertical_ ? (pageUp_ ? p.y >= knobY_ + halfKnobHeight() : p.y <= knobY_)
+                             : (pageUp_ ? p.x <= knobX_ + halfKnobWidth() : p.x >= knobX_);
     if (reached) {
         stopRepeat();
         return 1;

@@ -51,6 +51,9 @@ private:
     std::int32_t tick();
     void stopRepeat();
     bool fineMode() const { return !(notifyMask_ & kNoFineMode); }
+    // Half the knob, rounded down in layout pixels, so that places map alike at every scale.
+    int halfKnobWidth() const { return knobWidth_ / scale() / 2 * scale(); }
+    int halfKnobHeight() const { return knobHeight_ / scale() / 2 * scale(); }
 
     static constexpr int kTimerId = 100;
     static constexpr unsigned kRepeatInterval = 150;

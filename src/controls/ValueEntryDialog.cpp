@@ -59,7 +59,8 @@ float parseValueEntry(std::string text, float fallback)
 }
 
 ValueEntryDialog::ValueEntryDialog(WindowSystem& system, Window* owner, Window* focusReturn, int resourceId, int editId)
-    : DialogBase(system, owner, resourceId), editId_(editId), focusReturn_(focusReturn), font_(kFace, kFontHeight)
+    : DialogBase(system, owner, resourceId), editId_(editId), focusReturn_(focusReturn),
+      font_(kFace, kFontHeight * system.scale())
 {
 }
 
@@ -82,12 +83,12 @@ void ValueEntryDialog::onInit(const void* initData)
     if (!edit || !editWindow)
         return;
     edit->setFont(&font_);
-    const int charWidth = int(std::ceil(textWidth(font_, "x"))) + 1;
-    const int lineHeight = font_.height() + kExternalLeading + 2;
+    const int k = system().scale(), border = kDialogBorder * k;
+    const int charWidth = int(std::ceil(textWidth(font_, "x"))) + k;
+    const int lineHeight = font_.height() + (kExternalLeading + 2) * k;
     const int width = int(text.size()) * charWidth;
-    editWindow->setRect({kDialogBorder, kDialogBorder, width, lineHeight});
-    dialog()->setRect({request.screenX, request.screenY - lineHeight, width + 2 * kDialogBorder,
-                       lineHeight + 2 * kDialogBorder});
+    editWindow->setRect({border, border, width, lineHeight});
+    dialog()->setRect({request.screenX, request.screenY - lineHeight, width + 2 * border, lineHeight + 2 * border});
     system().setFocus(editWindow);
     edit->setLimit(kValueEntryLimit);
     edit->setText(text);

@@ -93,7 +93,7 @@ std::int32_t EditorWindow::handleMessage(const Message& m)
             timerTick();
         return 1;
     case MessageType::LeftUp:
-        if (m.point.y >= kNameStripTop)
+        if (m.point.y >= kNameStripTop * scale_)
             programMenuClick();
         return 1;
     case MessageType::KeyDown:

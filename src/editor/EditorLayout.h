@@ -38,8 +38,11 @@ constexpr int ProgramLineBackground = 136, DecayLineBackground = 137, SizeLineBa
 constexpr int LongTrackDisabled = 139;
 } // namespace BitmapId
 
-// Used when the panel bitmap is missing, so the window still covers the editor's rectangle.
+// The editor's size in layout pixels; used too when the panel bitmap is missing, so the window
+// still covers the editor's rectangle.
 constexpr Size kPanelSize = {550, 250};
+// The editor's window at `scale` (1 or 2 device pixels to a layout pixel), as a host frames it.
+constexpr Size editorSize(int scale) { return {kPanelSize.width * scale, kPanelSize.height * scale}; }
 constexpr int kDiffusionFrames = 17;
 constexpr int kShapeFrames = 3;
 constexpr Point kDiffusionPicture = {295, 121};
@@ -50,10 +53,15 @@ constexpr Colour kLineColour = kPaletteIndexFlag | 0x9E;
 constexpr Colour kLevelColour = kPaletteIndexFlag | 0xFF;
 constexpr Colour kVersionColour = kPaletteIndexFlag | 0x15;
 constexpr int kDisplayFontHeight = 13;
-// Where text may go in a read-out or a line (of the control's rectangle): inside their 1-pixel
-// frame, except that a line's text starts at its left edge, as it always has.
-constexpr Rect readOutRoom(Rect control) { return {1, 1, control.width - 2, control.height - 2}; }
-constexpr Rect lineRoom(Rect control) { return {0, 1, control.width - 1, control.height - 2}; }
+constexpr int kVersionFontHeight = 11;
+constexpr int kMeterPeakMarker = 2;
+// Where text may go in a read-out or a line (of the control's rectangle, at `scale`): inside
+// their 1-pixel frame, except that a line's text starts at its left edge, as it always has.
+constexpr Rect readOutRoom(Rect control, int scale)
+{
+    return {scale, scale, control.width - 2 * scale, control.height - 2 * scale};
+}
+constexpr Rect lineRoom(Rect control, int scale) { return {0, scale, control.width - scale, control.height - 2 * scale}; }
 constexpr std::uint32_t kReadoutFormat = 0x125; // centred on one line, unclipped
 constexpr std::uint32_t kLineFormat = 0x124;    // left on one line, unclipped
 constexpr std::int32_t kLineClickMode = -1;     // click / double-click

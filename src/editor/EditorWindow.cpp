@@ -29,18 +29,20 @@ int diffusionFrame(std::int32_t diffusion)
 } // namespace
 
 EditorWindow::EditorWindow(Window& parent, EditorAccess* access, EditorServices services)
-    : QoGraphics(&parent, 0), access_(access), services_(std::move(services))
+    : QoGraphics(&parent, 0), access_(access), services_(std::move(services)), scale_(system().scale())
 {
-    bitmaps_ = services_.bitmaps ? std::make_unique<BitmapSet>(kEditorBitmaps, services_.bitmaps)
-                                 : std::make_unique<BitmapSet>(kEditorBitmaps);
+    bitmaps_ = services_.bitmaps ? std::make_unique<BitmapSet>(kEditorBitmaps, services_.bitmaps, scale_)
+                                 : std::make_unique<BitmapSet>(kEditorBitmaps, scale_);
     if (access_)
         access_->getProgramRecord(kWholeRecord, &workingRecord_);
+    if (scale_ != 1) // the shared font is the one of scale 1
+        versionFont_ = std::make_unique<Font>("Arial", kVersionFontHeight * scale_);
 
     palette_ = bitmaps_->palette();
     panel_ = bitmap(BitmapId::Panel);
     diffusionStrip_ = bitmap(BitmapId::DiffusionStrip);
     shapeStrip_ = bitmap(BitmapId::ShapeStrip);
-    const Size panelSize = panel_ ? panel_->size() : kPanelSize;
+    const Size panelSize = panel_ ? panel_->size() : editorSize(scale_);
     panelWidth_ = panelSize.width;
     panelHeight_ = panelSize.height;
     if (diffusionStrip_) {
@@ -74,33 +76,35 @@ void EditorWindow::createControls()
     namespace Id = ControlId;
     Window* w = window();
     const Palette* pal = palette();
+    const int k = scale_; // the places below are the panel's, in layout pixels
     auto button = [&](int id, std::int32_t mode, int x, int y, int on, int off) {
-        return std::make_unique<QoButton>(w, id, mode, x, y, bitmap(on), bitmap(off), nullptr, pal);
+        return std::make_unique<QoButton>(w, id, mode, x * k, y * k, bitmap(on), bitmap(off), nullptr, pal);
     };
     auto slider = [&](int id, int x, int y, int track, int knob, int mask, int steps, float min, float max) {
-        auto s = std::make_unique<QoSlider>(w, id, x, y, bitmap(track), nullptr, bitmap(knob), bitmap(mask), steps,
-                                            nullptr, std::vector<Point>{}, pal);
+        auto s = std::make_unique<QoSlider>(w, id, x * k, y * k, bitmap(track), nullptr, bitmap(knob), bitmap(mask),
+                                            steps, nullptr, std::vector<Point>{}, pal);
         s->setRange(min, max);
         return s;
     };
     auto readOut = [&](int id, int x, int y, int background, Colour colour) {
-        auto d = std::make_unique<QoDisplay>(w, id, x, y, bitmap(background), colour, kDisplayFontHeight, pal);
+        auto d = std::make_unique<QoDisplay>(w, id, x * k, y * k, bitmap(background), colour, kDisplayFontHeight * k,
+                                             pal);
         d->setFormat(kReadoutFormat);
-        d->setTextRoom(readOutRoom(d->rect()));
+        d->setTextRoom(readOutRoom(d->rect(), k));
         return d;
     };
     auto line = [&](int id, int y, int background) {
-        auto d =
-            std::make_unique<QoStepDisplay>(w, id, 223, y, bitmap(background), kLineColour, kDisplayFontHeight, pal);
+        auto d = std::make_unique<QoStepDisplay>(w, id, 223 * k, y * k, bitmap(background), kLineColour,
+                                                 kDisplayFontHeight * k, pal);
         d->setFormat(kLineFormat);
-        d->setTextRoom(lineRoom(d->rect()));
+        d->setTextRoom(lineRoom(d->rect(), k));
         d->setClickMode(kLineClickMode);
         d->setNotifyMask(kLineNotifyMask);
         return d;
     };
     auto meter = [&](int id, int y, int unlit) {
-        auto m = std::make_unique<QoMeter>(w, id, 41, y, bitmap(unlit), bitmap(B::MeterLit), pal);
-        m->setPeakMarker(2);
+        auto m = std::make_unique<QoMeter>(w, id, 41 * k, y * k, bitmap(unlit), bitmap(B::MeterLit), pal);
+        m->setPeakMarker(kMeterPeakMarker * k);
         m->setDecay(0.95f);
         m->setHoldTime(32);
         return m;
@@ -146,13 +150,13 @@ void EditorWindow::createControls()
     c_.trebleColorSlider =
         slider(Id::TrebleColorSlider, 438, 122, B::VerticalTrack, B::VerticalKnob, B::VerticalKnobMask, 7, 0.0f, 7.0f);
 
-    c_.valueDial = std::make_unique<QoDial>(w, Id::ValueDial, 468, 34, bitmap(B::DialFace), bitmap(B::DialKnob),
+    c_.valueDial = std::make_unique<QoDial>(w, Id::ValueDial, 468 * k, 34 * k, bitmap(B::DialFace), bitmap(B::DialKnob),
                                             bitmap(B::DialKnobMask), pal, 100, 45.0f);
     const DialMode& mode = kDialModes[dialMode_];
     c_.valueDial->setRange(mode.min, mode.max);
     c_.valueDial->setSteps(mode.steps);
 
-    c_.colorPad = std::make_unique<QoShapePad>(w, Id::ColorPad, 372, 121, bitmap(B::PadBackground),
+    c_.colorPad = std::make_unique<QoShapePad>(w, Id::ColorPad, 372 * k, 121 * k, bitmap(B::PadBackground),
                                                bitmap(B::PadHighlight), bitmap(B::PadGlow), bitmap(B::PadGlowMask),
                                                pal);
 
@@ -237,9 +241,10 @@ std::int32_t EditorWindow::paintAll(Image& target)
     paintPictures(picture);
     const FileVersionInfo versionInfo; // owns the text `version` points into
     const char* version = nullptr;
-    const Font* font = sharedDisplayFont("Arial", 11);
+    const Font* font = scale_ == 1 ? sharedDisplayFont("Arial", kVersionFontHeight) : versionFont_.get();
     if (versionInfo.fileVersion(&version) && version && font) {
-        const Rect box{kVersionText.x, kVersionText.y, panelWidth_ - kVersionText.x, font->height()};
+        const Point at{kVersionText.x * scale_, kVersionText.y * scale_};
+        const Rect box{at.x, at.y, panelWidth_ - at.x, font->height()};
         drawText(picture, *font, version, box, TextFormat::Left | TextFormat::SingleLine | TextFormat::NoClip,
                  pixelOf(kVersionColour, palette()));
     }
@@ -251,12 +256,12 @@ void EditorWindow::paintPictures(Image& target)
 {
     if (diffusionStrip_) {
         const int sourceX = diffusionFrame(workingRecord_.diffusion) * diffusionFrameWidth_;
-        blit(target, kDiffusionPicture.x, kDiffusionPicture.y, diffusionFrameWidth_, diffusionFrameHeight_,
+        blit(target, kDiffusionPicture.x * scale_, kDiffusionPicture.y * scale_, diffusionFrameWidth_, diffusionFrameHeight_,
              *diffusionStrip_, sourceX, 0, RasterOp::Copy);
     }
     if (shapeStrip_) {
         const int sourceX = std::clamp(workingRecord_.roomShape, 0, kShapeFrames - 1) * shapeFrameWidth_;
-        blit(target, kShapePicture.x, kShapePicture.y, shapeFrameWidth_, shapeFrameHeight_, *shapeStrip_, sourceX, 0,
+        blit(target, kShapePicture.x * scale_, kShapePicture.y * scale_, shapeFrameWidth_, shapeFrameHeight_, *shapeStrip_, sourceX, 0,
              RasterOp::Copy);
     }
 }

@@ -1,10 +1,12 @@
-// The plug-in's editor: a 550 x 250 child window of the host's editor frame, painted from one
-// panel bitmap and holding 25 toolkit controls. It keeps a working copy of the current program,
-// shows it in the controls and reports every change to the effect through EditorAccess; the
-// effect asks it to refresh when the host changes the program or a parameter.
+// The plug-in's editor: a 550 x 250 child window of the host's editor frame (1100 x 500 at the
+// window system's scale 2, with the artwork drawn twice as fine), painted from one panel bitmap
+// and holding 25 toolkit controls. It keeps a working copy of the current program, shows it in
+// the controls and reports every change to the effect through EditorAccess; the effect asks it
+// to refresh when the host changes the program or a parameter.
 #pragma once
 
 #include "controls/BitmapSet.h"
+#include "controls/Font.h"
 #include "controls/HelpFile.h"
 #include "controls/QoButton.h"
 #include "controls/QoDial.h"
@@ -55,6 +57,7 @@ public:
     // windows are gone too); `windowGone` tells the owner, who deletes it when it likes.
     bool windowGone() const override { return windowGone_; }
 
+    int scale() const { return scale_; }
     const ProgramRecord& workingRecord() const { return workingRecord_; }
     const ProgramRecord& compareRecord() const { return compareRecord_; }
     int dialMode() const { return dialMode_; }
@@ -127,6 +130,8 @@ private:
 
     EditorAccess* access_;
     EditorServices services_;
+    int scale_;                          // the window system's, fixed for the editor's life
+    std::unique_ptr<Font> versionFont_;  // at scales other than 1
     ProgramRecord workingRecord_{};
     int dialMode_ = 1;
     int factoryIndex_ = 0;

@@ -1,6 +1,9 @@
 #include "editor/HostedEditor.h"
 
+#include "editor/EditorLayout.h"
+#include "editor/EditorScale.h"
 #include "editor/EditorWindow.h"
+#include "platform/SettingsFile.h"
 #include "platform/X11WindowSystem.h"
 
 #include <cstdint>
@@ -29,6 +32,12 @@ public:
         editor_->refreshFromRecord(index, record);
     }
     void idle() override { system_->pump(); }
+    void pixelSize(int* width, int* height) const override
+    {
+        const Size s = editorSize(editor_->scale());
+        *width = s.width;
+        *height = s.height;
+    }
     bool windowGone() const override { return editor_->windowGone(); }
 
 private:
@@ -39,6 +48,13 @@ private:
 
 } // namespace
 
+int chosenEditorScale(const X11WindowSystem& system)
+{
+    return chooseEditorScale(readSetting(kEditorScaleSetting, 0), system.resourceDpi());
+}
+
+Size settingsEditorSize() { return editorSize(chooseEditorScale(readSetting(kEditorScaleSetting, 0), 0)); }
+
 std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* access)
 {
     if (!parentWindow)
@@ -47,6 +63,7 @@ std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* a
         auto system = X11WindowSystem::open();
         if (!system)
             return nullptr;
+        system->setScale(chosenEditorScale(*system));
         auto host = system->adoptForeign(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parentWindow)));
         if (!host)
             return nullptr;

@@ -4,12 +4,25 @@
 
 #include "effect/EditorAccess.h"
 #include "effect/EditorBridge.h"
+#include "platform/Geometry.h"
 
 #include <memory>
 
 namespace qo {
 
-// `parentWindow` is the host's X11 window id. Null when the display cannot be opened, there is
+class X11WindowSystem;
+
+// The scale the editor opens at on this connection's display: EditorScale from the settings
+// file, else the server's Xft.dpi (see EditorScale.h).
+int chosenEditorScale(const X11WindowSystem& system);
+
+// The editor's size in pixels before it opens, without a look at the screen: the panel's at
+// the settings file's EditorScale, or at 1 when the scale is automatic. Once open, the editor
+// answers its own size, the server's Xft.dpi included.
+Size settingsEditorSize();
+
+// `parentWindow` is the host's X11 window id; the editor is made at chosenEditorScale(). Null
+// when the display cannot be opened, there is
 // no such window or the editor cannot be made; nothing is left behind then. Never throws.
 // Everything of the editor lives on the calling thread: idle and delete it there.
 std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* access);

@@ -9,17 +9,25 @@ namespace {
 
 // Set once as the plug-in loads, before any instance exists.
 std::atomic<EditorFactory> editorFactory{nullptr};
+std::atomic<EditorSizer> editorSizer{nullptr};
 
 }  // namespace
 
 void setEditorFactory(EditorFactory factory) { editorFactory = factory; }
+void setEditorSizer(EditorSizer sizer) { editorSizer = sizer; }
 
 EditorBridge::EditorBridge(EffectBase* effect, EditorAccess* access)
     : EditorBase(effect), access(access) {
   effect->setEditor(this);
 }
 
+void EditorBridge::setRect(EditorPixels size) {
+  editorRect = {0, 0, std::int16_t(size.height), std::int16_t(size.width)};
+}
+
+// Before the window opens, the size it is expected to have; once open, its own.
 std::int32_t EditorBridge::getRect(ERect** rect) {
+  if (EditorSizer expected = editorSizer; expected && !window) setRect(expected());
   *rect = &editorRect;
   return 1;
 }
@@ -30,6 +38,11 @@ std::int32_t EditorBridge::open(void* parentWindow) {
   systemWindow = parentWindow;
   close();
   if (EditorFactory make = editorFactory) window = make(parentWindow, access);
+  if (window) {
+    EditorPixels size{editorRect.right, editorRect.bottom};
+    window->pixelSize(&size.width, &size.height);
+    setRect(size);
+  }
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "effect/EditorAccess.h"
+#include "effect/EditorFactory.h"
 #include "host/EditorBase.h"
 
 // The editor's window as the bridge drives it.
@@ -18,6 +19,12 @@ class EditorView {
   virtual void idle() {}
   // True once the window was destroyed from outside; the bridge then forgets the view.
   virtual bool windowGone() const { return false; }
+  // The window's size in pixels, which depends on the screen it opened on; left alone by a
+  // view whose size is the one the bridge was told before it opened.
+  virtual void pixelSize(int* width, int* height) const {
+    (void)width;
+    (void)height;
+  }
 };
 
 class EditorBridge : public EditorBase {
@@ -37,6 +44,8 @@ class EditorBridge : public EditorBase {
   void postUpdateRecord(std::int32_t index, const ProgramRecord* record, std::int32_t size);
 
  private:
+  void setRect(EditorPixels size);
+
   EditorAccess* access;  // what the window will be given when it opens
   std::unique_ptr<EditorView> window;
   ERect editorRect = {0, 0, 250, 550};  // the window's size in pixels

@@ -14,3 +14,14 @@ class EditorView;
 using EditorFactory = std::unique_ptr<EditorView> (*)(void* parentWindow, EditorAccess* access);
 
 void setEditorFactory(EditorFactory factory);
+
+// The size in pixels the editor's window will have, as far as it is known before it opens
+// (the open window then answers its own); without one, the panel's 550 x 250. It touches no
+// display.
+struct EditorPixels {
+  int width;
+  int height;
+};
+using EditorSizer = EditorPixels (*)();
+
+void setEditorSizer(EditorSizer sizer);

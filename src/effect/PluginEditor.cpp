@@ -5,6 +5,14 @@
 
 namespace {
 
-__attribute__((constructor)) void installEditor() { setEditorFactory(&qo::openHostedEditor); }
+EditorPixels hostedSize() {
+  const qo::Size s = qo::settingsEditorSize();
+  return {s.width, s.height};
+}
+
+__attribute__((constructor)) void installEditor() {
+  setEditorFactory(&qo::openHostedEditor);
+  setEditorSizer(&hostedSize);
+}
 
 }  // namespace

@@ -126,6 +126,7 @@ public:
     std::uint32_t tickCount() const override { return now_; }
     Size screenSize() const override { return screen_; }
     int menuItemHeight() const override { return menuItemHeight_; }
+    int scale() const override { return scale_; }
     void showWarning(Window* owner, const char* text, const char* caption) override;
     void popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen) override;
     void showHelp(const HelpRequest& request) override { helpRequests_.push_back(request); }
@@ -142,6 +143,7 @@ public:
 
     // Setting the scene.
     void setDoubleClickTime(unsigned ms) { doubleClickTime_ = ms; }
+    void setScale(int scale) { scale_ = scale; }
     void setKeyDown(int virtualKey, bool down);
     void setTimersFail(bool fail) { timersFail_ = fail; }
     void setScreen(Size screen, int menuItemHeight) { screen_ = screen; menuItemHeight_ = menuItemHeight; }
@@ -173,6 +175,7 @@ private:
 
     Size screen_;
     int menuItemHeight_ = 19;
+    int scale_ = 1;
     unsigned doubleClickTime_ = 500;
     std::uint32_t now_ = 0;
     std::vector<Timer> timers_;

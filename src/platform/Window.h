@@ -143,6 +143,9 @@ public:
 
     virtual Size screenSize() const = 0;
     virtual int menuItemHeight() const = 0;
+    // Device pixels to a layout pixel: 1, or 2 on a dense screen. Controls, popups and the
+    // windows' contents are laid out and drawn at it; a window's rectangle is in device pixels.
+    virtual int scale() const = 0;
 
     // A modal warning box.
     virtual void showWarning(Window* owner, const char* text, const char* caption) = 0;

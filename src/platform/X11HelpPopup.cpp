@@ -16,17 +16,19 @@ constexpr std::uint32_t kText = 0x000000;
 
 } // namespace
 
-X11HelpPopup::X11HelpPopup(std::string_view topic)
+X11HelpPopup::X11HelpPopup(std::string_view topic, int scale)
+    : scale_(scale), titleText_(12.0 * scale, true), bodyText_(12.0 * scale, false)
 {
     std::size_t end = topic.find('\n');
     title_ = std::string(topic.substr(0, end));
     if (end != std::string_view::npos)
-        lines_ = bodyText_.wrap(topic.substr(end + 1), kTextWidth);
+        lines_ = bodyText_.wrap(topic.substr(end + 1), kTextWidth * scale);
     double width = titleText_.width(title_);
     for (const std::string& line : lines_)
         width = std::max(width, bodyText_.width(line));
-    int height = titleText_.lineHeight() + (lines_.empty() ? 0 : kTitleGap + int(lines_.size()) * bodyText_.lineHeight());
-    size_ = {int(std::ceil(width)) + 2 * kMargin, height + 2 * kMargin};
+    int height = titleText_.lineHeight() +
+                 (lines_.empty() ? 0 : kTitleGap * scale + int(lines_.size()) * bodyText_.lineHeight());
+    size_ = {int(std::ceil(width)) + 2 * kMargin * scale, height + 2 * kMargin * scale};
 }
 
 std::int32_t X11HelpPopup::dispatch(Window& window, const Message& m)
@@ -58,12 +60,14 @@ std::int32_t X11HelpPopup::dispatch(Window& window, const Message& m)
 
 void X11HelpPopup::paint(Image& target) const
 {
+    const int k = scale_, margin = kMargin * k;
     fillRect(target, {0, 0, size_.width, size_.height}, kBackground);
-    frameRect(target, {0, 0, size_.width, size_.height}, kFrame);
-    titleText_.draw(target, kMargin, kMargin, title_, kText);
-    int y = kMargin + titleText_.lineHeight() + kTitleGap;
+    for (int i = 0; i < k; ++i)
+        frameRect(target, {i, i, size_.width - 2 * i, size_.height - 2 * i}, kFrame);
+    titleText_.draw(target, margin, margin, title_, kText);
+    int y = margin + titleText_.lineHeight() + kTitleGap * k;
     for (const std::string& line : lines_) {
-        bodyText_.draw(target, kMargin, y, line, kText);
+        bodyText_.draw(target, margin, y, line, kText);
         y += bodyText_.lineHeight();
     }
 }

@@ -13,7 +13,8 @@ namespace qo {
 
 class X11HelpPopup final : public WindowHandler {
 public:
-    explicit X11HelpPopup(std::string_view topic);
+    // At `scale`, margins, wrapping width and text are that many times larger.
+    explicit X11HelpPopup(std::string_view topic, int scale = 1);
 
     Size size() const { return size_; }
     std::int32_t dispatch(Window& window, const Message& message) override;
@@ -23,8 +24,9 @@ private:
 
     std::string title_;
     std::vector<std::string> lines_;
-    PopupText titleText_{12.0, true};
-    PopupText bodyText_{12.0, false};
+    int scale_;
+    PopupText titleText_;
+    PopupText bodyText_;
     Size size_{};
 };
 

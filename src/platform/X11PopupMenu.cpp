@@ -36,16 +36,16 @@ void parseLabel(const std::string& text, std::string& label, int& mnemonic)
     }
 }
 
-void drawCheck(Image& target, Rect item, std::uint32_t rgb)
+void drawCheck(Image& target, Rect item, std::uint32_t rgb, int k)
 {
     {
         cairo_t* cr = cairo_create(target.surface());
         cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-        cairo_set_line_width(cr, 2.0);
-        double x = item.x + 6, y = item.y + item.height / 2.0;
+        cairo_set_line_width(cr, 2.0 * k);
+        double x = item.x + 6 * k, y = item.y + item.height / 2.0;
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + 3.5, y + 3.5);
-        cairo_line_to(cr, x + 10, y - 4);
+        cairo_line_to(cr, x + 3.5 * k, y + 3.5 * k);
+        cairo_line_to(cr, x + 10 * k, y - 4 * k);
         cairo_stroke(cr);
         cairo_destroy(cr);
     }
@@ -54,7 +54,7 @@ void drawCheck(Image& target, Rect item, std::uint32_t rgb)
 
 } // namespace
 
-X11PopupMenu::X11PopupMenu(const Menu& menu)
+X11PopupMenu::X11PopupMenu(const Menu& menu, int scale) : scale_(scale), text_(12.0 * scale)
 {
     for (const MenuItem& m : menu.items()) {
         Item item{m, {}, -1, {}};
@@ -66,31 +66,32 @@ X11PopupMenu::X11PopupMenu(const Menu& menu)
 
 void X11PopupMenu::layout()
 {
-    int x = kBorder, y = kBorder, columnWidth = 0, height = 0;
+    const int k = scale_, border = kBorder * k;
+    int x = border, y = border, columnWidth = 0, height = 0;
     std::size_t columnStart = 0;
     auto closeColumn = [&](std::size_t end) {
         for (std::size_t i = columnStart; i < end; ++i)
             items_[i].rect.width = columnWidth;
-        columns_.push_back({x, kBorder, columnWidth, y - kBorder});
-        height = std::max(height, y - kBorder);
+        columns_.push_back({x, border, columnWidth, y - border});
+        height = std::max(height, y - border);
     };
     for (std::size_t i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
         if (item.model.columnBreak && i > 0) {
             closeColumn(i);
-            x += columnWidth + 1; // a rule between the columns
-            y = kBorder;
+            x += columnWidth + k; // a rule between the columns
+            y = border;
             columnWidth = 0;
             columnStart = i;
         }
-        int h = item.model.separator ? kSeparatorHeight : kItemHeight;
-        int w = item.model.separator ? 0 : kCheckMargin + int(std::ceil(text_.width(item.label))) + kRightMargin;
+        int h = (item.model.separator ? kSeparatorHeight : kItemHeight) * k;
+        int w = item.model.separator ? 0 : (kCheckMargin + kRightMargin) * k + int(std::ceil(text_.width(item.label)));
         item.rect = {x, y, 0, h};
         columnWidth = std::max(columnWidth, w);
         y += h;
     }
     closeColumn(items_.size());
-    size_ = {x + columnWidth + kBorder, height + 2 * kBorder};
+    size_ = {x + columnWidth + border, height + 2 * border};
 }
 
 std::int32_t X11PopupMenu::dispatch(Window& window, const Message& m)
@@ -145,16 +146,18 @@ std::int32_t X11PopupMenu::dispatch(Window& window, const Message& m)
 
 void X11PopupMenu::paint(Image& target) const
 {
+    const int k = scale_, border = kBorder * k;
     fillRect(target, {0, 0, size_.width, size_.height}, kBackground);
-    frameRect(target, {0, 0, size_.width, size_.height}, kFrame);
+    for (int i = 0; i < k; ++i)
+        frameRect(target, {i, i, size_.width - 2 * i, size_.height - 2 * i}, kFrame);
     for (std::size_t c = 1; c < columns_.size(); ++c)
-        fillRect(target, {columns_[c].x - 1, kBorder, 1, size_.height - 2 * kBorder}, kRule);
-    const int textTop = (kItemHeight - text_.lineHeight()) / 2;
+        fillRect(target, {columns_[c].x - k, border, k, size_.height - 2 * border}, kRule);
+    const int textTop = (kItemHeight * k - text_.lineHeight()) / 2;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         const Rect& r = item.rect;
         if (item.model.separator) {
-            fillRect(target, {r.x + 2, r.y + r.height / 2, r.width - 4, 1}, kRule);
+            fillRect(target, {r.x + 2 * k, r.y + r.height / 2, r.width - 4 * k, k}, kRule);
             continue;
         }
         bool lit = int(i) == highlighted_;
@@ -162,13 +165,13 @@ void X11PopupMenu::paint(Image& target) const
             fillRect(target, r, kHighlight);
         std::uint32_t colour = item.model.grayed ? (lit ? kHighlightGreyText : kGreyText) : (lit ? kHighlightText : kText);
         if (item.model.checked)
-            drawCheck(target, r, colour);
-        double x = r.x + kCheckMargin;
+            drawCheck(target, r, colour, k);
+        double x = r.x + kCheckMargin * k;
         text_.draw(target, x, r.y + textTop, item.label, colour);
         if (item.mnemonic >= 0) {
             double from = x + text_.width(std::string_view(item.label).substr(0, std::size_t(item.mnemonic)));
             double width = text_.width(std::string_view(item.label).substr(std::size_t(item.mnemonic), 1));
-            fillRect(target, {int(std::floor(from)), r.y + textTop + text_.ascent() + 1, int(std::ceil(width)), 1},
+            fillRect(target, {int(std::floor(from)), r.y + textTop + text_.ascent() + k, int(std::ceil(width)), k},
                      colour);
         }
     }

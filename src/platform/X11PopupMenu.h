@@ -21,7 +21,8 @@ public:
     static constexpr int kSeparatorHeight = 9;
     static constexpr int kBorder = 3;
 
-    explicit X11PopupMenu(const Menu& menu);
+    // At `scale`, every figure below (and the text) is that many times larger.
+    explicit X11PopupMenu(const Menu& menu, int scale = 1);
 
     Size size() const { return size_; }
     Rect itemRect(int index) const { return items_[std::size_t(index)].rect; } // in the popup
@@ -54,6 +55,7 @@ private:
     Size size_{};
     int highlighted_ = -1;
     int result_ = 0;
+    int scale_;
     PopupText text_;
 };
 

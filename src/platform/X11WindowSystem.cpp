@@ -11,6 +11,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -699,7 +700,25 @@ unsigned X11WindowSystem::doubleClickTime() const { return kDoubleClickTime; }
 
 Size X11WindowSystem::screenSize() const { return {DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)}; }
 
-int X11WindowSystem::menuItemHeight() const { return X11PopupMenu::kItemHeight; }
+int X11WindowSystem::menuItemHeight() const { return X11PopupMenu::kItemHeight * scale_; }
+
+double X11WindowSystem::resourceDpi() const
+{
+    X11ErrorTrap trap(display_);
+    const char* resources = XResourceManagerString(display_);
+    if (!resources)
+        return 0;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    double dpi = 0;
+    char* type = nullptr;
+    XrmValue value{};
+    if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi = std::strtod(value.addr, nullptr);
+    if (db)
+        XrmDestroyDatabase(db);
+    return dpi > 0 ? dpi : 0;
+}
 
 // ---- modal loops and the popups of the system ----
 
@@ -882,7 +901,7 @@ void X11WindowSystem::popupMenu(const Menu& menu, Window& owner, Point screen, s
         chosen(0);
         return;
     }
-    auto handler = std::make_shared<X11PopupMenu>(menu);
+    auto handler = std::make_shared<X11PopupMenu>(menu, scale_);
     X11PopupMenu& popup = *handler;
     Size size = popup.size();
     Size s = screenSize();
@@ -900,7 +919,7 @@ void X11WindowSystem::showHelp(const HelpRequest& request)
     closeHelp(); // one topic at a time
     if (request.command == HelpRequest::Command::Quit || request.topic.empty())
         return;
-    auto handler = std::make_shared<X11HelpPopup>(request.topic);
+    auto handler = std::make_shared<X11HelpPopup>(request.topic, scale_);
     Size size = handler->size();
     Rect r{};
     if (request.command == HelpRequest::Command::Popup || !request.window) {

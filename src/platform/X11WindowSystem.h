@@ -54,6 +54,12 @@ public:
     // a picture) while it is open.
     void setModalHook(std::function<void(Window& modal)> hook) { modalHook_ = std::move(hook); }
 
+    // The dots per inch the desktop asks text to be drawn at (the server's Xft.dpi resource),
+    // 0 when it sets none.
+    double resourceDpi() const;
+    // The scale controls and popups are made at from now on (1 until set).
+    void setScale(int scale) { scale_ = scale; }
+
     _XDisplay* display() const { return display_; }
     static unsigned long nativeId(const Window& window);
 
@@ -74,6 +80,7 @@ public:
     std::uint32_t tickCount() const override { return clock_(); }
     Size screenSize() const override;
     int menuItemHeight() const override;
+    int scale() const override { return scale_; }
     void showWarning(Window* owner, const char* text, const char* caption) override;
     void popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen) override;
     void showHelp(const HelpRequest& request) override;
@@ -144,6 +151,7 @@ private:
     int screen_;
     unsigned long root_;
     Clock clock_;
+    int scale_ = 1;
     unsigned long wmProtocols_ = 0;
     unsigned long wmDeleteWindow_ = 0;
     std::uint64_t nextSerial_ = 1;

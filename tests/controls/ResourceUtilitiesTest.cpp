@@ -39,7 +39,7 @@ std::vector<std::uint8_t> tinyBmp(std::uint8_t red = 0xFF)
 }
 
 std::vector<std::uint8_t> gFirst, gOther;
-std::span<const std::uint8_t> fakeFinder(int id)
+std::span<const std::uint8_t> fakeFinder(int id, int)
 {
     if (id == 1)
         return gFirst;

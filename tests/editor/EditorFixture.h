@@ -68,8 +68,12 @@ protected:
     static constexpr Point kHostOrigin = {100, 200};
 
     // With scripted answers the value-entry dialog is not run: `answer` is what the user typed.
+    // The editor is made at the window system's `scale`.
     void open(bool scriptedAnswers = true)
     {
+        system.setScale(scale);
+        if (scale != 1)
+            host->setRect({kHostOrigin.x, kHostOrigin.y, 550 * scale, 250 * scale});
         EditorServices services;
         services.bitmaps = editorTestBitmap;
         if (scriptedAnswers)
@@ -107,6 +111,7 @@ protected:
     const FakeAccess::Call& lastCall() const { return access.calls.back(); }
     const EditorWindow::Controls& controls() const { return editor->controls(); }
 
+    int scale = 1;
     HeadlessWindowSystem system;
     std::unique_ptr<HeadlessWindow> host = system.createRoot({kHostOrigin.x, kHostOrigin.y, 550, 250});
     FakeAccess access;

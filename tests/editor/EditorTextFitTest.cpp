@@ -32,7 +32,6 @@ constexpr TextBox kTextBoxes[] = {
 
 class TextFitTest : public EditorTest {
 protected:
-    void SetUp() override { open(); }
 
     const QoDisplay& display(int id) const
     {
@@ -57,9 +56,11 @@ protected:
             Window& w = control(box.id);
             system.paint(w);
             const Image& shown = HeadlessWindowSystem::of(w).pixels();
-            const Image& background = *bitmaps.bitmap(box.background);
+            const Image& background = *bitmaps->bitmap(box.background);
             const Rect r = d.rect();
-            const Rect room = box.line ? Rect{0, 1, r.width - 1, r.height - 2} : Rect{1, 1, r.width - 2, r.height - 2};
+            const int k = scale;
+            const Rect room = box.line ? Rect{0, k, r.width - k, r.height - 2 * k}
+                                       : Rect{k, k, r.width - 2 * k, r.height - 2 * k};
             int drawn = 0;
             for (int y = 0; y < r.height; ++y)
                 for (int x = 0; x < r.width; ++x)
@@ -78,17 +79,31 @@ protected:
         checkAll();
     }
 
-    BitmapSet bitmaps{kEditorBitmaps};
+    void walk();
+
+    std::unique_ptr<BitmapSet> bitmaps;
     std::set<std::string> checked;
 };
 
+// At scale 1 and 2, with the editor's own bitmaps: the texts are measured against the artwork
+// they are drawn on.
 TEST_F(TextFitTest, EveryValueOfEveryReadOutAndLineStaysInItsFrame)
 {
-    // The editor's own bitmaps: the texts are measured against the artwork they are drawn on.
-    editor.reset();
-    EditorServices services;
-    editor = std::make_unique<EditorWindow>(*host, &access, services);
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(s);
+        editor.reset();
+        scale = s;
+        system.setScale(s);
+        host->setRect({kHostOrigin.x, kHostOrigin.y, 550 * s, 250 * s});
+        bitmaps = std::make_unique<BitmapSet>(kEditorBitmaps, s);
+        editor = std::make_unique<EditorWindow>(*host, &access, EditorServices{});
+        checked.clear();
+        walk();
+    }
+}
 
+void TextFitTest::walk()
+{
     ProgramRecord r = kFactoryPrograms[0];
     for (int level = -70; level <= 0; ++level) {
         r.inputLevel = r.outputLevel = level;

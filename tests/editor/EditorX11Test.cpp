@@ -5,12 +5,20 @@
 #include "editor/EditorFixture.h"
 
 #include "controls/BitmapSet.h"
+#include "editor/EditorScale.h"
+#include "editor/HostedEditor.h"
+#include "platform/SettingsFile.h"
 #include "platform/X11WindowSystem.h"
 #include "resources/ModuleResources.h"
 
 #include "platform/XTestHost.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+
+#include <X11/Xatom.h>
+#include <unistd.h>
 #undef CursorShape
 
 namespace qo::test {
@@ -297,6 +305,80 @@ TEST_F(EditorX11Test, OpensAndClosesManyTimesLeavingNothing)
         openEditor();
         ASSERT_EQ(host_->children(), 1u) << round;
     }
+}
+
+// The desktop's Xft.dpi on the server chooses scale 2, and the settings file overrides it; at 2
+// the editor fills a host window twice the size with the artwork drawn twice as fine. A
+// screenshot is left beside the test binary. On a server of its own, wide enough for the editor.
+TEST(EditorX11Scale, XftDpiChoosesScaleTwoAndTheSettingOverridesIt)
+{
+    XvfbServer server("1280x1024x24");
+    ASSERT_FALSE(server.display().empty());
+    const std::string previousDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    auto host_ = std::make_unique<XTestHost>(Point{0, 0}, Size{100, 100});
+    ASSERT_TRUE(host_->ok());
+    Display* d = host_->display();
+    auto setDpi = [&](const char* resources) {
+        if (resources)
+            XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(resources), int(std::strlen(resources)));
+        else
+            XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+        host_->sync();
+    };
+    char settings[] = "/tmp/qo-editor-scale-XXXXXX";
+    const int fd = mkstemp(settings);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv("QOREVERB_SETTINGS", settings, 1);
+    auto chosen = [] {
+        auto system = X11WindowSystem::open(); // the resources are read as a connection opens
+        return system ? chosenEditorScale(*system) : 0;
+    };
+    setDpi(nullptr);
+    EXPECT_EQ(chosen(), 1);
+    setDpi("Xft.antialias:\t1\nXft.dpi:\t120\n");
+    EXPECT_EQ(chosen(), 1);
+    setDpi("Xft.antialias:\t1\nXft.dpi:\t144\n");
+    EXPECT_EQ(chosen(), 2);
+    writeSetting(kEditorScaleSetting, 1);
+    EXPECT_EQ(chosen(), 1);
+    writeSetting(kEditorScaleSetting, 0);
+    EXPECT_EQ(chosen(), 2);
+    EXPECT_EQ(settingsEditorSize(), (Size{550, 250})); // without a look at the screen
+    writeSetting(kEditorScaleSetting, 2);
+    EXPECT_EQ(settingsEditorSize(), (Size{1100, 500}));
+    writeSetting(kEditorScaleSetting, 0);
+
+    XTestHost big({0, 0}, {1100, 500});
+    ASSERT_TRUE(big.ok());
+    FakeAccess access;
+    std::unique_ptr<EditorView> view =
+        openHostedEditor(reinterpret_cast<void*>(std::uintptr_t(big.window())), &access);
+    setDpi(nullptr);
+    std::remove(settings);
+    unsetenv("QOREVERB_SETTINGS");
+    ASSERT_NE(view, nullptr);
+    setenv("DISPLAY", previousDisplay.c_str(), 1);
+    int width = 0, height = 0;
+    view->pixelSize(&width, &height);
+    EXPECT_EQ(width, 1100);
+    EXPECT_EQ(height, 500);
+    for (int i = 0; i < 3; ++i) {
+        big.sync();
+        view->idle();
+    }
+    const Image shot = big.image();
+    shot.writePng(QO_EDITOR_SCREENSHOT_2X);
+    const auto panel = decodeDib(moduleBitmap(105, 2));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->size(), (Size{1100, 500}));
+    EXPECT_EQ(shot.pixel(10, 10), panel->pixel(10, 10));
+    EXPECT_EQ(shot.pixel(1090, 490), panel->pixel(1090, 490));
+    const auto dialFace = decodeDib(moduleBitmap(112, 2));
+    ASSERT_NE(dialFace, nullptr);
+    EXPECT_EQ(shot.pixel(2 * 468 + 4, 2 * 34 + 56), dialFace->pixel(4, 56));
 }
 
 } // namespace

@@ -63,15 +63,16 @@ std::vector<std::uint8_t> makeDib(const BitmapShape& s)
 
 } // namespace
 
-std::span<const std::uint8_t> editorTestBitmap(int id)
+std::span<const std::uint8_t> editorTestBitmap(int id, int scale)
 {
-    static const std::map<int, std::vector<std::uint8_t>> bitmaps = [] {
-        std::map<int, std::vector<std::uint8_t>> m;
-        for (const BitmapShape& s : kShapes)
-            m[s.id] = makeDib(s);
+    static const std::map<std::pair<int, int>, std::vector<std::uint8_t>> bitmaps = [] {
+        std::map<std::pair<int, int>, std::vector<std::uint8_t>> m;
+        for (int k : {1, 2})
+            for (const BitmapShape& s : kShapes)
+                m[{s.id, k}] = makeDib({s.id, s.width * k, s.height * k});
         return m;
     }();
-    auto it = bitmaps.find(id);
+    auto it = bitmaps.find({id, scale});
     return it == bitmaps.end() ? std::span<const std::uint8_t>() : std::span<const std::uint8_t>(it->second);
 }
 

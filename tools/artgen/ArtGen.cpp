@@ -1,5 +1,7 @@
 // qo_artgen DIR: draws the editor's 35 bitmaps, quantises them to the shared colour table (the
-// pad's glow to one of its own) and writes them to DIR as <id>-<name>.bmp.
+// pad's glow to one of its own) and writes them to DIR as <id>-<name>.bmp; then draws the same
+// pictures at twice the resolution into DIR/2x, indexed into the same shared table, so that the
+// editor's palette-relative colours mean the same at both scales.
 #include "Artwork.h"
 #include "BmpFile.h"
 #include "Quantiser.h"
@@ -9,6 +11,23 @@
 
 using namespace artgen;
 
+namespace {
+
+bool writeSet(const std::vector<Picture>& pictures, const ColourTable& sharedTable, const std::string& dir)
+{
+    for (const Picture& p : pictures) {
+        ColourTable table = p.ownTable ? buildTable(std::vector<const Picture*>{&p}, {}) : sharedTable;
+        std::string path = dir + "/" + std::to_string(p.id) + "-" + p.name + ".bmp";
+        if (!writeBmp(path, p.width, p.height, indexPixels(p, table), table)) {
+            std::fprintf(stderr, "qo_artgen: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -16,21 +35,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    std::vector<Picture> pictures = drawArtwork();
-    std::vector<const Picture*> shared, own;
+    const std::vector<Picture> pictures = drawArtwork(1);
+    std::vector<const Picture*> shared;
     for (const Picture& p : pictures)
-        (p.ownTable ? own : shared).push_back(&p);
+        if (!p.ownTable)
+            shared.push_back(&p);
     const ColourTable sharedTable = buildTable(shared, kFixedEntries);
-    int written = 0;
-    for (const Picture& p : pictures) {
-        ColourTable table = p.ownTable ? buildTable(std::vector<const Picture*>{&p}, {}) : sharedTable;
-        std::string path = dir + "/" + std::to_string(p.id) + "-" + p.name + ".bmp";
-        if (!writeBmp(path, p.width, p.height, indexPixels(p, table), table)) {
-            std::fprintf(stderr, "qo_artgen: cannot write %s\n", path.c_str());
-            return 1;
-        }
-        ++written;
-    }
-    std::printf("qo_artgen: %d bitmaps in %s\n", written, dir.c_str());
+    if (!writeSet(pictures, sharedTable, dir) || !writeSet(drawArtwork(2), sharedTable, dir + "/2x"))
+        return 1;
+    std::printf("qo_artgen: %zu bitmaps in %s and %s/2x\n", pictures.size(), dir.c_str(), dir.c_str());
     return 0;
 }

@@ -23,15 +23,22 @@ constexpr std::uint32_t kLcd = 0x140E06, kLcdEdge = 0x2E2414;
 constexpr std::uint32_t kGroove = 0x08090A;
 constexpr const char* kFace = "Liberation Sans";
 
+// The set being drawn: 1 or 2 device pixels to the panel's pixel.
+int gScale = 1;
+
 // ---- a drawing surface ----
+// Drawn in the panel's pixels (w × h); its pixels are the set's (pw × ph), the same drawing at
+// the set's scale.
 struct Canvas {
     int w, h;
+    int pw, ph;
     cairo_surface_t* surface;
     cairo_t* cr;
     Canvas(int width, int height, bool transparent = false)
-        : w(width), h(height), surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-          cr(cairo_create(surface))
+        : w(width), h(height), pw(width * gScale), ph(height * gScale),
+          surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph)), cr(cairo_create(surface))
     {
+        cairo_scale(cr, gScale, gScale);
         if (!transparent) {
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
@@ -61,10 +68,10 @@ struct Canvas {
     // Opaque pixels: premultiplied colour over black.
     std::vector<std::uint32_t> rgb()
     {
-        std::vector<std::uint32_t> out(std::size_t(w * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                out[std::size_t(y * w + x)] = argb(x, y) & 0xFFFFFF;
+        std::vector<std::uint32_t> out(std::size_t(pw * ph));
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                out[std::size_t(y * pw + x)] = argb(x, y) & 0xFFFFFF;
         return out;
     }
 };
@@ -171,17 +178,17 @@ void screw(cairo_t* cr, double cx, double cy)
     cairo_stroke(cr);
 }
 
-Picture opaque(int id, const char* name, Canvas& c) { return {id, name, c.w, c.h, c.rgb(), false}; }
+Picture opaque(int id, const char* name, Canvas& c) { return {id, name, c.pw, c.ph, c.rgb(), false}; }
 
 // A sprite and its mask from one transparent drawing: inside where the drawing covers half a
 // pixel or more; the sprite is the drawing over `matte` inside and black outside.
 void sprite(std::vector<Picture>& out, int id, const char* name, int maskId, const char* maskName, Canvas& c,
             std::uint32_t matte)
 {
-    Picture s{id, name, c.w, c.h, std::vector<std::uint32_t>(std::size_t(c.w * c.h), kBlack), false};
-    Picture m{maskId, maskName, c.w, c.h, std::vector<std::uint32_t>(std::size_t(c.w * c.h), kWhite), false};
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
+    Picture s{id, name, c.pw, c.ph, std::vector<std::uint32_t>(std::size_t(c.pw * c.ph), kBlack), false};
+    Picture m{maskId, maskName, c.pw, c.ph, std::vector<std::uint32_t>(std::size_t(c.pw * c.ph), kWhite), false};
+    for (int y = 0; y < c.ph; ++y)
+        for (int x = 0; x < c.pw; ++x) {
             std::uint32_t p = c.argb(x, y);
             double a = (p >> 24) / 255.0;
             if (a < 0.5)
@@ -191,8 +198,8 @@ void sprite(std::vector<Picture>& out, int id, const char* name, int maskId, con
                 double v = ((p >> shift) & 0xFF) + ((matte >> shift) & 0xFF) * (1 - a);
                 over |= std::uint32_t(std::min(v, 255.0) + 0.5) << shift;
             }
-            s.pixels[std::size_t(y * c.w + x)] = over;
-            m.pixels[std::size_t(y * c.w + x)] = kBlack;
+            s.pixels[std::size_t(y * c.pw + x)] = over;
+            m.pixels[std::size_t(y * c.pw + x)] = kBlack;
         }
     out.push_back(std::move(s));
     if (maskId)
@@ -582,15 +589,17 @@ void pad(std::vector<Picture>& out)
     }
     // The glow (its own table: a ramp of its colour) and a mask that keeps the grid visible
     // under it except at the very centre.
-    Picture glow{128, "pad-glow", 130, 130, std::vector<std::uint32_t>(130 * 130), true};
-    Picture mask{129, "pad-glow-mask", 130, 130, std::vector<std::uint32_t>(130 * 130, kWhite), false};
-    for (int y = 0; y < 130; ++y)
-        for (int x = 0; x < 130; ++x) {
-            double dx = x - 65, dy = y - 65, r2 = dx * dx + dy * dy;
+    const int n = 130 * gScale;
+    Picture glow{128, "pad-glow", n, n, std::vector<std::uint32_t>(std::size_t(n * n)), true};
+    Picture mask{129, "pad-glow-mask", n, n, std::vector<std::uint32_t>(std::size_t(n * n), kWhite), false};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            // In the panel's pixels, from the centre pixel of the set's own.
+            double dx = double(x - n / 2) / gScale, dy = double(y - n / 2) / gScale, r2 = dx * dx + dy * dy;
             double i = std::exp(-r2 / (2 * 7.0 * 7.0));
-            glow.pixels[std::size_t(y * 130 + x)] = scale(kAmber, i);
+            glow.pixels[std::size_t(y * n + x)] = scale(kAmber, i);
             if (r2 <= 2.0)
-                mask.pixels[std::size_t(y * 130 + x)] = kBlack;
+                mask.pixels[std::size_t(y * n + x)] = kBlack;
         }
     for (std::size_t k = 0; k < glow.pixels.size(); ++k)
         if (mask.pixels[k] == kBlack)
@@ -697,8 +706,9 @@ void shapeFrames(std::vector<Picture>& out)
 
 } // namespace
 
-std::vector<Picture> drawArtwork()
+std::vector<Picture> drawArtwork(int scale)
 {
+    gScale = scale;
     std::vector<Picture> out;
     panel(out);
     meter(out, 106, "meter-lit", true);

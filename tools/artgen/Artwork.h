@@ -17,7 +17,9 @@ struct Picture {
     bool ownTable;                      // quantised to a table of its own, not the shared one
 };
 
-std::vector<Picture> drawArtwork();
+// The set at `scale` (1 or 2) device pixels to the panel's pixel: the same drawing, each picture
+// `scale` times as wide and high.
+std::vector<Picture> drawArtwork(int scale);
 
 // The fixed entries of the shared colour table: what masks, sprites and the editor's texts
 // depend on (the editor names its text colours by table index).

@@ -1,0 +1,12 @@
+#include "editor/EditorScale.h"
+
+namespace qo {
+
+int chooseEditorScale(std::int32_t setting, double dpi)
+{
+    if (setting == 1 || setting == 2)
+        return int(setting);
+    return dpi >= kDenseScreenDpi ? 2 : 1;
+}
+
+} // namespace qo
