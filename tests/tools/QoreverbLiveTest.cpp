@@ -253,8 +253,19 @@ protected:
     // with `signal`.
     Heard hear(const std::vector<std::string>& options, const std::vector<float>& signal, std::size_t frames,
                int stopSignal, bool probe = false) const {
-        Tester tester;
-        return hear(tester, options, signal, frames, stopSignal, probe, [](Tester&) {});
+        return withoutXruns([&] {
+            Tester tester;
+            return hear(tester, options, signal, frames, stopSignal, probe, [](Tester&) {});
+        });
+    }
+    // A run the server reported an xrun in dropped or repeated a period somewhere, so it cannot
+    // match render sample for sample: on a busy machine it is made again, a few times at most.
+    static Heard withoutXruns(const std::function<Heard()>& run) {
+        constexpr int kAttempts = 3;
+        Heard heard = run();
+        for (int attempt = 1; attempt < kAttempts && heard.result.out.find("xruns: 0\n") == std::string::npos; ++attempt)
+            heard = run();
+        return heard;
     }
     // The same with `beforePlaying` done to the tester once the program is heard.
     Heard hear(Tester& tester, const std::vector<std::string>& options, const std::vector<float>& signal,
@@ -425,16 +436,19 @@ TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack) {
 TEST_F(QoreverbLive, FollowsTheServersNewBufferSize) {
     constexpr int kLarger = 2 * kPeriod;
     const std::vector<float> signal = testSignal();
-    Tester tester;
     std::size_t changedAt = 0;
-    Heard heard = hear(tester, {"--no-editor"}, signal, std::size_t(kRate) / 2, SIGTERM, false, [&](Tester& t) {
-        changedAt = t.recorded();
-        t.setBufferSize(kLarger);
-        const std::size_t seen = t.recorded();
-        // Its first sound again after a silence of a period at least.
-        waitUntil([&] { return t.recorded() > seen + std::size_t(kRate) / 5; }, 5s);
+    Heard heard = withoutXruns([&] {
+        Tester tester;
+        Heard h = hear(tester, {"--no-editor"}, signal, std::size_t(kRate) / 2, SIGTERM, false, [&](Tester& t) {
+            changedAt = t.recorded();
+            t.setBufferSize(kLarger);
+            const std::size_t seen = t.recorded();
+            // Time for the main thread to restart the plug-in and for its first sound.
+            waitUntil([&] { return t.recorded() > seen + std::size_t(kRate) / 5; }, 5s);
+        });
+        tester.setBufferSize(kPeriod);
+        return h;
     });
-    tester.setBufferSize(kPeriod);
     ASSERT_EQ(heard.result.code, 0) << heard.result.err;
     std::size_t silentFrom = changedAt;
     for (std::size_t i = changedAt; i < heard.recorded; ++i) {
