@@ -233,7 +233,7 @@ TEST_F(EditorX11Test, MeterTimerRunsFromThePumpedClock)
 // A host idles the editor every `period` ms while the user holds a button for a second; what
 // the timers drive comes out the same at any idle rate.
 struct HeldOutcome {
-    std::int32_t preDelayOffset, inputLevel;
+    std::int32_t preDelayOffset, inputLevel, outputLevel;
     int levelReads;
     bool operator==(const HeldOutcome&) const = default;
 };
@@ -260,17 +260,21 @@ TEST_F(EditorX11Test, HeldButtonsAndMetersFollowTheClockAtAnyIdleRate)
         const int reads = access_.levelReads;
         holdFor(period, 1000, Id::PreDelayUpButton, {18, 9}, 1); // 55 ms auto-repeat
         holdFor(period, 2000, Id::InputDisplay, {14, 6}, 3);     // the read-out's accelerating steps
+        holdFor(period, 1000, Id::OutputSlider, {10, 5}, 1);     // the slider paging toward the pointer
         return HeldOutcome{editor_->workingRecord().preDelayOffset, editor_->workingRecord().inputLevel,
-                           access_.levelReads - reads};
+                           editor_->workingRecord().outputLevel, access_.levelReads - reads};
     };
     access_.current.inputLevel = -70;
     const HeldOutcome at40 = run(40);
     EXPECT_EQ(at40.preDelayOffset, 10);
     EXPECT_GT(at40.inputLevel, -70);
+    EXPECT_LT(at40.outputLevel, 0);
+    EXPECT_GT(at40.outputLevel, -70);
     for (int period : {10, 100}) {
         const HeldOutcome o = run(period);
         EXPECT_EQ(o.preDelayOffset, at40.preDelayOffset) << period;
         EXPECT_EQ(o.inputLevel, at40.inputLevel) << period;
+        EXPECT_EQ(o.outputLevel, at40.outputLevel) << period;
         EXPECT_EQ(o.levelReads, at40.levelReads) << period; // the meters' 55 ms timer
     }
 }
