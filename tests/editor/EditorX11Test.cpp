@@ -205,6 +205,20 @@ TEST_F(EditorX11Test, IdleReturnsWhileAMenuOrTheValueBoxIsOpen)
     settle();
     EXPECT_FALSE(popupShown());
 
+    // The context menu's "What's This?" opens the control's help topic, which stays up while
+    // the host idles, until Escape.
+    host_->moveTo(screenOf(Id::ValueDial, {28, 28}));
+    settle();
+    host_->click(3);
+    settle();
+    idleWhileOpen("context menu");
+    host_->tap(XK_w);
+    settle();
+    idleWhileOpen("help topic");
+    host_->tap(XK_Escape);
+    settle();
+    EXPECT_FALSE(popupShown());
+
     // The value box on the decay line: typed while the host idles on.
     now_ += 1000;
     host_->moveTo(screenOf(Id::DecayLine, {20, 7}));
