@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "PluginHost.h"
 #include "ProgressBar.h"
+#include "RenderBench.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -19,14 +20,18 @@ namespace {
 constexpr const char* kHelp =
     "usage: qoreverb bench [PLUGIN.so ...] [--blocks 32,64,256,2048] [--seconds S] [--runs N]\n"
     "                      [--plugin PATH]\n"
+    "       qoreverb bench --render SECONDS[,SECONDS...] [--runs N] [--plugin PATH]\n"
     "Every plug-in processes the same deterministic noise at 44100 Hz in each block size;\n"
     "prints the CPU time per frame (thread CPU clock, median of N runs of S seconds of audio)\n"
     "and each plug-in's cost as a ratio to Qo Reverb's. Without PLUGINs it compares the\n"
     "reverbs of Debian's dpf-plugins-vst and dragonfly-reverb-vst that are installed.\n"
+    "With --render, whole 'qoreverb render' runs of files of those lengths (mono, 24-bit,\n"
+    "48 kHz) take turns with 'sox IN OUT reverb': CPU time and peak memory of each process\n"
+    "(default 3 runs; the files go to the temporary folder).\n"
     "  --plugin PATH     the Qo Reverb to compare against (default: this build's)\n";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--blocks", true}, {"--seconds", true}, {"--runs", true}, {"--plugin", true}};
+    {"--blocks", true}, {"--seconds", true}, {"--runs", true}, {"--plugin", true}, {"--render", true}};
 
 constexpr int kRate = 44100;
 constexpr float kNoiseLevel = 0.25f;
@@ -139,6 +144,13 @@ int runBench(const Arguments& args) {
     ParsedArgs parsed = parseArgs(args, kOptions, "bench");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (parsed.has("--render")) {
+        if (!parsed.positional.empty() || parsed.has("--blocks") || parsed.has("--seconds"))
+            throw ToolError("--render takes only --runs and --plugin");
+        benchRenders(parseIntList(parsed.value("--render"), "--render", 1, 6 * 3600),
+                     parseInt(parsed.value("--runs", "3"), "--runs", 1, 1000), parsed.value("--plugin", defaultPluginPath()));
         return 0;
     }
     std::vector<int> blocks = parseIntList(parsed.value("--blocks", "32,64,256,2048"), "--blocks", 1, 1 << 16);
