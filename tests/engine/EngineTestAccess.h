@@ -29,9 +29,8 @@ struct EngineTestAccess {
   // The voicing's side of the hand-over.
   static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }
   static void publish(ReverbEngine& e) { e.voicing.publish(); }
-  // The audio side: the set the engine runs, and its adoption as a call starts it.
+  // The audio side: the set the engine runs, adopted as a call starts.
   static const VoicedNetwork& adopted(ReverbEngine& e) { return e.voicing.current(); }
-  static void adopt(ReverbEngine& e) { e.adoptNewestVoicing(); }
 
   // Gains, taps and coefficients of the draft, for voicing by hand.
   struct Gains {
