@@ -77,6 +77,14 @@ inline constexpr int kEarlyBrightnessParameter = 16;
 inline constexpr int kPreDelayOffsetParameter = 17;
 inline constexpr int kReverbLevelParameter = 18;
 
+// The value field that holds `member`.
+constexpr int fieldOf(std::int32_t ProgramRecord::* member) {
+  for (int field = 0; field < kRecordValueCount; ++field) {
+    if (kRecordFields[field] == member) return field;
+  }
+  return -1;
+}
+
 // Host parameter indices 0..20 that address no value.
 inline constexpr int kParameterCount = 21;
 inline constexpr int kUnusedParameter = 4;

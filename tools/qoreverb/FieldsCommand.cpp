@@ -36,9 +36,9 @@ int runFields(const Arguments& args) {
     if (!parsed.positional.empty()) throw ToolError("fields takes no arguments");
     std::printf("%-19s %-6s %-10s %7s  %s\n", "field", "unit", "range", "default", "what it does");
     for (int field = 0; field < kRecordValueCount; ++field) {
-        const RecordField& f = kRecordFieldInfo[field];
+        const RecordFieldInfo& f = kRecordFieldInfo[field];
         std::string range = std::to_string(f.minimum) + ".." + std::to_string(f.maximum);
-        std::printf("%-19s %-6s %-10s %7s  %s\n", f.name, f.unit, range.c_str(),
+        std::printf("%-19s %-6s %-10s %7s  %s\n", f.name, f.storedUnit, range.c_str(),
                     shownValue(field, recordValue(kDefaultRecord, field)).c_str(), f.meaning);
     }
     std::printf("\n");

@@ -98,7 +98,7 @@ std::vector<ParameterText> parameterTexts(PluginHost& plugin) {
         const int field = fieldOfParameter(i);
         const char* unnamed = i == kRefreshParameter ? "(refresh)" : i == kNameParameter ? "(name)" : "(none)";
         texts[std::size_t(i)] = field < 0 ? ParameterText{unnamed, "", ""}
-                                          : ParameterText{kRecordFieldInfo[field].name, kRecordFieldInfo[field].unit,
+                                          : ParameterText{kRecordFieldInfo[field].name, kRecordFieldInfo[field].storedUnit,
                                                           shownValue(field, recordValue(record, field))};
     }
     return texts;

@@ -49,10 +49,10 @@ int runPrograms(const Arguments& args) {
     std::string header = "  #  name               ", units = "                         ";
     char cell[64];
     for (auto member : kShown) {
-        const RecordField& f = kRecordFieldInfo[fieldOf(member)];
+        const RecordFieldInfo& f = kRecordFieldInfo[fieldOf(member)];
         std::snprintf(cell, sizeof cell, " %*s", int(std::string(f.name).size()), f.name);
         header += cell;
-        std::snprintf(cell, sizeof cell, " %*s", int(std::string(f.name).size()), f.unit);
+        std::snprintf(cell, sizeof cell, " %*s", int(std::string(f.name).size()), f.storedUnit);
         units += cell;
     }
     std::printf("%s %9s\n%s %9s\n", header.c_str(), "preDelay", units.c_str(), "ms");

@@ -21,12 +21,6 @@ std::string commandLineName(const char* shown) {
 
 }  // namespace
 
-int fieldOf(std::int32_t ProgramRecord::*member) {
-    for (int field = 0; field < kRecordValueCount; ++field)
-        if (kRecordFields[field] == member) return field;
-    return -1;
-}
-
 std::vector<std::string> valueNames(int field) {
     std::vector<std::string> names;
     if (field == fieldOf(&ProgramRecord::roomShape))
@@ -46,7 +40,7 @@ void applySetting(ProgramRecord& record, const std::string& setting) {
     if (eq == std::string::npos) throw ToolError("--set needs FIELD=VALUE, not '" + setting + "'");
     std::string name = setting.substr(0, eq), text = setting.substr(eq + 1);
     for (int field = 0; field < kRecordValueCount; ++field) {
-        const RecordField& info = kRecordFieldInfo[field];
+        const RecordFieldInfo& info = kRecordFieldInfo[field];
         if (name != info.name) continue;
         std::vector<std::string> names = valueNames(field);
         auto named = std::find(names.begin(), names.end(), commandLineName(text.c_str()));
@@ -63,7 +57,7 @@ void applySetting(ProgramRecord& record, const std::string& setting) {
         return;
     }
     std::string known;
-    for (const RecordField& info : kRecordFieldInfo) known += std::string(known.empty() ? "" : ", ") + info.name;
+    for (const RecordFieldInfo& info : kRecordFieldInfo) known += std::string(known.empty() ? "" : ", ") + info.name;
     throw ToolError("unknown field '" + name + "'; the fields are " + known + " (see 'qoreverb fields')");
 }
 
