@@ -1,7 +1,7 @@
 // What a host's plug-in scan pays: loading the library, the entry point and effOpen (and the
 // close and unload after them). Hosts scan every plug-in they find, so this has to stay well
 // under a tenth of a second. The plug-in is the one this build tree made
-// (src/effect/QoReverb.so beside the bench folder), or the one QO_PLUGIN names.
+// (src/host/QoReverb.so beside the bench folder), or the one QO_PLUGIN names.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -21,7 +21,7 @@ std::string pluginPath() {
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   std::string dir = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string("./x");
   dir = dir.substr(0, dir.find_last_of('/'));
-  return dir + "/../src/effect/QoReverb.so";
+  return dir + "/../src/host/QoReverb.so";
 }
 
 std::intptr_t host(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) {

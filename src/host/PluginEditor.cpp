@@ -5,13 +5,17 @@
 
 namespace {
 
+std::unique_ptr<EditorView> openEditor(void* parentWindow, EditorAccess* access) {
+  return qo::openHostedEditor(parentWindow, access);
+}
+
 EditorPixels hostedSize() {
   const qo::Size s = qo::settingsEditorSize();
   return {s.width, s.height};
 }
 
 __attribute__((constructor)) void installEditor() {
-  setEditorFactory(&qo::openHostedEditor);
+  setEditorFactory(&openEditor);
   setEditorSizer(&hostedSize);
 }
 
