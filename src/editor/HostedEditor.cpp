@@ -4,6 +4,7 @@
 #include "editor/EditorScale.h"
 #include "editor/EditorWindow.h"
 #include "platform/SettingsFile.h"
+#include "platform/X11Window.h"
 #include "platform/X11WindowSystem.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace qo {
 
 namespace {
 
-class HostedEditor final : public EditorView {
+class HostedEditor final : public HostedEditorView {
 public:
     HostedEditor(std::unique_ptr<X11WindowSystem> system, std::unique_ptr<Window> host,
                  std::unique_ptr<EditorWindow> editor)
@@ -39,6 +40,11 @@ public:
         *height = s.height;
     }
     bool windowGone() const override { return editor_->windowGone(); }
+    unsigned long nativeWindow() const override
+    {
+        Window* window = editor_->window();
+        return window ? x11(*window).nativeId() : 0;
+    }
 
 private:
     std::unique_ptr<X11WindowSystem> system_;
@@ -55,7 +61,7 @@ int chosenEditorScale(const X11WindowSystem& system)
 
 Size settingsEditorSize() { return editorSize(chooseEditorScale(readSetting(kEditorScaleSetting, 0), 0)); }
 
-std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* access)
+std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access)
 {
     if (!parentWindow)
         return nullptr;

@@ -21,10 +21,16 @@ int chosenEditorScale(const X11WindowSystem& system);
 // answers its own size, the server's Xft.dpi included.
 Size settingsEditorSize();
 
+// What a host that embeds windows by id needs besides: the editor window's own X id.
+class HostedEditorView : public EditorView {
+public:
+    virtual unsigned long nativeWindow() const = 0;
+};
+
 // `parentWindow` is the host's X11 window id; the editor is made at chosenEditorScale(). Null
 // when the display cannot be opened, there is
 // no such window or the editor cannot be made; nothing is left behind then. Never throws.
 // Everything of the editor lives on the calling thread: idle and delete it there.
-std::unique_ptr<EditorView> openHostedEditor(void* parentWindow, EditorAccess* access);
+std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access);
 
 } // namespace qo

@@ -54,6 +54,7 @@ public:
     std::int32_t send(const Message& message) override { return dispatch(message); }
 
     std::int32_t dispatch(const Message& message) { return handler_ ? handler_->dispatch(*this, message) : 0; }
+    unsigned long nativeId() const { return xid_; } // the X window id
     bool showable() const;
     bool within(const X11Window& ancestor) const;
 

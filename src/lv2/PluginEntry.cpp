@@ -1,0 +1,63 @@
+// The DSP binary's one exported name: the descriptor a host finds by the plug-in's URI. Every
+// entry point forwards to the instance and lets nothing escape into the host.
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+
+#include <cstring>
+
+#include "lv2/ReverbPlugin.h"
+
+namespace {
+
+ReverbPlugin* pluginOf(LV2_Handle instance) { return static_cast<ReverbPlugin*>(instance); }
+
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
+                       const LV2_Feature* const* features) {
+  return ReverbPlugin::create(rate, features);
+}
+
+void connectPort(LV2_Handle instance, std::uint32_t port, void* data) {
+  pluginOf(instance)->connect(port, data);
+}
+
+void activate(LV2_Handle instance) { pluginOf(instance)->activate(); }
+
+void run(LV2_Handle instance, std::uint32_t frames) { pluginOf(instance)->run(frames); }
+
+void deactivate(LV2_Handle) {}
+
+void cleanup(LV2_Handle instance) { delete pluginOf(instance); }
+
+LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store,
+                      LV2_State_Handle handle, std::uint32_t, const LV2_Feature* const*) {
+  try {
+    return pluginOf(instance)->save(store, handle);
+  } catch (...) {
+    return LV2_STATE_ERR_NO_SPACE;
+  }
+}
+
+LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve,
+                         LV2_State_Handle handle, std::uint32_t, const LV2_Feature* const*) {
+  try {
+    return pluginOf(instance)->restore(retrieve, handle);
+  } catch (...) {
+    return LV2_STATE_ERR_NO_SPACE;
+  }
+}
+
+const LV2_State_Interface kStateInterface = {save, restore};
+
+const void* extensionData(const char* uri) {
+  return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+}
+
+const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activate, run,
+                                    deactivate, cleanup,     extensionData};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(
+    std::uint32_t index) {
+  return index == 0 ? &kDescriptor : nullptr;
+}
