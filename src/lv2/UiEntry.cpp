@@ -1,11 +1,13 @@
 // The UI binary's one exported name, and what the binary does as the host loads and unloads it:
-// the toolkit's options and shared font, as the VST2 plug-in sets them up.
+// the drawing libraries stay loaded, and the toolkit sets up its options and shared font, as in
+// the VST2 plug-in.
 #include <lv2/ui/ui.h>
 
 #include <cstring>
 
 #include "controls/Toolkit.h"
 #include "lv2/ReverbUi.h"
+#include "platform/DrawingLibraries.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ const void* extensionData(const char* uri) {
 const LV2UI_Descriptor kDescriptor = {kUiUri, instantiate, cleanup, portEvent, extensionData};
 
 __attribute__((constructor)) void attachLibrary() {
+  qo::pinDrawingLibraries();
   try {
     qo::toolkitAttach();
   } catch (...) {
