@@ -67,6 +67,7 @@ protected:
 
 private:
     bool create();
+    bool beginModal(const void* initData, std::function<void(std::int32_t)> done);
 
     WindowSystem& system_;
     Window* owner_;
