@@ -127,7 +127,7 @@ LV2_State_Status ReverbPlugin::save(LV2_State_Store_Function store, LV2_State_Ha
 }
 
 LV2_State_Status ReverbPlugin::refuse(LV2_State_Status status, const char* why) {
-  lv2_log_error(&logger, "Qo Reverb: saved program refused: %s\n", why);
+  lv2_log_error(&logger, "%s: saved program refused: %s\n", kPluginName, why);
   return status;
 }
 

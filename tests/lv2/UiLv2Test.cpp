@@ -1,7 +1,8 @@
 // The editor as an LV2 UI, loaded from the bundle's UI binary as a host loads it: embedded in a
 // window of the host's own on a virtual X server, idled through its idle interface, XTest
 // clicks reaching the host's write function as port values, port events showing in it, and
-// any number of opens and closes leaving nothing behind.
+// any number of opens and closes leaving nothing behind. A screenshot of the editor is left
+// beside the test binary for a person to look at.
 #include <cairo.h>
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
@@ -123,7 +124,9 @@ TEST_F(Lv2Ui, OpensInTheParentAndClicksReachTheWriteFunction) {
   ASSERT_EQ(host->children(), 1u);
   ASSERT_EQ(sizes.size(), 1u);
   EXPECT_EQ(sizes[0], (qo::Size{kWidth, kHeight}));
-  EXPECT_NE(host->pixel({5, 5}), 0x202020u) << "nothing was drawn";
+  const qo::Image shot = host->image();
+  EXPECT_TRUE(shot.writePng(QO_LV2_UI_SCREENSHOT));
+  EXPECT_NE(shot.pixel(5, 5), 0x202020u) << "nothing was drawn";
 
   clickAt(kPreDelayUpX, kPreDelayUpY);
   ASSERT_EQ(writes.size(), 1u);
