@@ -26,23 +26,23 @@ namespace {
 
 // Set only on the thread being watched, while it is; initial-exec so that a library loaded
 // before the program can keep it without asking the allocator for thread storage.
-__attribute__((tls_model("initial-exec"))) thread_local bool insidePlugin = false;
+__attribute__((tls_model("initial-exec"))) thread_local bool onWatchedThread = false;
 std::atomic<int> allocations{0};
 std::atomic<int> releases{0};
 std::atomic<int> locks{0};
 std::atomic<int> systemCalls{0};
 
 void countAllocation() {
-  if (insidePlugin) ++allocations;
+  if (onWatchedThread) ++allocations;
 }
 void countRelease() {
-  if (insidePlugin) ++releases;
+  if (onWatchedThread) ++releases;
 }
 void countLock() {
-  if (insidePlugin) ++locks;
+  if (onWatchedThread) ++locks;
 }
 void countSystemCall() {
-  if (insidePlugin) ++systemCalls;
+  if (onWatchedThread) ++systemCalls;
 }
 
 template <class Function>
@@ -246,7 +246,7 @@ QO_EXPORT void operator delete[](void* p, std::size_t) noexcept { free(p); }
 
 namespace qo::test {
 
-void watchThisThread(bool watched) { insidePlugin = watched; }
+void watchThisThread(bool watched) { onWatchedThread = watched; }
 
 void resetCallCounts() {
   allocations = 0;
