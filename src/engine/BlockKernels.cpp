@@ -428,6 +428,26 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
 
 }  // namespace
 
+VECTOR_LOOP void mixAdd(const MixGains& g, const float* __restrict early,
+                        const float* __restrict late, float* __restrict out,
+                        float* __restrict added, int n) {
+  const double master = g.master, e = g.early, l = g.late;
+  for (int j = 0; j < n; ++j) {
+    const double a = master * (e * early[j] + l * late[j]);
+    out[j] = static_cast<float>(out[j] + a);
+    added[j] = static_cast<float>(a);
+  }
+}
+
+VECTOR_LOOP void mixReplace(const MixGains& g, const float* __restrict early,
+                            const float* __restrict late, float* __restrict out, int n) {
+  const double master = g.master, e = g.early, l = g.late, dry = g.dry, wet = g.wet;
+  for (int j = 0; j < n; ++j) {
+    const double wetPart = wet * (e * early[j] + l * late[j]);
+    out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
+  }
+}
+
 int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count,
               bool readsRight) {
   int chunk = kCombChunk;

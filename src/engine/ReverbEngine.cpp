@@ -474,18 +474,12 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
   const double e = nextDenormalOffset();
   while (n > 0) {
     const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-    const double dry = v.dryGain, wet = v.wetGain, early = v.earlyGain, late = v.lateGain;
-    const double master = v.outputGain;
+    const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, v.dryGain, v.wetGain};
     inputStage(inputs, m, e, outputs);
     renderSubBlock(m);
     for (int c = 0; c < numOutputs; ++c) {
       float* out = outputs[c];
-      const float* earlyIn = earlyOut[c];
-      const float* lateIn = lateOut[c];
-      for (int j = 0; j < m; ++j) {
-        const double wetPart = wet * (early * earlyIn[j] + late * lateIn[j]);
-        out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
-      }
+      kernel::mixReplace(gains, earlyOut[c], lateOut[c], out, m);
       followPeak(outputPeak[c], out, m);
       outputs[c] += m;
     }
@@ -499,19 +493,13 @@ void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** out
   const double e = nextDenormalOffset();
   while (n > 0) {
     const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-    const double early = v.earlyGain, late = v.lateGain, master = v.outputGain;
+    const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, 0.0, 0.0};
     inputStage(inputs, m, e, nullptr);
     renderSubBlock(m);
     for (int c = 0; c < numOutputs; ++c) {
       float* out = outputs[c];
-      const float* earlyIn = earlyOut[c];
-      const float* lateIn = lateOut[c];
       float added[kMaxBlock];  // as float: |float(a)| = float(|a|)
-      for (int j = 0; j < m; ++j) {
-        const double a = master * (early * earlyIn[j] + late * lateIn[j]);
-        out[j] = static_cast<float>(out[j] + a);
-        added[j] = static_cast<float>(a);
-      }
+      kernel::mixAdd(gains, earlyOut[c], lateOut[c], out, added, m);
       followPeak(outputPeak[c], added, m);
       outputs[c] += m;
     }
