@@ -12,6 +12,9 @@
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr int kRate = 44100;

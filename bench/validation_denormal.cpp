@@ -12,6 +12,8 @@
 #include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngineP6.h"
 
+using namespace qo;
+
 namespace {
 
 constexpr int kRate = 44100;

@@ -13,6 +13,8 @@
 
 #include "host/AEffect.h"
 
+using namespace qo;
+
 namespace {
 
 std::string pluginPath() {

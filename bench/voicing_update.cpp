@@ -5,6 +5,8 @@
 #include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngine.h"
 
+using namespace qo;
+
 namespace {
 
 constexpr int kRate = 44100;

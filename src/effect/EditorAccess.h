@@ -6,6 +6,8 @@
 #include "effect/MixRule.h"
 #include "effect/ProgramRecord.h"
 
+namespace qo {
+
 class EditorAccess {
  public:
   // The user changed the value at `index` of the editor's working copy `record`, or loaded a
@@ -27,3 +29,5 @@ class EditorAccess {
  protected:
   ~EditorAccess() = default;
 };
+
+}  // namespace qo

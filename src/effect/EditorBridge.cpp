@@ -5,6 +5,8 @@
 #include "effect/EditorFactory.h"
 #include "host/EffectBase.h"
 
+namespace qo {
+
 namespace {
 
 // Set once as the plug-in loads, before any instance exists.
@@ -73,3 +75,5 @@ void EditorBridge::postUpdateRecord(std::int32_t index, const ProgramRecord* rec
   pendingIndex = index;
   updateFlag = 1;
 }
+
+}  // namespace qo

@@ -9,6 +9,8 @@
 #include "effect/EditorFactory.h"
 #include "host/EditorBase.h"
 
+namespace qo {
+
 // The editor's window as the bridge drives it.
 class EditorView {
  public:
@@ -52,3 +54,5 @@ class EditorBridge : public EditorBase {
   const ProgramRecord* pendingRecord = nullptr;
   std::int32_t pendingIndex = 0;
 };
+
+}  // namespace qo

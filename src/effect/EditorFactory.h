@@ -7,6 +7,8 @@
 
 #include "effect/EditorAccess.h"
 
+namespace qo {
+
 class EditorView;
 
 // The editor inside the host's window `parentWindow` (on Linux an X11 window id), or null when
@@ -25,3 +27,5 @@ struct EditorPixels {
 using EditorSizer = EditorPixels (*)();
 
 void setEditorSizer(EditorSizer sizer);
+
+}  // namespace qo

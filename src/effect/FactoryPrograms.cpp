@@ -1,5 +1,7 @@
 #include "effect/FactoryPrograms.h"
 
+namespace qo {
+
 // Columns: the 18 values in field order (mix, inputLevel, outputLevel, decayTime, lateLevel,
 // trebleColor, trebleDecayTrim, bassColor, bassDecayTrim, latePreDelayOffset, diffusion,
 // roomShape, roomSize, earlyLevel, earlyColor, earlyBrightness, preDelayOffset, reverbLevel),
@@ -30,3 +32,5 @@ constexpr std::array<ProgramRecord, kFactoryProgramCount> kFactoryPrograms = {{
     {25, 0, 0, 9, 6, 0, 0, 1, 0, 0, 25, 2, 8, -20, 0, 0, 0, 0, "Gate"},
     {25, 0, 0, 16, 2, 2, 0, 2, 0, 0, -25, 1, 2, 4, 0, 0, 0, 0, "Tiny box"},
 }};
+
+}  // namespace qo

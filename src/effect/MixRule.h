@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace qo {
+
 class MixRule {
  public:
   explicit constexpr MixRule(bool replacingHost) : replacing(replacingHost) {}
@@ -23,3 +25,5 @@ class MixRule {
   static constexpr std::int32_t kMaxMix = 100;
   bool replacing;
 };
+
+}  // namespace qo

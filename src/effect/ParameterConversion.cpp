@@ -3,6 +3,8 @@
 #include "effect/ProgramRecord.h"
 #include "host/Truncate.h"
 
+namespace qo {
+
 namespace {
 
 enum class Storage { none, converted, refresh };
@@ -104,3 +106,5 @@ float automationFromStored(int index, std::int32_t stored) {
   float scale = index == kPreDelayOffsetParameter ? kPreDelayAutomationScale : rule->readScale;
   return readBack(*rule, stored, scale);
 }
+
+}  // namespace qo

@@ -4,6 +4,8 @@
 #include <cpuid.h>
 #endif
 
+namespace qo {
+
 namespace {
 
 // What a processor without the identification instruction counts as.
@@ -21,3 +23,5 @@ int processorFamily() {
   return kFallbackFamily;
 #endif
 }
+
+}  // namespace qo

@@ -1,8 +1,12 @@
 // Which engine variant an effect runs.
 #pragma once
 
+namespace qo {
+
 // The processor family from identification leaf 1 on x86; 5 where that is not available.
 int processorFamily();
 
 // The variant for newer processors runs unless the settings force the portable engine.
 constexpr bool prefersP6Engine(int family, int cpuSwitch) { return family > 5 && cpuSwitch == 0; }
+
+}  // namespace qo

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+namespace qo {
+
 void copyName(char* destination, const char* text, int limit) {
   std::size_t length = strnlen(text, static_cast<std::size_t>(limit));
   std::memcpy(destination, text, length);
   destination[length] = '\0';
 }
+
+}  // namespace qo

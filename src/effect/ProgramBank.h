@@ -3,6 +3,8 @@
 
 #include "effect/ProgramRecord.h"
 
+namespace qo {
+
 inline constexpr int kBankProgramCount = 16;
 // Host-facing name buffers: a stored bank name keeps at most kStoredNameLength characters; the
 // current name and names loaded from a bank chunk keep up to kProgramNameSize - 1.
@@ -17,3 +19,5 @@ struct ProgramBank {
 // destination := the first `limit` characters of text, NUL-terminated (destination holds at
 // least limit + 1 bytes).
 void copyName(char* destination, const char* text, int limit);
+
+}  // namespace qo

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace qo {
+
 namespace {
 
 constexpr std::uint32_t kValueType = 2;
@@ -192,3 +194,5 @@ bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& b
   }
   return true;
 }
+
+}  // namespace qo

@@ -17,6 +17,8 @@
 #include "effect/MixRule.h"
 #include "effect/ProgramBank.h"
 
+namespace qo {
+
 std::size_t presetChunkSize(const ProgramRecord& record);
 std::size_t bankChunkSize(const ProgramBank& bank);
 
@@ -31,3 +33,5 @@ bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecor
 // program k runs past the chunk. A count of 0 or less loads nothing; above 16, 16.
 bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank,
                    MixRule mix);
+
+}  // namespace qo

@@ -1,5 +1,7 @@
 #include "effect/ProgramRecord.h"
 
+namespace qo {
+
 void copyRecord(ProgramRecord& destination, const ProgramRecord& source, int code) {
   const ProgramRecord kept = destination;
   destination = source;
@@ -9,3 +11,5 @@ void copyRecord(ProgramRecord& destination, const ProgramRecord& source, int cod
     destination.outputLevel = kept.outputLevel;
   }
 }
+
+}  // namespace qo

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace qo {
+
 inline constexpr int kRecordValueCount = 18;
 inline constexpr int kRecordNameSize = 72;
 
@@ -120,3 +122,5 @@ void copyRecord(ProgramRecord& destination, const ProgramRecord& source, int cod
 // Every program of a new effect starts from this record; it is factory program 1.
 inline constexpr ProgramRecord kDefaultRecord = {
     25, 0, 0, 25, 0, 1, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, "Default"};
+
+}  // namespace qo

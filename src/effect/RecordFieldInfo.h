@@ -10,6 +10,8 @@
 
 #include "effect/ProgramRecord.h"
 
+namespace qo {
+
 enum class FieldUnit { none, percent, decibel, seconds, milliseconds };
 
 struct RecordFieldInfo {
@@ -79,3 +81,5 @@ inline std::int32_t storedFromUnits(int field, float value, std::int32_t fallbac
 inline float unitsFromStored(int field, std::int32_t stored) {
   return static_cast<float>(double(stored) / kRecordFieldInfo[field].storedPerUnit);
 }
+
+}  // namespace qo

@@ -10,6 +10,8 @@
 #include "host/PluginMain.h"
 #include "platform/SettingsFile.h"
 
+namespace qo {
+
 namespace {
 
 constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
@@ -167,3 +169,5 @@ std::int32_t ReverbEffect::onServiceMessage(std::int32_t, std::int32_t code, std
   }
   return 0;
 }
+
+}  // namespace qo

@@ -12,6 +12,8 @@
 #include "effect/ServiceClient.h"
 #include "host/EffectBase.h"
 
+namespace qo {
+
 class EditorBridge;
 class ReverbEngine;
 
@@ -93,3 +95,5 @@ class ReverbEffect final : public EffectBase, public EditorAccess, public Servic
   // The last chunk handed to the host; it belongs to this instance alone.
   std::unique_ptr<unsigned char[]> chunkBlock;
 };
+
+}  // namespace qo

@@ -2,6 +2,8 @@
 #include "effect/ReverbEffect.h"
 #include "engine/ReverbEngine.h"
 
+namespace qo {
+
 namespace {
 
 // Rates the engine is asked to run at. Some hosts send 0 before the real rate; the lines need
@@ -57,3 +59,5 @@ float ReverbEffect::getVu() {
   }
   return vuValue;
 }
+
+}  // namespace qo

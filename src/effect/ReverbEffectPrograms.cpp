@@ -7,6 +7,8 @@
 #include "effect/ReverbEffect.h"
 #include "engine/ReverbEngine.h"
 
+namespace qo {
+
 namespace {
 
 // The interface's program-name limit: hosts pass buffers sized for it and no size.
@@ -64,3 +66,5 @@ bool ReverbEffect::loadPresetChunk(const void* data, std::intptr_t size) {
   postRefresh(kRefreshParameter);
   return true;
 }
+
+}  // namespace qo

@@ -6,6 +6,8 @@
 
 #include "platform/MessageHub.h"
 
+namespace qo {
+
 class ServiceClient : public HubListener {
  public:
   // The one message the effects exchange: (0, kOldPresetMessage, 0, new switch value).
@@ -36,3 +38,5 @@ class ServiceClient : public HubListener {
 
   bool connected = false;
 };
+
+}  // namespace qo

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace qo {
+
 struct SharedSettings {
   // 0: programs are stored as chunks; any other value: through parameters. Read from the
   // settings file at library attach, forced on by an old host, flipped by the editor's toggle.
@@ -19,3 +21,5 @@ inline constexpr std::int32_t kFirstChunkHostVersion = 5;
 inline constexpr const char* kOldPresetSetting = "OldPreset";
 inline constexpr const char* kCpuSwitchSetting = "CPUSwitch";
 inline constexpr const char* kAnnounceReplacingSetting = "AnnounceReplacing";
+
+}  // namespace qo

@@ -11,6 +11,8 @@
 
 #include "engine/EngineConstants.h"
 
+namespace qo {
+
 // The kernels get further versions for processors with AVX-512 and with AVX2, chosen when the
 // library is loaded; their parts are inlined into each version, so the loops the compiler
 // vectorises use the wider registers there. Every version computes the same values: lane by
@@ -471,3 +473,5 @@ void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, f
 }
 
 }  // namespace kernel
+
+}  // namespace qo

@@ -8,6 +8,8 @@
 #include "engine/EngineConstants.h"
 #include "engine/FilterRecords.h"
 
+namespace qo {
+
 namespace kernel {
 
 // One delay line with a read-then-write position that wraps from its end to its start.
@@ -82,3 +84,5 @@ void mixReplace(const MixGains& g, const float* early, const float* late, float*
 inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
 
 }  // namespace kernel
+
+}  // namespace qo

@@ -1,6 +1,8 @@
 // Constants of the reverb network, shared by the engine and the voicing.
 #pragma once
 
+namespace qo {
+
 // Largest sub-block processed at once; every block buffer holds this many floats.
 inline constexpr int kMaxBlock = 2048;
 
@@ -46,3 +48,5 @@ inline constexpr float kInputLimit = 1e6f;
 // 8192 values. Beyond it, or not finite, the network's state has gone bad; below it every value
 // is, so the output mix stays finite at those gains (1e22 × 1.25e10 × 1e5 < 3.4e38).
 inline constexpr float kNetworkLimit = 1e22f;
+
+}  // namespace qo

@@ -3,6 +3,8 @@
 // are interleaved on purpose; the loops load them into locals once per sub-block.
 #pragma once
 
+namespace qo {
+
 struct OnePoleState {
   double c0;     // input coefficient
   double c1;     // feedback coefficient
@@ -25,3 +27,5 @@ struct CombDampingState {
 static_assert(sizeof(OnePoleState) == 32);
 static_assert(sizeof(BiquadPairState) == 144);
 static_assert(sizeof(CombDampingState) == 80);
+
+}  // namespace qo

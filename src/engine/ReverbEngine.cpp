@@ -9,6 +9,8 @@
 
 #include "engine/BlockKernels.h"
 
+namespace qo {
+
 namespace {
 
 // trunc(rate × seconds), the product formed in double.
@@ -506,3 +508,5 @@ void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** out
     n -= static_cast<std::uint32_t>(m);
   }
 }
+
+}  // namespace qo

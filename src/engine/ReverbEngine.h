@@ -37,6 +37,8 @@
 #include "engine/SampleBuffer.h"
 #include "engine/VoicingExchange.h"
 
+namespace qo {
+
 struct ProgramRecord;
 namespace kernel {
 struct Line;
@@ -178,3 +180,5 @@ class ReverbEngine {
   // Sub-blocks whose reverb was silenced because the network's output had gone bad.
   std::uint32_t healedBlocks = 0;
 };
+
+}  // namespace qo

@@ -1,5 +1,7 @@
 #include "engine/ReverbEngineP6.h"
 
+namespace qo {
+
 std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInputs, int numOutputs,
                                                      std::pmr::memory_resource* memory) noexcept {
   if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
@@ -11,3 +13,5 @@ std::unique_ptr<ReverbEngine> ReverbEngineP6::create(int sampleRate, int numInpu
 void ReverbEngineP6::renderEarly(int n, float* left, float* right) {
   renderEarlySides(n, left, right);
 }
+
+}  // namespace qo

@@ -5,6 +5,8 @@
 
 #include "engine/ReverbEngine.h"
 
+namespace qo {
+
 class ReverbEngineP6 : public ReverbEngine {
  public:
   // As ReverbEngine::create.
@@ -17,3 +19,5 @@ class ReverbEngineP6 : public ReverbEngine {
  protected:
   using ReverbEngine::ReverbEngine;
 };
+
+}  // namespace qo

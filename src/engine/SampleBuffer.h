@@ -5,6 +5,8 @@
 #include <memory_resource>
 #include <utility>
 
+namespace qo {
+
 class SampleBuffer {
  public:
   SampleBuffer() noexcept = default;
@@ -48,3 +50,5 @@ class SampleBuffer {
   std::size_t count = 0;
   std::pmr::memory_resource* memory = nullptr;
 };
+
+}  // namespace qo

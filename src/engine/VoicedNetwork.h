@@ -5,6 +5,8 @@
 
 #include "engine/EngineConstants.h"
 
+namespace qo {
+
 struct OnePoleCoefficients {
   double c0;  // input coefficient
   double c1;  // feedback coefficient
@@ -41,3 +43,5 @@ struct VoicedNetwork {
   float combGainL[kCombCount];
   float combGainR[kCombCount];
 };
+
+}  // namespace qo

@@ -10,6 +10,8 @@
 
 #include "engine/VoicedNetwork.h"
 
+namespace qo {
+
 class VoicingExchange {
  public:
   // The writer's working set: every update edits it, so fields a step leaves alone keep their
@@ -40,3 +42,5 @@ class VoicingExchange {
   std::uint32_t front = 1;
   std::atomic<std::uint32_t> shared{2};
 };
+
+}  // namespace qo

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qo {
+
 struct AEffect;
 
 // The dispatcher's answer and its `value` argument are pointer-sized, so a 64-bit host can pass
@@ -115,3 +117,5 @@ enum EffectFlag : std::int32_t {
 
 // What effIdentify answers.
 constexpr std::int32_t kIdentifyCode = fourCharCode('N', 'v', 'E', 'f');
+
+}  // namespace qo

@@ -8,6 +8,8 @@
 
 #include "host/AEffect.h"
 
+namespace qo {
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(AEffect, magic) == 0);
 static_assert(offsetof(AEffect, dispatcher) == 4);
@@ -64,3 +66,5 @@ static_assert(sizeof(ERect) == 8);
 static_assert(offsetof(ERect, top) == 0 && offsetof(ERect, left) == 2 &&
               offsetof(ERect, bottom) == 4 && offsetof(ERect, right) == 6);
 static_assert(kEffectMagic == 0x56737450);
+
+}  // namespace qo

@@ -6,6 +6,8 @@
 
 #include "host/AEffect.h"
 
+namespace qo {
+
 class EffectBase;
 
 class EditorBase {
@@ -39,3 +41,5 @@ class EditorBase {
   void* systemWindow = nullptr;
   std::int32_t updateFlag = 0;
 };
+
+}  // namespace qo

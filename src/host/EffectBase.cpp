@@ -7,6 +7,8 @@
 #include "host/HostEntryPoints.h"
 #include "host/Truncate.h"
 
+namespace qo {
+
 namespace {
 
 // The effect's identity until the derived class names itself.
@@ -134,3 +136,5 @@ std::intptr_t EffectBase::dispatcher(std::int32_t opcode, std::int32_t index,
       return 0;
   }
 }
+
+}  // namespace qo

@@ -7,6 +7,8 @@
 
 #include "host/AEffect.h"
 
+namespace qo {
+
 class EditorBase;
 
 class EffectBase {
@@ -70,3 +72,5 @@ class EffectBase {
  private:
   void setFlag(std::int32_t flag, bool on);
 };
+
+}  // namespace qo

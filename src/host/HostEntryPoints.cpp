@@ -2,6 +2,8 @@
 
 #include "host/EffectBase.h"
 
+namespace qo {
+
 extern "C" {
 
 std::intptr_t dispatcherEntry(AEffect* effect, std::int32_t opcode, std::int32_t index,
@@ -49,3 +51,5 @@ float getParameterEntry(AEffect* effect, std::int32_t index) {
 }
 
 }  // extern "C"
+
+}  // namespace qo

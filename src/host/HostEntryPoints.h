@@ -6,6 +6,8 @@
 
 #include "host/AEffect.h"
 
+namespace qo {
+
 extern "C" {
 std::intptr_t dispatcherEntry(AEffect* effect, std::int32_t opcode, std::int32_t index,
                               std::intptr_t value, void* ptr, float opt);
@@ -15,3 +17,5 @@ void processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
 void setParameterEntry(AEffect* effect, std::int32_t index, float value);
 float getParameterEntry(AEffect* effect, std::int32_t index);
 }
+
+}  // namespace qo

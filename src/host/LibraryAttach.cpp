@@ -7,6 +7,8 @@
 #include "platform/DrawingLibraries.h"
 #include "platform/SettingsFile.h"
 
+namespace qo {
+
 namespace {
 
 __attribute__((constructor)) void attachLibrary() {
@@ -27,3 +29,5 @@ __attribute__((constructor)) void attachLibrary() {
 __attribute__((destructor)) void detachLibrary() { qo::toolkitDetach(); }
 
 }  // namespace
+
+}  // namespace qo

@@ -3,6 +3,8 @@
 #include "editor/HostedEditor.h"
 #include "effect/EditorFactory.h"
 
+namespace qo {
+
 namespace {
 
 std::unique_ptr<EditorView> openEditor(void* parentWindow, EditorAccess* access) {
@@ -20,3 +22,5 @@ __attribute__((constructor)) void installEditor() {
 }
 
 }  // namespace
+
+}  // namespace qo

@@ -3,8 +3,12 @@
 
 #include "host/AEffect.h"
 
+namespace qo {
+
 class EffectBase;
 
 // Supplied by the effect library: a new effect for this host, or null when one cannot be made.
 // Must not throw.
 EffectBase* createEffectInstance(HostCallback audioMaster) noexcept;
+
+}  // namespace qo

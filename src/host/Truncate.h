@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace qo {
+
 // NaN gives 0; values beyond the int32 range give its nearest end; all others truncate.
 constexpr std::int32_t truncateToInt32(double x) {
   if (!(x == x)) return 0;
@@ -18,3 +20,5 @@ constexpr std::int32_t saturateToInt32(std::int64_t x) {
   if (x < INT32_MIN) return INT32_MIN;
   return static_cast<std::int32_t>(x);
 }
+
+}  // namespace qo

@@ -7,6 +7,8 @@
 
 #include "lv2/ReverbPlugin.h"
 
+namespace qo {
+
 namespace {
 
 ReverbPlugin* pluginOf(LV2_Handle instance) { return static_cast<ReverbPlugin*>(instance); }
@@ -57,7 +59,9 @@ const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activa
 
 }  // namespace
 
+}  // namespace qo
+
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(
     std::uint32_t index) {
-  return index == 0 ? &kDescriptor : nullptr;
+  return index == 0 ? &qo::kDescriptor : nullptr;
 }

@@ -6,6 +6,8 @@
 
 #include "effect/ProgramRecord.h"
 
+namespace qo {
+
 namespace lv2port {
 
 inline constexpr std::uint32_t kInput = 0;
@@ -34,3 +36,5 @@ inline constexpr const char* kPluginUri = "urn:qo-reverb:QoReverb";
 inline constexpr const char* kUiUri = "urn:qo-reverb:QoReverb#editor";
 inline constexpr const char* kProgramStateUri = "urn:qo-reverb:QoReverb#program";
 inline constexpr const char* kPresetUriPrefix = "urn:qo-reverb:QoReverb#preset-";
+
+}  // namespace qo

@@ -10,6 +10,8 @@
 #include "effect/ProgramChunk.h"
 #include "effect/RecordFieldInfo.h"
 
+namespace qo {
+
 namespace {
 
 const void* feature(const LV2_Feature* const* features, const char* uri) {
@@ -165,3 +167,5 @@ LV2_State_Status ReverbPlugin::restore(LV2_State_Retrieve_Function retrieve,
              ? LV2_STATE_SUCCESS
              : refuse(LV2_STATE_ERR_UNKNOWN, "unreadable");
 }
+
+}  // namespace qo

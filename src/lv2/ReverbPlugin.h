@@ -14,6 +14,8 @@
 #include "effect/ReverbEffect.h"
 #include "lv2/PortLayout.h"
 
+namespace qo {
+
 class ReverbPlugin {
  public:
   // Null for a rate the engine refuses, or no memory. Without the host's URID map the state
@@ -54,3 +56,5 @@ class ReverbPlugin {
   // The stored integer each control port last gave; a port is applied when this changes.
   std::int32_t applied[kRecordValueCount];
 };
+
+}  // namespace qo

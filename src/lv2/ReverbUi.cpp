@@ -7,6 +7,8 @@
 
 #include "effect/RecordFieldInfo.h"
 
+namespace qo {
+
 namespace {
 
 const void* feature(const LV2_Feature* const* features, const char* uri) {
@@ -105,3 +107,5 @@ std::int32_t ReverbUi::readLevels(float* inputPeaks, std::int32_t inputCount, fl
   std::fill(std::begin(meters), std::end(meters), 0.0f);
   return 1;
 }
+
+}  // namespace qo

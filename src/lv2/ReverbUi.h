@@ -12,6 +12,8 @@
 #include "effect/EditorAccess.h"
 #include "lv2/PortLayout.h"
 
+namespace qo {
+
 class ReverbUi final : public EditorAccess {
  public:
   // Null without a parent window, or when the editor cannot be made there. Sets *widget to the
@@ -46,3 +48,5 @@ class ReverbUi final : public EditorAccess {
   bool refreshPending = false;
   std::unique_ptr<qo::HostedEditorView> view;
 };
+
+}  // namespace qo

@@ -9,6 +9,8 @@
 #include "lv2/ReverbUi.h"
 #include "platform/DrawingLibraries.h"
 
+namespace qo {
+
 namespace {
 
 ReverbUi* uiOf(LV2UI_Handle handle) { return static_cast<ReverbUi*>(handle); }
@@ -55,7 +57,9 @@ __attribute__((destructor)) void detachLibrary() { qo::toolkitDetach(); }
 
 }  // namespace
 
+}  // namespace qo
+
 extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(
     std::uint32_t index) {
-  return index == 0 ? &kDescriptor : nullptr;
+  return index == 0 ? &qo::kDescriptor : nullptr;
 }

@@ -9,6 +9,8 @@
 #include "voicing/SelectedRows.h"
 #include "voicing/Voicing.h"
 
+namespace qo {
+
 namespace {
 
 constexpr std::int64_t kMaxEarlyPreDelayMs = 100;
@@ -79,3 +81,5 @@ void Voicing::voiceEarlyEq(const ProgramRecord& record) {
   set.early[0].eq = eq;
   set.early[1].eq = eq;
 }
+
+}  // namespace qo

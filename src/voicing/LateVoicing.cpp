@@ -8,6 +8,8 @@
 #include "voicing/SelectedRows.h"
 #include "voicing/Voicing.h"
 
+namespace qo {
+
 namespace {
 
 constexpr double kMinDecaySeconds = 0.2;
@@ -94,3 +96,5 @@ void Voicing::setCombOutputGains() {
     set.combGainR[i] = kCombOutputSignsR[i];
   }
 }
+
+}  // namespace qo

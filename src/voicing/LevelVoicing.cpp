@@ -6,6 +6,8 @@
 #include "voicing/SelectedRows.h"
 #include "voicing/Voicing.h"
 
+namespace qo {
+
 namespace {
 
 constexpr double kPi12 = 3.14159265359;
@@ -54,3 +56,5 @@ void Voicing::voiceLatePreDelay(const ProgramRecord& record) {
   const double delay = ms * sampleRate * double{kMsToSeconds};
   set.lateTapDelay = static_cast<int>(delay);
 }
+
+}  // namespace qo

@@ -5,6 +5,8 @@
 
 #include "voicing/VoicingTables.h"
 
+namespace qo {
+
 namespace {
 
 // At the lowest rates the engine runs at, a band can lie at or above the Nyquist frequency: its
@@ -56,3 +58,5 @@ void designPeakingEq(double num[3], double den[2], float frequency, std::int32_t
   den[1] = -(1.0 - alpha / a) / a0;
   if (!realisable(num, den)) passThrough(num, den);
 }
+
+}  // namespace qo

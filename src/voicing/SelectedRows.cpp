@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qo {
+
 namespace {
 
 int nearestRow(std::int64_t selector, int rowCount) {
@@ -35,3 +37,5 @@ EarlyColorSelection selectedEarlyColor(const ProgramRecord& record) {
   }
   return {rows[nearestRow(record.trebleColor, kColorRowCount)], 0};
 }
+
+}  // namespace qo

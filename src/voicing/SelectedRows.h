@@ -7,6 +7,8 @@
 #include "effect/ProgramRecord.h"
 #include "voicing/VoicingTables.h"
 
+namespace qo {
+
 int selectedShape(const ProgramRecord& record);
 const RoomFigures& selectedRoom(const ProgramRecord& record);
 const TrebleColorRow& selectedTrebleColor(const ProgramRecord& record);
@@ -19,3 +21,5 @@ struct EarlyColorSelection {
   std::int32_t brightness;
 };
 EarlyColorSelection selectedEarlyColor(const ProgramRecord& record);
+
+}  // namespace qo

@@ -2,6 +2,8 @@
 #include "engine/ReverbEngine.h"
 #include "voicing/Voicing.h"
 
+namespace qo {
+
 bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
   Voicing v{voicing.draft(), sampleRate, omegaScale};
   const ProgramRecord& r = record;
@@ -74,3 +76,5 @@ bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record) {
   voicing.publish();
   return true;
 }
+
+}  // namespace qo

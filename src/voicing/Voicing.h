@@ -6,6 +6,8 @@
 #include "effect/ProgramRecord.h"
 #include "engine/VoicedNetwork.h"
 
+namespace qo {
+
 struct Voicing {
   VoicedNetwork& set;
   int sampleRate;
@@ -29,3 +31,5 @@ struct Voicing {
   void voiceLateInputLowpass(const ProgramRecord& record);
   void setCombOutputGains();
 };
+
+}  // namespace qo

@@ -1,5 +1,7 @@
 #include "voicing/VoicingTables.h"
 
+namespace qo {
+
 // Rows: sizes BOX, TINY, SMALL, MEDIUM, LARGE, XTRA LARGE, GRAND, HUGE, SPRING.
 // Columns: timeScale, cutoffScale, earlyPreDelay, earlyLevelDb, latePreDelay.
 const RoomFigures kRoomTable[kRoomShapeCount][kRoomSizeCount] = {
@@ -122,3 +124,5 @@ const float kCombOutputSignsR[kCombCount] = {+1.0f, -1.0f, -1.0f, +1.0f, +1.0f, 
 
 const char* const kRoomSizeNames[kRoomSizeCount] = {
     "BOX", "TINY", "SMALL", "MEDIUM", "LARGE", "XTRA LARGE", "GRAND", "HUGE", "SPRING"};
+
+}  // namespace qo

@@ -6,6 +6,8 @@
 
 #include "engine/EngineConstants.h"
 
+namespace qo {
+
 inline constexpr int kRoomShapeCount = 3;  // round, curved, square
 inline constexpr int kRoomSizeCount = 9;   // BOX .. SPRING
 inline constexpr int kColorRowCount = 8;   // treble, bass and early colour rows
@@ -78,3 +80,5 @@ inline constexpr std::int64_t kMaxLevelSumDb = 200;
 // The three decay times of a comb line, s (reachable: at most 108): keeps every loop gain at
 // least 1.8e-5 below 1, well above float resolution, so the lines still decay.
 inline constexpr double kMaxDecaySeconds = 1.0e4;
+
+}  // namespace qo

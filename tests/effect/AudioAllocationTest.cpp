@@ -10,6 +10,8 @@
 #include "effect/ReverbEffect.h"
 #include "host/ScopedSettings.h"
 
+using namespace qo;
+
 namespace {
 
 std::atomic<bool> counting{false};

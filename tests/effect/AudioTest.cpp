@@ -8,6 +8,9 @@
 
 #include "host/PluginHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 std::vector<float> impulse(int frames) {

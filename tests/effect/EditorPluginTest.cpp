@@ -18,6 +18,9 @@
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr qo::Point kFrameOrigin{30, 20};  // where the host's window sits on the screen

@@ -16,6 +16,8 @@
 #include "host/ScopedSettings.h"
 #include "platform/MessageHub.h"
 
+using namespace qo;
+
 namespace {
 
 struct Automation {

@@ -8,6 +8,9 @@
 #include "effect/ChunkBytes.h"
 #include "host/PluginHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 class Parameters : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include "effect/FactoryPrograms.h"
 #include "effect/ProgramRecord.h"
 
+using namespace qo;
+
 namespace {
 
 ProgramRecord numberedRecord(int first) {

@@ -7,6 +7,9 @@
 #include "effect/ChunkBytes.h"
 #include "host/PluginHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 std::int32_t flagsOfAFreshLoad(const ScopedSettings& settings, const std::string& text) {

@@ -15,6 +15,9 @@
 #include "engine/ReverbEngineP6.h"
 #include "engine/TestSignals.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 using A = EngineTestAccess;

@@ -10,6 +10,8 @@
 
 #include "engine/ReverbEngine.h"
 
+namespace qo {
+
 struct EngineTestAccess {
   static int historyLength(const ReverbEngine& e) { return e.historyLength; }
   static const SampleBuffer& preDelayBuffer(const ReverbEngine& e) { return e.preDelayBuffer; }
@@ -90,3 +92,5 @@ struct EngineTestAccess {
   static float* earlyOut(ReverbEngine& e, int c) { return e.earlyOut[c]; }
   static float* lateOut(ReverbEngine& e, int c) { return e.lateOut[c]; }
 };
+
+}  // namespace qo

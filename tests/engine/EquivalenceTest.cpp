@@ -17,6 +17,11 @@
 #include "engine/ReverbEngineP6.h"
 #include "engine/TestSignals.h"
 
+using namespace qo;
+using namespace qo::test;
+
+namespace qo::test {
+
 // Hands the production engine's drafted voicing to it and copies every value of it into the
 // reference: gains, tap delays, diffuser gains and filter coefficients. Filter states are left
 // alone.
@@ -82,6 +87,8 @@ struct ReferenceVoicing {
     to.a2B = f.a2B;
   }
 };
+
+}  // namespace qo::test
 
 namespace {
 

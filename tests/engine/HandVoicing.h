@@ -7,6 +7,8 @@
 #include "engine/EngineConstants.h"
 #include "EngineTestAccess.h"
 
+namespace qo::test {
+
 inline void voiceByHand(ReverbEngine& e, int sampleRate) {
   using A = EngineTestAccess;
   auto pole = [&](double hz) { return std::exp(kEngineScale * A::omegaScale(e) * hz); };
@@ -49,3 +51,5 @@ inline void voiceByHand(ReverbEngine& e, int sampleRate) {
   }
   A::publish(e);
 }
+
+}  // namespace qo::test

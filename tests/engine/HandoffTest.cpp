@@ -18,6 +18,8 @@
 #include "engine/TestSignals.h"
 #include "engine/VoicingExchange.h"
 
+using namespace qo;
+
 namespace {
 
 using A = EngineTestAccess;

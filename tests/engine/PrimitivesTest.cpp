@@ -11,6 +11,9 @@
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 TEST(OnePole, FiltersInPlaceAndKeepsTheLastOutput) {

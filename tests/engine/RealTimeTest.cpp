@@ -11,6 +11,9 @@
 #include "engine/ReverbEngineP6.h"
 #include "engine/TestSignals.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 bool counting = false;
 int allocations = 0;

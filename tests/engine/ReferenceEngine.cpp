@@ -7,6 +7,8 @@
 
 #include "engine/ReferenceKernels.h"
 
+namespace qo::test {
+
 namespace {
 
 // trunc(rate × seconds), the product formed in double.
@@ -392,3 +394,5 @@ std::unique_ptr<ReferenceEngine> ReferenceEngineP6::create(
 void ReferenceEngineP6::runBiquadPair(BiquadPairState& r, float* buffer, int n) {
   referenceKernel::biquadPair(r, buffer, n);
 }
+
+}  // namespace qo::test

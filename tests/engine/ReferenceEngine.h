@@ -12,6 +12,8 @@
 #include "engine/FilterRecords.h"
 #include "engine/SampleBuffer.h"
 
+namespace qo::test {
+
 class ReferenceEngine {
  public:
   // memory: where the engine's buffers come from; it must outlive the engine.
@@ -147,3 +149,5 @@ class ReferenceEngineP6 : public ReferenceEngine {
  protected:
   using ReferenceEngine::ReferenceEngine;
 };
+
+}  // namespace qo::test

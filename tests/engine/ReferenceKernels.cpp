@@ -4,6 +4,8 @@
 
 #include "engine/EngineConstants.h"
 
+namespace qo::test {
+
 namespace referenceKernel {
 
 double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
@@ -181,3 +183,5 @@ void dcBlock(OnePoleState& r, float* buffer, int n) {
 }
 
 }  // namespace referenceKernel
+
+}  // namespace qo::test

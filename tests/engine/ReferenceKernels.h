@@ -5,6 +5,8 @@
 
 #include "engine/FilterRecords.h"
 
+namespace qo::test {
+
 namespace referenceKernel {
 
 // One delay line with a read-then-write position that wraps from its end to its start.
@@ -45,3 +47,5 @@ void dcBlock(OnePoleState& r, float* buffer, int n);
 double flushTiny(double state);
 
 }  // namespace referenceKernel
+
+}  // namespace qo::test

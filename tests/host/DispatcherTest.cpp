@@ -9,6 +9,8 @@
 #include "host/EditorBase.h"
 #include "host/EffectBase.h"
 
+using namespace qo;
+
 namespace {
 
 class ProbeEffect : public EffectBase {

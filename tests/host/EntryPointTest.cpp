@@ -6,6 +6,9 @@
 
 #include "host/PluginHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 TEST(EntryPoint, ExportsOneFunctionUnderBothNames) {
@@ -17,7 +20,7 @@ TEST(EntryPoint, ExportsOneFunctionUnderBothNames) {
   EXPECT_EQ(legacy, current);
   // Everything else stays inside, so two plug-ins in one host never bind to each other.
   for (const char* hidden : {"dispatcherEntry", "processEntry", "readSetting", "writeSetting",
-                             "_Z20createEffectInstancePFlP7AEffectiilPvfE"}) {
+                             "_ZN2qo20createEffectInstanceEPFlPNS_7AEffectEiilPvfE"}) {
     EXPECT_EQ(library.symbol(hidden), nullptr) << hidden;
   }
 }

@@ -15,6 +15,8 @@
 #include "host/AEffect.h"
 #include "host/ScopedSettings.h"
 
+namespace qo::test {
+
 // One load of the library; destroying it unloads the library when nothing else holds it.
 class PluginLibrary {
  public:
@@ -170,3 +172,5 @@ class PluginInstance {
     routine(effect, inputs, outputs, static_cast<std::int32_t>(input.size()));
   }
 };
+
+}  // namespace qo::test

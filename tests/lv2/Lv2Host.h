@@ -23,6 +23,8 @@
 
 #include "lv2/PortLayout.h"
 
+namespace qo::test {
+
 class UridMap {
  public:
   LV2_URID map(const char* uri) {
@@ -204,3 +206,5 @@ class Lv2Instance {
     return from->bytes.empty() ? &kNothing : from->bytes.data();
   }
 };
+
+}  // namespace qo::test

@@ -16,6 +16,9 @@
 #include "host/PluginHost.h"
 #include "lv2/Lv2Host.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr int kFrames = 6000;

@@ -19,6 +19,8 @@
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
 
+using namespace qo;
+
 namespace {
 
 constexpr qo::Point kFrameOrigin{40, 30};

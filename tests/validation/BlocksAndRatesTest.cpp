@@ -7,6 +7,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr float kGuard = 12345.0f;

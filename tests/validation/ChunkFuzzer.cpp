@@ -11,6 +11,8 @@
 
 #include "effect/ReverbEffect.h"
 
+using namespace qo;
+
 namespace {
 
 std::intptr_t host(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) {

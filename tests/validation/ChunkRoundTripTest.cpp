@@ -8,6 +8,9 @@
 #include "effect/ChunkBytes.h"
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 std::string randomName(Random& random, std::size_t longest) {

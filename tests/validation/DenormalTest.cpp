@@ -14,6 +14,9 @@
 #include "engine/ReverbEngineP6.h"
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 using A = EngineTestAccess;

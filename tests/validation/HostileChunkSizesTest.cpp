@@ -9,6 +9,9 @@
 #include "effect/ChunkBytes.h"
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 TEST(HostileChunkSizes, SizesWithoutRoomForAnyEntry) {

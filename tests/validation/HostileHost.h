@@ -10,6 +10,8 @@
 
 #include "host/PluginHost.h"
 
+namespace qo::test {
+
 // A small deterministic generator (splitmix64): every run sees the same sequence.
 class Random {
  public:
@@ -112,3 +114,5 @@ inline void setSampleRate(PluginInstance& plugin, float rate) {
 }
 inline void resume(PluginInstance& plugin) { plugin.dispatch(effMainsChanged, 0, 1); }
 inline void suspend(PluginInstance& plugin) { plugin.dispatch(effMainsChanged, 0, 0); }
+
+}  // namespace qo::test

@@ -11,6 +11,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr std::size_t kRate = 44100;

@@ -9,6 +9,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 std::intptr_t carelessValue(Random& random) {

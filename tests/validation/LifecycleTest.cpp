@@ -10,6 +10,9 @@
 #include "effect/ChunkBytes.h"
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 TEST(Lifecycle, AThousandInstancesOneAfterAnother) {

@@ -12,6 +12,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 // Destructors registered to run when the plug-in is unloaded or the host exits, by the plug-in
 // itself (the forwarded registrations of the other libraries are not counted).
 namespace {

@@ -8,6 +8,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 float hostileValue(Random& random) {

@@ -10,6 +10,9 @@
 #include "validation/CallCounter.h"
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 // Runs `work` on a thread of its own, as a host's audio thread, counting what it calls while

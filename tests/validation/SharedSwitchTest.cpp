@@ -12,6 +12,8 @@
 #include "effect/SharedSettings.h"
 #include "host/ScopedSettings.h"
 
+using namespace qo;
+
 namespace {
 
 std::intptr_t host(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float) {

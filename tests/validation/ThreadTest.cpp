@@ -9,6 +9,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 // The parameters that give the early equaliser new coefficients (treble colour, early colour),

@@ -5,6 +5,9 @@
 #include "effect/ChunkBytes.h"
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 class TwoInstances : public ::testing::Test {

@@ -11,6 +11,9 @@
 
 #include "validation/HostileHost.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr const char* kCairo = "libcairo.so.2";

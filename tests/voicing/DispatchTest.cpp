@@ -6,6 +6,9 @@
 #include "effect/FactoryPrograms.h"
 #include "voicing/VoicingTestSupport.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr int kRate = 44100;

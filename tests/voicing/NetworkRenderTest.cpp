@@ -8,6 +8,9 @@
 #include "effect/FactoryPrograms.h"
 #include "voicing/VoicingTestSupport.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 double energy(const Render& r, int from, int to) {

@@ -10,6 +10,9 @@
 #include "voicing/PeakingEq.h"
 #include "voicing/VoicingTestSupport.h"
 
+using namespace qo;
+using namespace qo::test;
+
 namespace {
 
 constexpr int kRate = 44100;

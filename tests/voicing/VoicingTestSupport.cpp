@@ -5,6 +5,8 @@
 #include <complex>
 #include <numbers>
 
+namespace qo::test {
+
 double combLoopGain(ReverbEngine& e, int i, double w) {
   const CombDampingCoefficients& r = A::combDamping(e, i);
   const std::complex<double> zInv = std::polar(1.0, -w);
@@ -101,3 +103,5 @@ Render renderImpulse(ReverbEngine& e, int frames) {
   }
   return out;
 }
+
+}  // namespace qo::test

@@ -10,6 +10,8 @@
 #include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngine.h"
 
+namespace qo::test {
+
 using A = EngineTestAccess;
 
 inline std::unique_ptr<ReverbEngine> voicedEngine(int sampleRate, const ProgramRecord& record) {
@@ -49,3 +51,5 @@ struct Render {
   std::vector<float> left, right;
 };
 Render renderImpulse(ReverbEngine& e, int frames);
+
+}  // namespace qo::test

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace qo;
+
 namespace qoreverb {
 
 namespace {

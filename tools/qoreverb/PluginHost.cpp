@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace qo;
+
 namespace qoreverb {
 
 namespace {

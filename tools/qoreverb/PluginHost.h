@@ -10,7 +10,7 @@
 
 namespace qoreverb {
 
-inline constexpr std::int32_t kQoReverbId = fourCharCode('Q', 'o', 'R', 'v');
+inline constexpr std::int32_t kQoReverbId = qo::fourCharCode('Q', 'o', 'R', 'v');
 inline constexpr std::intptr_t kHostVersion = 2400;
 
 class PluginHost {
@@ -24,7 +24,7 @@ public:
     const std::string& path() const { return path_; }
     std::string displayName() const;
     bool isQoReverb() const { return effect_->uniqueID == kQoReverbId; }
-    bool replaces() const { return (effect_->flags & effFlagsCanReplacing) != 0; }
+    bool replaces() const { return (effect_->flags & qo::effFlagsCanReplacing) != 0; }
     int inputs() const { return effect_->numInputs; }
     int outputs() const { return effect_->numOutputs; }
     int programCount() const { return effect_->numPrograms; }
@@ -71,7 +71,7 @@ private:
 
     std::string path_;
     void* library_ = nullptr;
-    AEffect* effect_ = nullptr;
+    qo::AEffect* effect_ = nullptr;
     bool running_ = false;
     bool editorOpen_ = false;
 };

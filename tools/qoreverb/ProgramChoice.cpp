@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstdio>
 
+using namespace qo;
+
 namespace qoreverb {
 
 namespace {

@@ -17,7 +17,7 @@ namespace qoreverb {
 
 struct ProgramChoice {
     std::string name;                     // for titles and messages
-    std::optional<ProgramRecord> record;  // what Qo Reverb plays
+    std::optional<qo::ProgramRecord> record;  // what Qo Reverb plays
     std::vector<std::string> overrides;   // every --set and --param, as given
 };
 
@@ -28,7 +28,7 @@ struct ProgramOptions {
 };
 
 // The factory record for a number 1..24 or a name (case-insensitive).
-const ProgramRecord& factoryProgram(const std::string& numberOrName);
+const qo::ProgramRecord& factoryProgram(const std::string& numberOrName);
 
 // The parameters as `params` lists them and `--param NAME=` finds them: the plug-in's own
 // texts, or, for Qo Reverb, which names none, its record fields' names, units and values.

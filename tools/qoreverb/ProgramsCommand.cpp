@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace qo;
+
 namespace qoreverb {
 
 namespace {

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <iterator>
 
+using namespace qo;
+
 namespace qoreverb {
 
 namespace {

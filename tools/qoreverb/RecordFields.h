@@ -18,6 +18,6 @@ std::string shownValue(int field, std::int32_t value);
 
 // Applies "FIELD=VALUE" (a number in the field's unit, or a value's name) to the record; a
 // ToolError names an unknown field, a malformed value or one outside the field's range.
-void applySetting(ProgramRecord& record, const std::string& setting);
+void applySetting(qo::ProgramRecord& record, const std::string& setting);
 
 }  // namespace qoreverb
