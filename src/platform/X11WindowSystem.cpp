@@ -189,6 +189,17 @@ X11Window* X11WindowSystem::find(std::uint64_t serial) const
     return nullptr;
 }
 
+// Ours among the windows the server has under a point of the screen, the deepest one.
+X11Window* X11WindowSystem::windowUnder(Point root) const
+{
+    ::Window at = root_, child = None;
+    int x = 0, y = 0;
+    while (XTranslateCoordinates(display_, root_, at, root.x, root.y, &x, &y, &child) && child != None)
+        at = child;
+    X11Window* w = findNative(at);
+    return w && !w->foreign_ ? w : nullptr;
+}
+
 void X11WindowSystem::forget(X11Window* window)
 {
     std::uint64_t serial = window->serial_;
@@ -376,6 +387,13 @@ void X11WindowSystem::handlePointer(XEvent& e)
             }
             target = m;
         }
+    } else if (b.serial < ungrabRequest_ &&
+               (b.subwindow != None || !Rect{0, 0, w->rect_.width, w->rect_.height}.contains(point))) {
+        // Sent here by the grab of a capture that has ended: a quick user's next press overtook
+        // our ungrab. It belongs to the window under the pointer, if that is ours.
+        target = windowUnder(root);
+        if (!target)
+            return;
     }
     if (target != w) {
         Point origin = target->toScreen({0, 0});
@@ -607,14 +625,16 @@ void X11WindowSystem::applyGrabs()
     X11Window* modal = modalWindow();
     X11Window* popup = modal && modal->popup_ ? modal : nullptr;
     unsigned long cursor = cursorFor(cursorShape_);
-    if (capture && capture->alive_)
+    if (capture && capture->alive_) {
         XGrabPointer(display_, capture->xid_, False, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None,
                      cursor, CurrentTime);
-    else if (popup && popup->alive_)
+    } else if (popup && popup->alive_) {
         XGrabPointer(display_, popup->xid_, True, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None,
                      cursor, CurrentTime);
-    else
+    } else {
+        ungrabRequest_ = NextRequest(display_);
         XUngrabPointer(display_, CurrentTime);
+    }
     if (popup && popup->alive_)
         XGrabKeyboard(display_, popup->xid_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     else

@@ -122,6 +122,7 @@ private:
     X11WindowSystem(_XDisplay* display, Clock clock);
     X11Window* findNative(unsigned long xid) const;
     X11Window* find(std::uint64_t serial) const;
+    X11Window* windowUnder(Point root) const;
     void forget(X11Window* window);
     void nativeGone(X11Window& top);
     void drain();
@@ -160,6 +161,7 @@ private:
     std::uint64_t focus_ = 0;         // serials; 0 for none
     std::uint64_t capture_ = 0;
     unsigned long focusRequest_ = 0;  // request serial of our last focus change
+    unsigned long ungrabRequest_ = 0; // and of our last pointer ungrab
     CursorShape cursorShape_ = CursorShape::Arrow;
     unsigned long cursors_[3] = {0, 0, 0};
     struct DepthGc {

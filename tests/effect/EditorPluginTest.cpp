@@ -65,8 +65,8 @@ class EditorPlugin : public qo::test::XvfbSuite {
     idle();
     return answer;
   }
-  // The host's idle after what it sent the server: the editor's pump ends with a round trip, so
-  // what it drew has reached the server when this returns.
+  // The host's idle once the server has taken what the host sent; the editor's pump ends by
+  // flushing what it drew.
   void idle() {
     host->sync();
     plugin.dispatch(effEditIdle);

@@ -219,6 +219,24 @@ TEST_F(X11Test, CaptureSendsTheDragToTheCapturingWindow)
     settle();
     ASSERT_EQ(b.presses().size(), 2u);
     EXPECT_EQ(b.presses()[0].point, (Point{10, 5}));
+
+    // A click on b that comes before we have seen the release that ends a's capture reaches the
+    // server ahead of our ungrab, while a still holds the pointer: it is b's all the same.
+    host_->moveTo({kHostOrigin.x + 30, kHostOrigin.y + 30});
+    host_->button(1, true);
+    settle();
+    ASSERT_EQ(system_->capture(), wa.get());
+    host_->button(1, false);
+    host_->moveTo({kHostOrigin.x + 215, kHostOrigin.y + 30});
+    host_->click(1);
+    settle();
+    EXPECT_EQ(system_->capture(), nullptr);
+    ASSERT_EQ(a.presses().size(), 4u);
+    EXPECT_EQ(a.presses()[3].type, MessageType::LeftUp);
+    ASSERT_EQ(b.presses().size(), 4u);
+    EXPECT_EQ(b.presses()[2].type, MessageType::LeftDown);
+    EXPECT_EQ(b.presses()[2].point, (Point{15, 10}));
+    EXPECT_EQ(b.presses()[3].type, MessageType::LeftUp);
 }
 
 TEST_F(X11Test, TimersFireFromTheClockWhenPumped)
