@@ -72,45 +72,24 @@ Window* DialogBase::item(int id) const
 
 EditBox* DialogBase::editBox(int id) const { return item(id) ? edit_.get() : nullptr; }
 
-// Makes and initialises a modal dialog; false, with nothing changed, when already open or
-// without a template. `done` is set before onInit, which may close the dialog already.
-bool DialogBase::beginModal(const void* initData, std::function<void(std::int32_t)> done)
+// `done` is set before onInit, which may close the dialog already.
+bool DialogBase::open(const void* initData, std::function<void(std::int32_t)> done)
 {
     if (open_)
         return false;
     open_ = true;
     modal_ = true;
     initData_ = initData;
-    result_ = 0;
     if (!create()) {
         open_ = modal_ = false;
         return false;
     }
     done_ = std::move(done);
     onInit(initData_);
-    if (open_)
+    if (open_) {
         window_->show(true);
-    return true;
-}
-
-std::int32_t DialogBase::runModal(const void* initData)
-{
-    if (!beginModal(initData, nullptr))
-        return 0;
-    if (open_)
-        system_.runModal(*window_);
-    close(0); // left without a close: the window went away, or nobody answered
-    editWindow_.reset();
-    window_.reset();
-    return result_;
-}
-
-bool DialogBase::open(const void* initData, std::function<void(std::int32_t)> done)
-{
-    if (!beginModal(initData, std::move(done)))
-        return false;
-    if (open_)
         system_.beginModal(*window_);
+    }
     return true;
 }
 
@@ -136,7 +115,6 @@ void DialogBase::close(std::int32_t result)
     if (!open_)
         return;
     onClose();
-    result_ = result;
     if (window_) {
         if (modal_)
             system_.endModal(*window_);

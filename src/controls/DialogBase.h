@@ -1,8 +1,7 @@
 // A dialog on the window layer: a bordered popup window made from one of the module's dialog
-// templates, bound to an object that runs it modally (from the caller's pump or in a loop of its
-// own) or modelessly. The dialog procedure turns
-// the commands OK and Cancel into onAccept/onReject and a close; everything else goes to the
-// derived handleMessage().
+// templates, bound to an object that runs it modally from the caller's pump, or modelessly. The
+// dialog procedure turns the commands OK and Cancel into onAccept/onReject and a close;
+// everything else goes to the derived handleMessage().
 #pragma once
 
 #include "controls/EditBox.h"
@@ -41,8 +40,6 @@ public:
     // 1 when it was accepted or 0 when cancelled as it closes. False, calling nothing, when
     // already open or without a template. A dialog deleted while open answers nobody.
     bool open(const void* initData, std::function<void(std::int32_t)> done);
-    // 1 when accepted, 0 when cancelled (or already open, or without a template).
-    virtual std::int32_t runModal(const void* initData);
     virtual void onInit(const void* initData) = 0;
     virtual void onClose() {}
     virtual void onAccept() {}
@@ -67,7 +64,6 @@ protected:
 
 private:
     bool create();
-    bool beginModal(const void* initData, std::function<void(std::int32_t)> done);
 
     WindowSystem& system_;
     Window* owner_;
@@ -76,7 +72,6 @@ private:
     bool modal_ = false;
     bool open_ = false;
     int idleCount_ = 0;
-    std::int32_t result_ = 0;
     std::function<void(std::int32_t)> done_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<EditBox> edit_;

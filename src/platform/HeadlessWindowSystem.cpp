@@ -203,8 +203,9 @@ void HeadlessWindowSystem::popupMenu(const Menu& menu, Window&, Point, std::func
     chosen(id);
 }
 
-void HeadlessWindowSystem::runModalScript(Window& window)
+void HeadlessWindowSystem::beginModal(Window& window)
 {
+    modal_.push_back(&window);
     ++modalRuns_;
     if (!modalScripts_.empty()) {
         auto script = std::move(modalScripts_.front());
@@ -213,26 +214,11 @@ void HeadlessWindowSystem::runModalScript(Window& window)
     }
 }
 
-void HeadlessWindowSystem::beginModal(Window& window)
-{
-    modal_.push_back({&window, false});
-    runModalScript(window);
-}
-
-void HeadlessWindowSystem::runModal(Window& window)
-{
-    modal_.push_back({&window, true});
-    runModalScript(window);
-    modal_.pop_back();
-}
-
 void HeadlessWindowSystem::endModal(Window& window)
 {
-    if (!modal_.empty() && modal_.back().window == &window)
+    if (!modal_.empty() && modal_.back() == &window)
         ++modalEnds_;
-    modal_.erase(std::remove_if(modal_.begin(), modal_.end(),
-                                [&](const Modal& m) { return m.window == &window && !m.looping; }),
-                 modal_.end());
+    modal_.erase(std::remove(modal_.begin(), modal_.end(), &window), modal_.end());
 }
 
 std::int32_t HeadlessWindowSystem::deliver(Window& window, const Message& message)
@@ -305,11 +291,7 @@ void HeadlessWindowSystem::forget(HeadlessWindow* window)
         focus_ = nullptr;
     if (capture_ == window)
         capture_ = nullptr;
-    modal_.erase(std::remove_if(modal_.begin(), modal_.end(), [&](const Modal& m) { return m.window == window && !m.looping; }),
-                 modal_.end());
-    for (Modal& m : modal_)
-        if (m.window == window)
-            m.window = nullptr;
+    modal_.erase(std::remove(modal_.begin(), modal_.end(), window), modal_.end());
 }
 
 } // namespace qo

@@ -5,9 +5,8 @@
 // invalidation, and record every command and notification that reaches them ("per parent").
 // Input is delivered with deliver(), which also moves the cursor to a mouse event's point.
 // Nothing happens behind a test's back: a repaint happens only when paint() is called.
-// Making a window modal runs the next queued modal script (what the user does meanwhile): a
-// modal loop then returns, ending itself when the script did not end it; beginModal() leaves
-// the window modal until it is ended. A popup menu answers the next queued answer at once.
+// Making a window modal runs the next queued modal script (what the user does meanwhile) and
+// leaves the window modal until it is ended. A popup menu answers the next queued answer at once.
 #pragma once
 
 #include "platform/Image.h"
@@ -131,7 +130,6 @@ public:
     void popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen) override;
     void showHelp(const HelpRequest& request) override { helpRequests_.push_back(request); }
     void beginModal(Window& window) override;
-    void runModal(Window& window) override;
     void endModal(Window& window) override;
 
     // Driving it.
@@ -159,8 +157,8 @@ public:
     const std::vector<Menu>& menusShown() const { return menusShown_; }
     const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
     int modalRuns() const { return modalRuns_; }
-    int modalEnds() const { return modalEnds_; } // loops ended by endModal() rather than left
-    Window* modalWindow() const { return modal_.empty() ? nullptr : modal_.back().window; }
+    int modalEnds() const { return modalEnds_; } // of the innermost modal window
+    Window* modalWindow() const { return modal_.empty() ? nullptr : modal_.back(); }
 
 private:
     friend class HeadlessWindow;
@@ -192,12 +190,7 @@ private:
     std::deque<int> menuAnswers_;
     std::vector<Menu> menusShown_;
     std::vector<HelpRequest> helpRequests_;
-    struct Modal {
-        Window* window; // null once destroyed
-        bool looping;   // runModal() runs for it
-    };
-    std::vector<Modal> modal_; // innermost last
-    void runModalScript(Window& window);
+    std::vector<Window*> modal_; // innermost last
     std::deque<std::function<void(Window&)>> modalScripts_;
     int modalRuns_ = 0;
     int modalEnds_ = 0;

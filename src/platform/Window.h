@@ -24,7 +24,7 @@
 //   - implements send() by calling the handler at once (commands and notifications from a
 //     child arrive at the parent this way);
 //   - after a KeyDown of a printable key, delivers Char with the character;
-//   - routes input to modal windows (beginModal, endModal) and runs modal loops (runModal);
+//   - routes input to modal windows (beginModal, endModal);
 //   - runs popup menus and help topics from its pump, answering through callbacks.
 // Controls never call a native API; a new binding touches no control.
 #pragma once
@@ -160,10 +160,8 @@ public:
     // Modal input: from beginModal() until endModal() for the same window or the window's
     // destruction, input meant for other windows does not reach them: a press outside `window`
     // sends it Activate (inactive) instead, and keys go to `window` or its focused descendant.
-    // beginModal() returns at once and the caller's pump carries on; runModal() also dispatches
-    // input, timers and paints itself until the modal input ends.
+    // beginModal() returns at once and the caller's pump carries on.
     virtual void beginModal(Window& window) = 0;
-    virtual void runModal(Window& window) = 0;
     virtual void endModal(Window& window) = 0;
 
 protected:

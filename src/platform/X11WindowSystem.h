@@ -6,11 +6,11 @@
 // (or, without a parent, a top-level or popup window), so focus, sibling order, pointer grabs
 // and exposure map one to one. Nothing happens between calls: pump() drains the pending events
 // without blocking, fires the timers that are due on a monotonic clock and repaints what was
-// invalidated, and runs the popup menus and help topics that are open; only modal loops
-// (runModal and the warning box) pump by themselves until they end. Deleting the system deletes nothing the caller owns: windows still alive lose
-// their native windows (their handlers get Destroy) and stay as inert shells that may still be
-// deleted, but answer nothing else; the cursors and graphics contexts are freed and closing the
-// connection takes every remaining X resource of ours with it.
+// invalidated, and runs the popup menus and help topics that are open; only the warning box
+// pumps by itself until it ends. Deleting the system deletes nothing the caller owns: windows
+// still alive lose their native windows (their handlers get Destroy) and stay as inert shells
+// that may still be deleted, but answer nothing else; the cursors and graphics contexts are
+// freed and closing the connection takes every remaining X resource of ours with it.
 //
 // Everything runs on the thread that uses the system; X errors on our connection (a window the
 // host destroyed under us) are swallowed while our calls run, errors of other connections go on
@@ -85,7 +85,6 @@ public:
     void popupMenu(const Menu& menu, Window& owner, Point screen, std::function<void(int)> chosen) override;
     void showHelp(const HelpRequest& request) override;
     void beginModal(Window& window) override;
-    void runModal(Window& window) override;
     void endModal(Window& window) override;
 
 private:
@@ -142,6 +141,7 @@ private:
     X11Window* keyTarget(X11Window* eventWindow) const;
     unsigned long topLevelOf(Window* window) const;
     Rect placeInScreen(Rect rect) const;
+    void runModal(Window& window);
     void runPopup(WindowHandler& handler, Rect screenRect, const char* text, bool popup, unsigned long transientFor);
     void openPopup(Popup popup, Rect screenRect, const char* text);
     void closeEndedPopups();

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace qo {
@@ -36,12 +38,16 @@ struct ValueEntryDialogTest : ::testing::Test {
     }
     void key(int k) { hl.deliver(*hl.focus(), Message::keyDown(k)); }
 
-    // Runs the dialog with `user` acting while it is open.
+    // Opens the dialog as the editor does, with `user` acting while it is open: its answer, or
+    // -1 while it has none.
     std::int32_t run(ValueEntryDialog& dialog, const ValueEntryRequest& r, std::function<void(Window&)> user)
     {
+        answer = -1;
         hl.queueModalScript(std::move(user));
-        return dialog.runModal(&r);
+        dialog.open(&r, [this](std::int32_t accepted) { answer = accepted; });
+        return answer;
     }
+    std::int32_t answer = -1;
 };
 
 TEST_F(ValueEntryDialogTest, ShowsValueAndUnitsSelectedWithTheLowerEdgeOnThePoint)
@@ -100,7 +106,6 @@ TEST_F(ValueEntryDialogTest, EscapeAClickElsewhereOrNoAnswerCancelAndFocusStillR
     const Case cases[] = {
         {"escape", [](ValueEntryDialogTest& t, Window&) { t.type("5"); t.key(VirtualKey::Escape); }},
         {"click elsewhere", [](ValueEntryDialogTest& t, Window& modal) { t.type("5"); t.hl.deliver(modal, Message::activate(false)); }},
-        {"no answer", [](ValueEntryDialogTest& t, Window&) { t.type("5"); }},
     };
     for (const Case& c : cases) {
         ValueEntryDialog dialog(hl, nullptr, control.get());
@@ -110,6 +115,16 @@ TEST_F(ValueEntryDialogTest, EscapeAClickElsewhereOrNoAnswerCancelAndFocusStillR
         EXPECT_EQ(hl.focus(), control.get()) << c.what;
         EXPECT_FALSE(dialog.isOpen()) << c.what;
     }
+
+    // Deleted while open, as with the editor that opened it, it answers nobody and still gives
+    // the focus back.
+    auto dialog = std::make_unique<ValueEntryDialog>(hl, nullptr, control.get());
+    hl.setFocus(nullptr);
+    EXPECT_EQ(run(*dialog, request(1, "dB"), [&](Window&) { type("5"); }), -1);
+    EXPECT_TRUE(dialog->isOpen());
+    dialog.reset();
+    EXPECT_EQ(hl.focus(), control.get());
+    EXPECT_EQ(hl.modalWindow(), nullptr);
 }
 
 TEST_F(ValueEntryDialogTest, EditingKeysAndTheLengthLimit)
@@ -158,15 +173,15 @@ TEST_F(ValueEntryDialogTest, ASecondOpenWhileOpenChangesNothing)
 {
     ValueEntryDialog dialog(hl, nullptr, control.get());
     const ValueEntryRequest r = request(2, "ms");
-    std::int32_t again = -1;
+    bool again = true;
     Window* modeless = &*control;
     std::int32_t answer = run(dialog, r, [&](Window&) {
-        again = dialog.runModal(&r);
+        again = dialog.open(&r, [](std::int32_t) { ADD_FAILURE() << "the second open answered"; });
         modeless = dialog.openModeless(&r);
         EXPECT_TRUE(dialog.isModal());
         key(VirtualKey::Return);
     });
-    EXPECT_EQ(again, 0);
+    EXPECT_FALSE(again);
     EXPECT_EQ(modeless, nullptr);
     EXPECT_EQ(answer, 1);
     EXPECT_FLOAT_EQ(dialog.value(), 2.0f);

@@ -102,7 +102,19 @@ protected:
         return answer;
     }
 
+    // Opens the dialog as the editor does and pumps until it answers; -1 when it did not answer
+    // within a few pumps.
+    std::int32_t run(ValueEntryDialog& dialog, const ValueEntryRequest& r)
+    {
+        answer_ = -1;
+        dialog.open(&r, [this](std::int32_t accepted) { answer_ = accepted; });
+        for (int i = 0; i < 10 && answer_ == -1; ++i)
+            settle();
+        return answer_;
+    }
+
     std::unique_ptr<test::XTestHost> host_;
+    std::int32_t answer_ = -1;
     std::uint32_t now_ = 1000;
     std::unique_ptr<X11WindowSystem> system_;
     std::unique_ptr<Window> parent_;
@@ -556,7 +568,7 @@ TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElse
         for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
             host_->tap(k);
     });
-    EXPECT_EQ(dialog.runModal(&r), 1);
+    EXPECT_EQ(run(dialog, r), 1);
     EXPECT_FLOAT_EQ(dialog.value(), 3.26f);
     EXPECT_EQ(corner.x, 300);
     EXPECT_EQ(lowerRight.y, 320 + 2 * kDialogBorder); // the lower edge of the line on the point
@@ -566,8 +578,8 @@ TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElse
         host_->moveTo({kHostOrigin.x + 60, kHostOrigin.y + 60}); // over the control
         host_->click(1);
     });
-    EXPECT_EQ(dialog.runModal(&r), 0);
-    EXPECT_TRUE(controlHandler.presses().empty()); // the click ended the dialog and went no further
+    EXPECT_EQ(run(dialog, r), 0);
+    EXPECT_EQ(controlHandler.count(MessageType::LeftDown), 0); // the press ended the dialog and went no further
     EXPECT_EQ(system_->focus(), control.get());
 }
 
