@@ -5,8 +5,10 @@
 #include "platform/XvfbServer.h"
 
 #include <algorithm>
+#include <optional>
 
 // Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -142,6 +144,47 @@ TEST_F(QoreverbEditor, ProblemsGiveOneLineAndCodeTwo) {
         for (const auto& entry : fs::directory_iterator(dir_))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }
+}
+
+// On a high-density screen (the desktop's Xft.dpi at 192) the editor opens at twice its size,
+// which it reports once it is open: the window follows it and shows it whole, as --scale 2 does.
+// On a server of its own, wide enough for the editor.
+TEST_F(QoreverbCli, EditorWindowFollowsTheScaleTheEditorOpensAt) {
+    qo::test::XvfbServer server("1280x1024x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const char resources[] = "Xft.dpi:\t192\n";
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources), int(sizeof resources - 1));
+    XSync(display, False);
+    const char* previous = std::getenv("DISPLAY");
+    const std::optional<std::string> previousDisplay = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("QOREVERB_SETTINGS", path("settings").c_str(), 1);  // none: the scale follows the screen
+    const Result automatic = run("editor --screenshot " + path("automatic.png"));
+    const Result forced = run("editor --scale 2 --screenshot " + path("forced.png"));
+    const Result small = run("editor --scale 1 --screenshot " + path("small.png"));
+    unsetenv("QOREVERB_SETTINGS");
+    if (previousDisplay) setenv("DISPLAY", previousDisplay->c_str(), 1);
+    else unsetenv("DISPLAY");
+    XCloseDisplay(display);
+    ASSERT_EQ(automatic.code, 0) << automatic.err;
+    ASSERT_EQ(forced.code, 0) << forced.err;
+    ASSERT_EQ(small.code, 0) << small.err;
+
+    const Picture shot = readPng(path("automatic.png"));
+    ASSERT_EQ(shot.width, 1100);
+    ASSERT_EQ(shot.height, 500);
+    EXPECT_TRUE(shot.pixels == readPng(path("forced.png")).pixels) << "not the editor at scale 2";
+    std::vector<std::uint32_t> corner;  // the quarter a window of the first size cut off
+    for (int y = 250; y < 500; ++y)
+        for (int x = 550; x < 1100; ++x) corner.push_back(shot.pixels[std::size_t(y) * 1100 + std::size_t(x)]);
+    std::sort(corner.begin(), corner.end());
+    EXPECT_GT(std::unique(corner.begin(), corner.end()) - corner.begin(), 100) << "the lower right was not drawn";
+    const Picture one = readPng(path("small.png"));
+    EXPECT_EQ(one.width, 550);
+    EXPECT_EQ(one.height, 250);
 }
 
 // Without --screenshot the editor stays open until its window is closed.

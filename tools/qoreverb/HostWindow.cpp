@@ -34,7 +34,7 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-HostWindow::HostWindow(PluginHost::EditorSize size, const std::string& title) : size_(size) {
+HostWindow::HostWindow(PluginHost::EditorSize size, const std::string& title) {
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) {
         const char* name = std::getenv("DISPLAY");
@@ -44,13 +44,7 @@ HostWindow::HostWindow(PluginHost::EditorSize size, const std::string& title) : 
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(size.width),
                                   unsigned(size.height), 0, 0, BlackPixel(display_, DefaultScreen(display_)));
     XStoreName(display_, window_, title.c_str());
-    std::unique_ptr<XSizeHints, decltype(&XFree)> hints(XAllocSizeHints(), &XFree);
-    if (hints) {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = size.width;
-        hints->min_height = hints->max_height = size.height;
-        XSetWMNormalHints(display_, window_, hints.get());
-    }
+    resize(size);
     deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display_, window_, &deleteWindow_, 1);
     XSelectInput(display_, window_, StructureNotifyMask);
@@ -78,6 +72,30 @@ void HostWindow::wait(std::chrono::milliseconds timeout) {
 }
 
 void HostWindow::sync() { XSync(display_, False); }
+
+void HostWindow::resize(PluginHost::EditorSize size) {
+    if (size.width == size_.width && size.height == size_.height) return;
+    size_ = size;
+    std::unique_ptr<XSizeHints, decltype(&XFree)> hints(XAllocSizeHints(), &XFree);
+    if (hints) {
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = size.width;
+        hints->min_height = hints->max_height = size.height;
+        XSetWMNormalHints(display_, window_, hints.get());
+    }
+    XResizeWindow(display_, window_, unsigned(size.width), unsigned(size.height));
+    XFlush(display_);
+}
+
+OpenEditor::OpenEditor(PluginHost& p, HostWindow& window) : plugin(p) {
+    plugin.openEditor(window.id());
+    try {
+        window.resize(plugin.editorSize());
+    } catch (...) {
+        plugin.closeEditor();
+        throw;
+    }
+}
 
 void HostWindow::writePng(OutputFile& out) {
     auto destroy = [](XImage* i) { XDestroyImage(i); };  // a macro, not a function
@@ -109,7 +127,8 @@ void idleUntilClosed(PluginHost& plugin, HostWindow& window, const std::function
         window.wait(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()));
         const auto now = Clock::now();
         if (now < next) continue;
-        // An idle that ran long (a menu or dialog of the editor's is modal) is not made up for.
+        // An idle that ran long (another plug-in's editor may run a modal loop in it) is not
+        // made up for.
         next += kIdleInterval;
         if (next < now) next = now + kIdleInterval;
         plugin.idleEditor();

@@ -28,11 +28,13 @@ public:
     // Waits for our events up to `timeout` and handles them: the close box ends the session.
     void wait(std::chrono::milliseconds timeout);
     void sync();
+    // The window takes this size, and keeps it.
+    void resize(PluginHost::EditorSize size);
     // What the window shows, the editor inside it included.
     void writePng(OutputFile& out);
 
 private:
-    PluginHost::EditorSize size_;
+    PluginHost::EditorSize size_{0, 0};
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
     unsigned long deleteWindow_ = 0;
@@ -40,10 +42,11 @@ private:
     bool destroyed_ = false;
 };
 
-// The editor is closed before the window it lives in goes.
+// The editor is closed before the window it lives in goes. Once open, it may answer another
+// size than before (its scale follows the screen it opened on): the window follows.
 struct OpenEditor {
     PluginHost& plugin;
-    OpenEditor(PluginHost& p, const HostWindow& window) : plugin(p) { plugin.openEditor(window.id()); }
+    OpenEditor(PluginHost& p, HostWindow& window);
     ~OpenEditor() { plugin.closeEditor(); }
     OpenEditor(const OpenEditor&) = delete;
     OpenEditor& operator=(const OpenEditor&) = delete;
