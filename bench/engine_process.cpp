@@ -19,50 +19,53 @@ namespace {
 
 constexpr int kRate = 44100;
 
-template <bool variant, bool factory = false>
-void processAdd(benchmark::State& state) {
-  const auto block = static_cast<std::size_t>(state.range(0));
-  auto engine = variant ? ReverbEngineP6::create(kRate, 1, 2) : ReverbEngine::create(kRate, 1, 2);
-  if (factory) {
-    engine->updateVoicing(kWholeRecord, kFactoryPrograms[0]);
-  } else {
-    voiceByHand(*engine, kRate);
-  }
-  const std::vector<float> input = noise(kRate, 1);
-  std::vector<float> left(block), right(block);
-  std::size_t at = 0;
-  for (auto _ : state) {
-    if (at + block > input.size()) {
-      at = 0;
-      std::fill(left.begin(), left.end(), 0.0f);
-      std::fill(right.begin(), right.end(), 0.0f);
+template <bool variant, bool factory = false> void processAdd(benchmark::State& state)
+{
+    const auto block = static_cast<std::size_t>(state.range(0));
+    auto engine = variant ? ReverbEngineP6::create(kRate, 1, 2) : ReverbEngine::create(kRate, 1, 2);
+    if (factory) {
+        engine->updateVoicing(kWholeRecord, kFactoryPrograms[0]);
+    } else {
+        voiceByHand(*engine, kRate);
     }
-    const float* ins[1] = {input.data() + at};
-    float* outs[2] = {left.data(), right.data()};
-    engine->processAdd(ins, static_cast<std::uint32_t>(block), outs);
-    benchmark::DoNotOptimize(left.data());
-    benchmark::DoNotOptimize(right.data());
-    at += block;
-  }
-  // Seconds per frame, shown with an SI prefix (n = nanoseconds).
-  state.counters["per_frame"] =
-      benchmark::Counter(static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    const std::vector<float> input = noise(kRate, 1);
+    std::vector<float> left(block), right(block);
+    std::size_t at = 0;
+    for (auto _ : state) {
+        if (at + block > input.size()) {
+            at = 0;
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+        }
+        const float* ins[1] = {input.data() + at};
+        float* outs[2] = {left.data(), right.data()};
+        engine->processAdd(ins, static_cast<std::uint32_t>(block), outs);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        at += block;
+    }
+    // Seconds per frame, shown with an SI prefix (n = nanoseconds).
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void heldMemory(benchmark::State& state) {
-  const int rate = static_cast<int>(state.range(0));
-  auto engine = ReverbEngine::create(rate, 1, 2);
-  for (auto _ : state) benchmark::DoNotOptimize(engine->heldBytes());
-  const auto bytes = static_cast<double>(engine->heldBytes());
-  state.counters["held_bytes"] = bytes;
-  state.SetLabel(std::to_string(engine->heldBytes()) + " bytes at " + std::to_string(rate) + " Hz");
+void heldMemory(benchmark::State& state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    auto engine = ReverbEngine::create(rate, 1, 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine->heldBytes());
+    const auto bytes = static_cast<double>(engine->heldBytes());
+    state.counters["held_bytes"] = bytes;
+    state.SetLabel(std::to_string(engine->heldBytes()) + " bytes at " + std::to_string(rate) + " Hz");
 }
 
-}  // namespace
+} // namespace
 
-void blockSizes(benchmark::internal::Benchmark* b) {
-  for (int block : {32, 64, 256, 2048}) b->Arg(block);
+void blockSizes(benchmark::internal::Benchmark* b)
+{
+    for (int block : {32, 64, 256, 2048})
+        b->Arg(block);
 }
 
 BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Apply(blockSizes);

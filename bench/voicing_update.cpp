@@ -12,17 +12,18 @@ namespace {
 constexpr int kRate = 44100;
 
 // Alternates between two programs so that every call has new values to compute.
-void updateVoicing(benchmark::State& state) {
-  const int index = static_cast<int>(state.range(0));
-  auto engine = ReverbEngine::create(kRate, 1, 2);
-  const ProgramRecord* records[2] = {&kFactoryPrograms[0], &kFactoryPrograms[14]};
-  engine->updateVoicing(kWholeRecord, *records[0]);
-  int turn = 0;
-  for (auto _ : state) {
-    engine->updateVoicing(index, *records[turn]);
-    turn ^= 1;
-    benchmark::ClobberMemory();
-  }
+void updateVoicing(benchmark::State& state)
+{
+    const int index = static_cast<int>(state.range(0));
+    auto engine = ReverbEngine::create(kRate, 1, 2);
+    const ProgramRecord* records[2] = {&kFactoryPrograms[0], &kFactoryPrograms[14]};
+    engine->updateVoicing(kWholeRecord, *records[0]);
+    int turn = 0;
+    for (auto _ : state) {
+        engine->updateVoicing(index, *records[turn]);
+        turn ^= 1;
+        benchmark::ClobberMemory();
+    }
 }
 
 // -1: the whole record; 3 and 6: the comb damping (6 adds the early gains, the equaliser and
@@ -36,4 +37,4 @@ BENCHMARK(updateVoicing)
     ->Arg(15)
     ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@ public:
     BitmapSet(std::span<const int> ids, BitmapFinder find, int scale = 1);
     explicit BitmapSet(std::span<const int> ids, int scale = 1); // from the module's resources
 
-    const Image* bitmap(int id) const;   // the first list position holding id; null otherwise
+    const Image* bitmap(int id) const; // the first list position holding id; null otherwise
     const Palette* palette() const { return hasPalette_ ? &palette_ : nullptr; }
     int count() const { return int(ids_.size()); }
 

@@ -28,8 +28,7 @@ const DialogTemplate* findDialogTemplate(int resourceId)
 
 DialogBase::DialogBase(WindowSystem& system, Window* owner, int resourceId)
     : system_(system), owner_(owner), resourceId_(resourceId)
-{
-}
+{}
 
 DialogBase::~DialogBase()
 {
@@ -57,18 +56,15 @@ bool DialogBase::create()
     if (t->editId != 0) {
         edit_ = std::make_unique<EditBox>();
         edit_->setScale(k);
-        WindowSpec e{window_.get(), t->editId,
-                     {border, border, want.rect.width - 2 * border, want.rect.height - 2 * border}, "", edit_.get(),
-                     true};
+        WindowSpec e{
+            window_.get(), t->editId, {border, border, want.rect.width - 2 * border, want.rect.height - 2 * border}, "",
+            edit_.get(),   true};
         editWindow_ = system_.createWindow(e);
     }
     return true;
 }
 
-Window* DialogBase::item(int id) const
-{
-    return editWindow_ && editWindow_->id() == id ? editWindow_.get() : nullptr;
-}
+Window* DialogBase::item(int id) const { return editWindow_ && editWindow_->id() == id ? editWindow_.get() : nullptr; }
 
 EditBox* DialogBase::editBox(int id) const { return item(id) ? edit_.get() : nullptr; }
 

@@ -53,7 +53,7 @@ public:
     bool isModal() const { return modal_; }
     int idleCount() const { return idleCount_; }
     Window* dialog() const { return open_ ? window_.get() : nullptr; }
-    Window* item(int id) const;           // a control of the dialog by id
+    Window* item(int id) const; // a control of the dialog by id
     EditBox* editBox(int id) const;
 
 protected:

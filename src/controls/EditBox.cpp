@@ -43,11 +43,8 @@ void EditBox::select(std::size_t anchor, std::size_t caret)
 std::int32_t EditBox::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground:
-        return 1;
-    case MessageType::Paint:
-        paint(*m.target);
-        return 0;
+    case MessageType::EraseBackground: return 1;
+    case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::SetFocus:
     case MessageType::KillFocus:
         focused_ = m.type == MessageType::SetFocus;
@@ -59,17 +56,14 @@ std::int32_t EditBox::dispatch(Window& window, const Message& m)
         moveCaret(caretAt(m.point.x), (m.flags & MouseFlag::Shift) != 0);
         window.invalidate(false);
         return 1;
-    case MessageType::KeyDown:
-        key(window, m.key);
-        return 0;
+    case MessageType::KeyDown: key(window, m.key); return 0;
     case MessageType::Char:
         if (m.key >= 0x20 && m.key != 0x7F && m.key < 0x100) {
             type(char(m.key));
             window.invalidate(false);
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

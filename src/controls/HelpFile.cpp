@@ -42,13 +42,9 @@ HelpFile::HelpFile(Window* owner, const char* fileName, const HelpContext* conte
 
 HelpFile::HelpFile(Window* owner, const char* fileName, const HelpContext* contextTable)
     : HelpFile(owner, fileName, contextTable, moduleHelpTopics())
-{
-}
+{}
 
-HelpFile::~HelpFile()
-{
-    show(nullptr);
-}
+HelpFile::~HelpFile() { show(nullptr); }
 
 std::string_view HelpFile::topic(int context) const
 {
@@ -58,11 +54,12 @@ std::string_view HelpFile::topic(int context) const
     while ((at = topics_.find(key, at)) != std::string_view::npos) {
         std::size_t lineEnd = topics_.find('\n', at);
         bool lineStart = at == 0 || topics_[at - 1] == '\n';
-        std::string_view rest = topics_.substr(at + key.size(), lineEnd == std::string_view::npos ? 0 : lineEnd - at - key.size());
+        std::string_view rest =
+            topics_.substr(at + key.size(), lineEnd == std::string_view::npos ? 0 : lineEnd - at - key.size());
         if (lineStart && trimmed(rest).empty() && lineEnd != std::string_view::npos) {
             std::size_t end = topics_.find("\n@", lineEnd);
-            return trimmed(topics_.substr(lineEnd + 1, end == std::string_view::npos ? std::string_view::npos
-                                                                                      : end - lineEnd));
+            return trimmed(
+                topics_.substr(lineEnd + 1, end == std::string_view::npos ? std::string_view::npos : end - lineEnd));
         }
         at += key.size();
     }

@@ -4,8 +4,8 @@
 
 namespace qo {
 
-QoButton::QoButton(Window* parent, int id, std::int32_t mode, int x, int y, const Image* onImage,
-                   const Image* offImage, const Image* pressedImage, const Palette* palette)
+QoButton::QoButton(Window* parent, int id, std::int32_t mode, int x, int y, const Image* onImage, const Image* offImage,
+                   const Image* pressedImage, const Palette* palette)
     : QoGraphics(parent, id), onImage_(onImage), offImage_(offImage), pressedImage_(pressedImage), mode_(mode)
 {
     palette_ = palette;
@@ -13,10 +13,7 @@ QoButton::QoButton(Window* parent, int id, std::int32_t mode, int x, int y, cons
     create("QoButton", {x, y, size.width, size.height}, true);
 }
 
-QoButton::~QoButton()
-{
-    destroyWindow();
-}
+QoButton::~QoButton() { destroyWindow(); }
 
 void QoButton::setState(std::int32_t s)
 {

@@ -34,8 +34,8 @@ int keyedIndex(int key, int index, int steps, int pageStep)
     return clampIndex(n, steps);
 }
 
-QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, const Image* knob,
-               const Image* knobMask, const Palette* palette, int steps, float gapDegrees)
+QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, const Image* knob, const Image* knobMask,
+               const Palette* palette, int steps, float gapDegrees)
     : QoGraphics(parent, id), background_(background), knob_(knob), knobMask_(knobMask),
       gap_(gapDegrees * kRadiansPerDegree), steps_(steps), pageStep_(steps < 100 ? 1 : 10),
       backgroundRadius_(background ? background->width() / scale() / 2 * scale() : 0),
@@ -52,20 +52,11 @@ QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, co
         window()->show(true);
 }
 
-QoDial::~QoDial()
-{
-    destroyWindow();
-}
+QoDial::~QoDial() { destroyWindow(); }
 
-float QoDial::value() const
-{
-    return range_.value(index_, steps_);
-}
+float QoDial::value() const { return range_.value(index_, steps_); }
 
-void QoDial::setRange(float min, float max)
-{
-    range_.set(min, max);
-}
+void QoDial::setRange(float min, float max) { range_.set(min, max); }
 
 void QoDial::setSteps(int steps)
 {
@@ -111,10 +102,7 @@ void QoDial::paint(Image& target)
     drawFocusIndicator(target, 0);
 }
 
-void QoDial::notify(std::int32_t modifiers, std::int32_t code)
-{
-    sendCommand(ControlEvent{value(), modifiers, code});
-}
+void QoDial::notify(std::int32_t modifiers, std::int32_t code) { sendCommand(ControlEvent{value(), modifiers, code}); }
 
 std::int32_t QoDial::key(int k)
 {
@@ -132,7 +120,7 @@ std::int32_t QoDial::press(const Message& m)
 {
     Point k = knobPosition();
     bool onKnob = m.point.x >= k.x && m.point.x <= k.x + 2 * knobRadius_ && m.point.y >= k.y &&
-                  m.point.y <= k.y + 2 * knobRadius_;
+        m.point.y <= k.y + 2 * knobRadius_;
     if (!onKnob && !(ToolkitOptions & ToolkitOption::DialGrabAnywhere))
         return 1;
     dragState_ = m.flags;

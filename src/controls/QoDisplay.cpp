@@ -8,8 +8,8 @@
 
 namespace qo {
 
-QoDisplay::QoDisplay(Window* parent, int id, int x, int y, const Image* background, Colour textColour,
-                     int fontHeight, const Palette* palette)
+QoDisplay::QoDisplay(Window* parent, int id, int x, int y, const Image* background, Colour textColour, int fontHeight,
+                     const Palette* palette)
     : QoGraphics(parent, id), background_(background), textColour_(textColour), fontHeight_(fontHeight),
       clickMode_(id != 0 ? 1 : 0), interval_(parent->system().doubleClickTime() / 2)
 {
@@ -18,10 +18,7 @@ QoDisplay::QoDisplay(Window* parent, int id, int x, int y, const Image* backgrou
     create("QoDisplay", {x, y, size.width, size.height}, true);
 }
 
-QoDisplay::~QoDisplay()
-{
-    destroyWindow();
-}
+QoDisplay::~QoDisplay() { destroyWindow(); }
 
 void QoDisplay::onCreate()
 {
@@ -54,10 +51,7 @@ void QoDisplay::paint(Image& target)
     drawFocusIndicator(target, 0);
 }
 
-void QoDisplay::notify(std::int32_t, std::int32_t modifiers, std::int32_t)
-{
-    sendCommand(std::intptr_t(modifiers));
-}
+void QoDisplay::notify(std::int32_t, std::int32_t modifiers, std::int32_t) { sendCommand(std::intptr_t(modifiers)); }
 
 void QoStepDisplay::notify(std::int32_t step, std::int32_t modifiers, std::int32_t code)
 {
@@ -72,10 +66,7 @@ void QoDisplay::stop()
     system().releaseCapture();
 }
 
-void QoDisplay::sendClick()
-{
-    sendNotify(pressFlags_ & MouseFlag::Right ? NotifyCode::RightClick : NotifyCode::Click);
-}
+void QoDisplay::sendClick() { sendNotify(pressFlags_ & MouseFlag::Right ? NotifyCode::RightClick : NotifyCode::Click); }
 
 void QoDisplay::press(const Message& m)
 {
@@ -185,8 +176,7 @@ std::int32_t QoDisplay::handleMessage(const Message& m)
         if (m.timerId == kTimerId && active_)
             tick();
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -7,10 +7,7 @@ namespace qo {
 
 QoGraphics::QoGraphics(Window* parent, int id) : parent_(parent), id_(id) {}
 
-QoGraphics::~QoGraphics()
-{
-    destroyWindow();
-}
+QoGraphics::~QoGraphics() { destroyWindow(); }
 
 void QoGraphics::destroyWindow()
 {
@@ -68,10 +65,8 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         }
         handleMessage(m);
         return 0;
-    case MessageType::EraseBackground:
-        return handleMessage(m);
-    case MessageType::GetDialogCode:
-        return kDialogWantsAllKeys;
+    case MessageType::EraseBackground: return handleMessage(m);
+    case MessageType::GetDialogCode: return kDialogWantsAllKeys;
     case MessageType::KeyDown:
         // No control uses F1: as the system's default handling does, it goes up to the parent,
         // which answers it with help.
@@ -107,14 +102,9 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         handleMessage(m);
         sendNotify(NotifyCode::RightDoubleClick);
         return 0;
-    case MessageType::QueryNewPalette:
-        return realizePalette(false, window_);
-    case MessageType::PaletteChanged:
-        realizePalette(false, m.window);
-        return 1;
-    default:
-        handleMessage(m);
-        return 0;
+    case MessageType::QueryNewPalette: return realizePalette(false, window_);
+    case MessageType::PaletteChanged: realizePalette(false, m.window); return 1;
+    default: handleMessage(m); return 0;
     }
 }
 
@@ -193,9 +183,6 @@ void QoGraphics::sendCommandRecord(const void* record, std::size_t size)
     parent_->send(m);
 }
 
-void QoGraphics::warnNoTimer(const char* caption)
-{
-    system().showWarning(window_, "Too much timer!", caption);
-}
+void QoGraphics::warnNoTimer(const char* caption) { system().showWarning(window_, "Too much timer!", caption); }
 
 } // namespace qo

@@ -24,8 +24,8 @@ public:
     // Answers the window, or null when the system could not make one.
     Window* create(const char* text, Rect rect, bool visible = true);
 
-    virtual void onCreate();                    // during creation, before create() returns
-    virtual const Palette* palette() const;     // the palette field
+    virtual void onCreate();                // during creation, before create() returns
+    virtual const Palette* palette() const; // the palette field
     virtual std::int32_t handleMessage(const Message& message);
 
     // The window procedure: every event of the window arrives here first.
@@ -52,10 +52,7 @@ protected:
     void invalidate(bool erase);
     void sendNotify(int code); // a common notification; nothing when the id is 0
     void sendCommand(std::intptr_t number);
-    template <class Record> void sendCommand(const Record& record)
-    {
-        sendCommandRecord(&record, sizeof record);
-    }
+    template <class Record> void sendCommand(const Record& record) { sendCommandRecord(&record, sizeof record); }
     // Shows a warning box when a timer cannot be had.
     void warnNoTimer(const char* caption);
 
@@ -72,7 +69,7 @@ private:
     void tabToSibling();
 
     std::unique_ptr<Window> windowStore_; // owned; outlives a destroy from outside as an inert shell
-    Window* window_ = nullptr;           // null before creation and after destruction
+    Window* window_ = nullptr;            // null before creation and after destruction
     Window* parent_;
     int id_;
 };

@@ -19,10 +19,7 @@ QoMeter::QoMeter(Window* parent, int id, int x, int y, const Image* unlit, const
         window()->show(true);
 }
 
-QoMeter::~QoMeter()
-{
-    destroyWindow();
-}
+QoMeter::~QoMeter() { destroyWindow(); }
 
 void QoMeter::resize(int count)
 {

@@ -22,10 +22,7 @@ QoShapePad::QoShapePad(Window* parent, int id, int x, int y, const Image* backgr
     create("Display Shape", {x, y, size.width, size.height}, true);
 }
 
-QoShapePad::~QoShapePad()
-{
-    destroyWindow();
-}
+QoShapePad::~QoShapePad() { destroyWindow(); }
 
 void QoShapePad::setPosition(int x, int y)
 {

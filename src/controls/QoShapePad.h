@@ -10,8 +10,8 @@ namespace qo {
 
 class QoShapePad : public QoGraphics {
 public:
-    QoShapePad(Window* parent, int id, int x, int y, const Image* background, const Image* highlight,
-               const Image* glow, const Image* glowMask, const Palette* palette);
+    QoShapePad(Window* parent, int id, int x, int y, const Image* background, const Image* highlight, const Image* glow,
+               const Image* glowMask, const Palette* palette);
     ~QoShapePad() override;
 
     // Stores the selection as given (0..7 each) without notifying.

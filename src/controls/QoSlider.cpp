@@ -60,15 +60,9 @@ QoSlider::~QoSlider()
     destroyWindow();
 }
 
-float QoSlider::value() const
-{
-    return range_.value(index_, steps_);
-}
+float QoSlider::value() const { return range_.value(index_, steps_); }
 
-void QoSlider::setRange(float min, float max)
-{
-    range_.set(min, max);
-}
+void QoSlider::setRange(float min, float max) { range_.set(min, max); }
 
 void QoSlider::setValue(float v)
 {
@@ -107,10 +101,7 @@ void QoSlider::notify(std::int32_t modifiers, std::int32_t code)
     sendCommand(event_);
 }
 
-bool QoSlider::onKnob(Point p) const
-{
-    return polygonContains(knobRegion_, {p.x - knobX_, p.y - knobY_});
-}
+bool QoSlider::onKnob(Point p) const { return polygonContains(knobRegion_, {p.x - knobX_, p.y - knobY_}); }
 
 void QoSlider::paint(Image& target)
 {

@@ -9,10 +9,26 @@ void blit(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, in
     if (dst.empty() || src.empty())
         return;
     // Clip the block against the source, then against the destination.
-    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        w += dx;
+        sx -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
     w = std::min({w, src.width() - sx, dst.width() - dx});
     h = std::min({h, src.height() - sy, dst.height() - dy});
     if (w <= 0 || h <= 0)
@@ -22,8 +38,14 @@ void blit(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, in
         std::uint32_t* d = dst.row(dy + y) + dx;
         switch (op) {
         case RasterOp::Copy: std::copy(s, s + w, d); break;
-        case RasterOp::And: for (int x = 0; x < w; ++x) d[x] &= s[x]; break;
-        case RasterOp::Or: for (int x = 0; x < w; ++x) d[x] |= s[x]; break;
+        case RasterOp::And:
+            for (int x = 0; x < w; ++x)
+                d[x] &= s[x];
+            break;
+        case RasterOp::Or:
+            for (int x = 0; x < w; ++x)
+                d[x] |= s[x];
+            break;
         }
     }
     dst.pixelsChanged();
@@ -36,11 +58,18 @@ template <class Plot> void outline(int left, int top, int right, int bottom, Plo
     if (right <= left || bottom <= top)
         return;
     int step = 0;
-    auto dot = [&](int x, int y) { if ((step++ & 1) == 0) plot(x, y); };
-    for (int x = left; x < right; ++x) dot(x, top);
-    for (int y = top + 1; y < bottom; ++y) dot(right - 1, y);
-    for (int x = right - 2; x >= left && bottom - 1 > top; --x) dot(x, bottom - 1);
-    for (int y = bottom - 2; y > top && right - 1 > left; --y) dot(left, y);
+    auto dot = [&](int x, int y) {
+        if ((step++ & 1) == 0)
+            plot(x, y);
+    };
+    for (int x = left; x < right; ++x)
+        dot(x, top);
+    for (int y = top + 1; y < bottom; ++y)
+        dot(right - 1, y);
+    for (int x = right - 2; x >= left && bottom - 1 > top; --x)
+        dot(x, bottom - 1);
+    for (int y = bottom - 2; y > top && right - 1 > left; --y)
+        dot(left, y);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ Placement fitInto(cairo_t* cr, const Font& font, const std::string& s, Rect box,
     Ink ink = inkOf(cr, s);
     auto fits = [&] {
         return p.x + ink.left >= room.x && p.x + ink.right <= room.right() && p.baseline + ink.top >= room.y &&
-               p.baseline + ink.bottom <= room.bottom();
+            p.baseline + ink.bottom <= room.bottom();
     };
     if (fits())
         return p;
@@ -140,8 +140,8 @@ Placement fitInto(cairo_t* cr, const Font& font, const std::string& s, Rect box,
     return p;
 }
 
-void draw(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
-          std::uint32_t pixel, const Rect* room)
+void draw(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format, std::uint32_t pixel,
+          const Rect* room)
 {
     if (target.empty() || text.empty())
         return;
@@ -153,8 +153,8 @@ void draw(Image& target, const Font& font, std::string_view text, Rect box, std:
         cairo_rectangle(cr, box.x, box.y, box.width, box.height);
         cairo_clip(cr);
     }
-    const Placement p = room ? fitInto(cr, font, s, box, format, *room, size)
-                             : place(cr, s, box, format, font.height());
+    const Placement p =
+        room ? fitInto(cr, font, s, box, format, *room, size) : place(cr, s, box, format, font.height());
     cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
     cairo_move_to(cr, p.x, p.baseline);
     cairo_show_text(cr, s.c_str());

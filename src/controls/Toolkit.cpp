@@ -13,9 +13,6 @@ void toolkitAttach()
     sharedDisplayFont("Arial", 11);
 }
 
-void toolkitDetach()
-{
-    deleteSharedDisplayFont();
-}
+void toolkitDetach() { deleteSharedDisplayFont(); }
 
 } // namespace qo

@@ -61,8 +61,7 @@ float parseValueEntry(std::string text, float fallback)
 ValueEntryDialog::ValueEntryDialog(WindowSystem& system, Window* owner, Window* focusReturn, int resourceId, int editId)
     : DialogBase(system, owner, resourceId), editId_(editId), focusReturn_(focusReturn),
       font_(kFace, kFontHeight * system.scale())
-{
-}
+{}
 
 ValueEntryDialog::~ValueEntryDialog()
 {

@@ -112,15 +112,13 @@ std::int32_t EditorWindow::handleMessage(const Message& m)
                 services_.windowGone();
         }
         return 1;
-    case MessageType::EraseBackground:
-        return m.target ? paintAll(*m.target) : 1;
+    case MessageType::EraseBackground: return m.target ? paintAll(*m.target) : 1;
     case MessageType::Paint:
         realizePalette(true, window());
         if (m.target)
             paintPictures(*m.target);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -244,10 +242,7 @@ void EditorWindow::beginEdit(int index)
     showProgramLine();
 }
 
-MixRule EditorWindow::mixRule() const
-{
-    return access_ ? access_->mixRule() : MixRule(false);
-}
+MixRule EditorWindow::mixRule() const { return access_ ? access_->mixRule() : MixRule(false); }
 
 void EditorWindow::apply(int index)
 {

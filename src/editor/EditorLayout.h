@@ -61,7 +61,10 @@ constexpr Rect readOutRoom(Rect control, int scale)
 {
     return {scale, scale, control.width - 2 * scale, control.height - 2 * scale};
 }
-constexpr Rect lineRoom(Rect control, int scale) { return {0, scale, control.width - scale, control.height - 2 * scale}; }
+constexpr Rect lineRoom(Rect control, int scale)
+{
+    return {0, scale, control.width - scale, control.height - 2 * scale};
+}
 constexpr std::uint32_t kReadoutFormat = 0x125; // centred on one line, unclipped
 constexpr std::uint32_t kLineFormat = 0x124;    // left on one line, unclipped
 constexpr std::int32_t kLineClickMode = -1;     // click / double-click
@@ -86,10 +89,9 @@ constexpr DialMode kDialModes[3] = {
 // Control ids with their help contexts; the diffusion and colour sliders are not listed and
 // get the general topic.
 constexpr HelpContext kHelpTable[] = {
-    {108, 108}, {120, 120}, {101, 101}, {102, 102}, {103, 103}, {104, 104}, {105, 105}, {106, 106},
-    {107, 107}, {108, 108}, {109, 109}, {110, 110}, {111, 111}, {112, 112}, {113, 113}, {117, 117},
-    {118, 118}, {119, 119}, {120, 120}, {121, 121}, {122, 122}, {123, 123}, {124, 124}, {125, 125},
-    {0, 0},
+    {108, 108}, {120, 120}, {101, 101}, {102, 102}, {103, 103}, {104, 104}, {105, 105}, {106, 106}, {107, 107},
+    {108, 108}, {109, 109}, {110, 110}, {111, 111}, {112, 112}, {113, 113}, {117, 117}, {118, 118}, {119, 119},
+    {120, 120}, {121, 121}, {122, 122}, {123, 123}, {124, 124}, {125, 125}, {0, 0},
 };
 
 } // namespace qo

@@ -87,8 +87,8 @@ void EditorWindow::createControls()
         return s;
     };
     auto readOut = [&](int id, int x, int y, int background, Colour colour) {
-        auto d = std::make_unique<QoDisplay>(w, id, x * k, y * k, bitmap(background), colour, kDisplayFontHeight * k,
-                                             pal);
+        auto d =
+            std::make_unique<QoDisplay>(w, id, x * k, y * k, bitmap(background), colour, kDisplayFontHeight * k, pal);
         d->setFormat(kReadoutFormat);
         d->setTextRoom(readOutRoom(d->rect(), k));
         return d;
@@ -156,9 +156,9 @@ void EditorWindow::createControls()
     c_.valueDial->setRange(mode.min, mode.max);
     c_.valueDial->setSteps(mode.steps);
 
-    c_.colorPad = std::make_unique<QoShapePad>(w, Id::ColorPad, 372 * k, 121 * k, bitmap(B::PadBackground),
-                                               bitmap(B::PadHighlight), bitmap(B::PadGlow), bitmap(B::PadGlowMask),
-                                               pal);
+    c_.colorPad =
+        std::make_unique<QoShapePad>(w, Id::ColorPad, 372 * k, 121 * k, bitmap(B::PadBackground),
+                                     bitmap(B::PadHighlight), bitmap(B::PadGlow), bitmap(B::PadGlowMask), pal);
 
     c_.programLine = line(Id::ProgramLine, 36, B::ProgramLineBackground);
     c_.decayLine = line(Id::DecayLine, 55, B::DecayLineBackground);
@@ -256,13 +256,13 @@ void EditorWindow::paintPictures(Image& target)
 {
     if (diffusionStrip_) {
         const int sourceX = diffusionFrame(workingRecord_.diffusion) * diffusionFrameWidth_;
-        blit(target, kDiffusionPicture.x * scale_, kDiffusionPicture.y * scale_, diffusionFrameWidth_, diffusionFrameHeight_,
-             *diffusionStrip_, sourceX, 0, RasterOp::Copy);
+        blit(target, kDiffusionPicture.x * scale_, kDiffusionPicture.y * scale_, diffusionFrameWidth_,
+             diffusionFrameHeight_, *diffusionStrip_, sourceX, 0, RasterOp::Copy);
     }
     if (shapeStrip_) {
         const int sourceX = std::clamp(workingRecord_.roomShape, 0, kShapeFrames - 1) * shapeFrameWidth_;
-        blit(target, kShapePicture.x * scale_, kShapePicture.y * scale_, shapeFrameWidth_, shapeFrameHeight_, *shapeStrip_, sourceX, 0,
-             RasterOp::Copy);
+        blit(target, kShapePicture.x * scale_, kShapePicture.y * scale_, shapeFrameWidth_, shapeFrameHeight_,
+             *shapeStrip_, sourceX, 0, RasterOp::Copy);
     }
 }
 

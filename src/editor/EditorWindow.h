@@ -130,8 +130,8 @@ private:
 
     EditorAccess* access_;
     EditorServices services_;
-    int scale_;                          // the window system's, fixed for the editor's life
-    std::unique_ptr<Font> versionFont_;  // at scales other than 1
+    int scale_;                         // the window system's, fixed for the editor's life
+    std::unique_ptr<Font> versionFont_; // at scales other than 1
     ProgramRecord workingRecord_{};
     int dialMode_ = 1;
     int factoryIndex_ = 0;

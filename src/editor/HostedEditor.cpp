@@ -18,8 +18,7 @@ public:
     HostedEditor(std::unique_ptr<X11WindowSystem> system, std::unique_ptr<Window> host,
                  std::unique_ptr<EditorWindow> editor)
         : system_(std::move(system)), host_(std::move(host)), editor_(std::move(editor))
-    {
-    }
+    {}
     // The editor's windows first, then the adopted host window, then the connection.
     ~HostedEditor() override
     {

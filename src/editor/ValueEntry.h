@@ -15,7 +15,7 @@ namespace qo {
 struct ValueQuestion {
     float value = 0.0f;
     const char* units = "";
-    Point screen{};               // the box's lower edge sits here
+    Point screen{};                // the box's lower edge sits here
     Window* focusReturn = nullptr; // the control that gets the keyboard focus back
 };
 

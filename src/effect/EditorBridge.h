@@ -13,46 +13,47 @@ namespace qo {
 
 // The editor's window as the bridge drives it.
 class EditorView {
- public:
-  virtual ~EditorView() = default;
-  // index -1 or 19, both a full refresh from record.
-  virtual void refreshFromRecord(std::int32_t index, const ProgramRecord* record) = 0;
-  // The host's idle: the window system's events, timers and repaints.
-  virtual void idle() {}
-  // True once the window was destroyed from outside; the bridge then forgets the view.
-  virtual bool windowGone() const { return false; }
-  // The window's size in pixels, which depends on the screen it opened on; left alone by a
-  // view whose size is the one the bridge was told before it opened.
-  virtual void pixelSize(int* width, int* height) const {
-    (void)width;
-    (void)height;
-  }
+public:
+    virtual ~EditorView() = default;
+    // index -1 or 19, both a full refresh from record.
+    virtual void refreshFromRecord(std::int32_t index, const ProgramRecord* record) = 0;
+    // The host's idle: the window system's events, timers and repaints.
+    virtual void idle() {}
+    // True once the window was destroyed from outside; the bridge then forgets the view.
+    virtual bool windowGone() const { return false; }
+    // The window's size in pixels, which depends on the screen it opened on; left alone by a
+    // view whose size is the one the bridge was told before it opened.
+    virtual void pixelSize(int* width, int* height) const
+    {
+        (void)width;
+        (void)height;
+    }
 };
 
 class EditorBridge : public EditorBase {
- public:
-  // Registers itself as the effect's editor.
-  EditorBridge(EffectBase* effect, EditorAccess* access);
-  // A window the host left open goes with the bridge.
-  ~EditorBridge() override = default;
+public:
+    // Registers itself as the effect's editor.
+    EditorBridge(EffectBase* effect, EditorAccess* access);
+    // A window the host left open goes with the bridge.
+    ~EditorBridge() override = default;
 
-  std::int32_t getRect(ERect** rect) override;
-  std::int32_t open(void* parentWindow) override;
-  void close() override;
-  void idle() override;
+    std::int32_t getRect(ERect** rect) override;
+    std::int32_t open(void* parentWindow) override;
+    void close() override;
+    void idle() override;
 
-  void updateIndex(std::int32_t index);
-  // Keeps one refresh: a later post replaces an earlier one. size is not used.
-  void postUpdateRecord(std::int32_t index, const ProgramRecord* record, std::int32_t size);
+    void updateIndex(std::int32_t index);
+    // Keeps one refresh: a later post replaces an earlier one. size is not used.
+    void postUpdateRecord(std::int32_t index, const ProgramRecord* record, std::int32_t size);
 
- private:
-  void setRect(EditorPixels size);
+private:
+    void setRect(EditorPixels size);
 
-  EditorAccess* access;  // what the window will be given when it opens
-  std::unique_ptr<EditorView> window;
-  ERect editorRect = {0, 0, 250, 550};  // the window's size in pixels
-  const ProgramRecord* pendingRecord = nullptr;
-  std::int32_t pendingIndex = 0;
+    EditorAccess* access; // what the window will be given when it opens
+    std::unique_ptr<EditorView> window;
+    ERect editorRect = {0, 0, 250, 550}; // the window's size in pixels
+    const ProgramRecord* pendingRecord = nullptr;
+    std::int32_t pendingIndex = 0;
 };
 
-}  // namespace qo
+} // namespace qo

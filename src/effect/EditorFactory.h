@@ -21,11 +21,11 @@ void setEditorFactory(EditorFactory factory);
 // (the open window then answers its own); without one, the panel's 550 x 250. It touches no
 // display.
 struct EditorPixels {
-  int width;
-  int height;
+    int width;
+    int height;
 };
 using EditorSizer = EditorPixels (*)();
 
 void setEditorSizer(EditorSizer sizer);
 
-}  // namespace qo
+} // namespace qo

@@ -33,4 +33,4 @@ constexpr std::array<ProgramRecord, kFactoryProgramCount> kFactoryPrograms = {{
     {25, 0, 0, 16, 2, 2, 0, 2, 0, 0, -25, 1, 2, 4, 0, 0, 0, 0, "Tiny box"},
 }};
 
-}  // namespace qo
+} // namespace qo

@@ -13,4 +13,4 @@ inline constexpr int kFactoryProgramCount = 24;
 // kFactoryPrograms[0] is kDefaultRecord. The editor shows entry i as number i + 1.
 extern const std::array<ProgramRecord, kFactoryProgramCount> kFactoryPrograms;
 
-}  // namespace qo
+} // namespace qo

@@ -10,20 +10,21 @@
 namespace qo {
 
 class MixRule {
- public:
-  explicit constexpr MixRule(bool replacingHost) : replacing(replacingHost) {}
+public:
+    explicit constexpr MixRule(bool replacingHost) : replacing(replacingHost) {}
 
-  // True where the mix is a real control: the editor's MIX slider then moves.
-  constexpr bool live() const { return replacing; }
-  // What is stored when `mix` is written.
-  constexpr std::int32_t held(std::int32_t mix) const {
-    return replacing ? std::clamp(mix, kMinMix, kMaxMix) : kMaxMix;
-  }
+    // True where the mix is a real control: the editor's MIX slider then moves.
+    constexpr bool live() const { return replacing; }
+    // What is stored when `mix` is written.
+    constexpr std::int32_t held(std::int32_t mix) const
+    {
+        return replacing ? std::clamp(mix, kMinMix, kMaxMix) : kMaxMix;
+    }
 
- private:
-  static constexpr std::int32_t kMinMix = 0;
-  static constexpr std::int32_t kMaxMix = 100;
-  bool replacing;
+private:
+    static constexpr std::int32_t kMinMix = 0;
+    static constexpr std::int32_t kMaxMix = 100;
+    bool replacing;
 };
 
-}  // namespace qo
+} // namespace qo

@@ -17,4 +17,4 @@ float hostFromStored(int index, std::int32_t stored);
 // the pre-delay offset (17) scales by 1/150 as a float.
 float automationFromStored(int index, std::int32_t stored);
 
-}  // namespace qo
+} // namespace qo

@@ -11,17 +11,19 @@ namespace {
 // What a processor without the identification instruction counts as.
 constexpr int kFallbackFamily = 5;
 
-}  // namespace
+} // namespace
 
-int processorFamily() {
+int processorFamily()
+{
 #if defined(__i386__) || defined(__x86_64__)
-  unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-  // Answers 0 when the instruction or the leaf is missing (it probes the flags bit on 32-bit).
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return kFallbackFamily;
-  return static_cast<int>((eax >> 8) & 0xF);
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    // Answers 0 when the instruction or the leaf is missing (it probes the flags bit on 32-bit).
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0)
+        return kFallbackFamily;
+    return static_cast<int>((eax >> 8) & 0xF);
 #else
-  return kFallbackFamily;
+    return kFallbackFamily;
 #endif
 }
 
-}  // namespace qo
+} // namespace qo

@@ -9,4 +9,4 @@ int processorFamily();
 // The variant for newer processors runs unless the settings force the portable engine.
 constexpr bool prefersP6Engine(int family, int cpuSwitch) { return family > 5 && cpuSwitch == 0; }
 
-}  // namespace qo
+} // namespace qo

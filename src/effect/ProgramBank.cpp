@@ -4,10 +4,11 @@
 
 namespace qo {
 
-void copyName(char* destination, const char* text, int limit) {
-  std::size_t length = strnlen(text, static_cast<std::size_t>(limit));
-  std::memcpy(destination, text, length);
-  destination[length] = '\0';
+void copyName(char* destination, const char* text, int limit)
+{
+    std::size_t length = strnlen(text, static_cast<std::size_t>(limit));
+    std::memcpy(destination, text, length);
+    destination[length] = '\0';
 }
 
-}  // namespace qo
+} // namespace qo

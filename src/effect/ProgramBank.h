@@ -12,12 +12,12 @@ inline constexpr int kProgramNameSize = 256;
 inline constexpr int kStoredNameLength = 64;
 
 struct ProgramBank {
-  ProgramRecord programs[kBankProgramCount];
-  char programNames[kBankProgramCount][kProgramNameSize];
+    ProgramRecord programs[kBankProgramCount];
+    char programNames[kBankProgramCount][kProgramNameSize];
 };
 
 // destination := the first `limit` characters of text, NUL-terminated (destination holds at
 // least limit + 1 bytes).
 void copyName(char* destination, const char* text, int limit);
 
-}  // namespace qo
+} // namespace qo

@@ -27,11 +27,9 @@ void writePresetChunk(const ProgramRecord& record, unsigned char* out);
 void writeBankChunk(const ProgramBank& bank, unsigned char* out);
 
 // Each program read in full stores its mix through `mix`.
-bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record,
-                     MixRule mix);
+bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record, MixRule mix);
 // False with nothing changed when the magic is wrong; false after loading programs 0..k-1 when
 // program k runs past the chunk. A count of 0 or less loads nothing; above 16, 16.
-bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank,
-                   MixRule mix);
+bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank, MixRule mix);
 
-}  // namespace qo
+} // namespace qo

@@ -2,14 +2,15 @@
 
 namespace qo {
 
-void copyRecord(ProgramRecord& destination, const ProgramRecord& source, int code) {
-  const ProgramRecord kept = destination;
-  destination = source;
-  if (code == kWholeRecordExceptLevels) {
-    destination.mix = kept.mix;
-    destination.inputLevel = kept.inputLevel;
-    destination.outputLevel = kept.outputLevel;
-  }
+void copyRecord(ProgramRecord& destination, const ProgramRecord& source, int code)
+{
+    const ProgramRecord kept = destination;
+    destination = source;
+    if (code == kWholeRecordExceptLevels) {
+        destination.mix = kept.mix;
+        destination.inputLevel = kept.inputLevel;
+        destination.outputLevel = kept.outputLevel;
+    }
 }
 
-}  // namespace qo
+} // namespace qo

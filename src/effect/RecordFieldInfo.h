@@ -15,71 +15,70 @@ namespace qo {
 enum class FieldUnit { none, percent, decibel, seconds, milliseconds };
 
 struct RecordFieldInfo {
-  const char* name;
-  const char* label;
-  FieldUnit unit;
-  std::int32_t minimum, maximum;  // stored integers
-  std::int32_t storedPerUnit;     // stored steps per unit: 10 for a time kept in tenths
-  const char* storedUnit;         // one stored step, as the command line takes it
-  const char* meaning;
+    const char* name;
+    const char* label;
+    FieldUnit unit;
+    std::int32_t minimum, maximum; // stored integers
+    std::int32_t storedPerUnit;    // stored steps per unit: 10 for a time kept in tenths
+    const char* storedUnit;        // one stored step, as the command line takes it
+    const char* meaning;
 };
 
 // In the record's field order.
 inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
-    {"mix", "Mix", FieldUnit::percent, 0, 100, 1,
-     "%", "dry/wet balance; held at 100 where the host adds the dry signal"},
-    {"inputLevel", "Input level", FieldUnit::decibel, -70, 0, 1,
-     "dB", "gain at the input"},
-    {"outputLevel", "Output level", FieldUnit::decibel, -70, 0, 1,
-     "dB", "gain at the output"},
-    {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10,
-     "0.1 s", "reverberation time: 25 is 2.5 s"},
-    {"lateLevel", "Late level", FieldUnit::decibel, 0, 100, 1,
-     "dB", "level of the late reverberation, added to the room's"},
-    {"trebleColor", "Treble colour", FieldUnit::none, 0, 7, 1,
-     "row", "treble colour: crossover and decay of the highs, 0 dark .. 7 bright"},
-    {"trebleDecayTrim", "Treble decay trim", FieldUnit::none, 0, 100, 1,
-     "2 %", "lengthens the treble decay, 2 % per step"},
-    {"bassColor", "Bass colour", FieldUnit::none, 0, 7, 1,
-     "row", "bass colour: crossover and decay of the lows, 0 long .. 7 short"},
-    {"bassDecayTrim", "Bass decay trim", FieldUnit::none, 0, 100, 1,
-     "2 %", "lengthens the bass decay, 2 % per step"},
-    {"latePreDelayOffset", "Late pre-delay offset", FieldUnit::milliseconds, 0, 100, 1,
-     "ms", "added to the room's pre-delay of the late reverberation"},
-    {"diffusion", "Diffusion", FieldUnit::none, -25, 25, 1,
-     "step", "added to the room's diffusion: higher is denser"},
-    {"roomShape", "Room shape", FieldUnit::none, 0, 2, 1,
-     "name", "room shape: the set of room and reflection tables"},
-    {"roomSize", "Room size", FieldUnit::none, 0, 8, 1,
-     "name", "room size: early reflection times, levels and pre-delays"},
-    {"earlyLevel", "Early level", FieldUnit::decibel, -70, 100, 1,
-     "dB", "level of the early reflections, added to the room's"},
-    {"earlyColor", "Early colour", FieldUnit::none, 0, 100, 1,
-     "row+1", "0: the early reflections follow trebleColor; k: early colour row k-1"},
-    {"earlyBrightness", "Early brightness", FieldUnit::none, 0, 100, 1,
-     "step", "brightens the early reflections when earlyColor is not 0"},
-    {"preDelayOffset", "Pre-delay offset", FieldUnit::milliseconds, -50, 100, 1,
-     "ms", "added to the room's early pre-delay; negative shortens it"},
-    {"reverbLevel", "Reverb level", FieldUnit::decibel, -70, 100, 1,
-     "dB", "level offset of the early and late parts together"},
+    {"mix", "Mix", FieldUnit::percent, 0, 100, 1, "%",
+     "dry/wet balance; held at 100 where the host adds the dry signal"},
+    {"inputLevel", "Input level", FieldUnit::decibel, -70, 0, 1, "dB", "gain at the input"},
+    {"outputLevel", "Output level", FieldUnit::decibel, -70, 0, 1, "dB", "gain at the output"},
+    {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10, "0.1 s", "reverberation time: 25 is 2.5 s"},
+    {"lateLevel", "Late level", FieldUnit::decibel, 0, 100, 1, "dB",
+     "level of the late reverberation, added to the room's"},
+    {"trebleColor", "Treble colour", FieldUnit::none, 0, 7, 1, "row",
+     "treble colour: crossover and decay of the highs, 0 dark .. 7 bright"},
+    {"trebleDecayTrim", "Treble decay trim", FieldUnit::none, 0, 100, 1, "2 %",
+     "lengthens the treble decay, 2 % per step"},
+    {"bassColor", "Bass colour", FieldUnit::none, 0, 7, 1, "row",
+     "bass colour: crossover and decay of the lows, 0 long .. 7 short"},
+    {"bassDecayTrim", "Bass decay trim", FieldUnit::none, 0, 100, 1, "2 %", "lengthens the bass decay, 2 % per step"},
+    {"latePreDelayOffset", "Late pre-delay offset", FieldUnit::milliseconds, 0, 100, 1, "ms",
+     "added to the room's pre-delay of the late reverberation"},
+    {"diffusion", "Diffusion", FieldUnit::none, -25, 25, 1, "step", "added to the room's diffusion: higher is denser"},
+    {"roomShape", "Room shape", FieldUnit::none, 0, 2, 1, "name", "room shape: the set of room and reflection tables"},
+    {"roomSize", "Room size", FieldUnit::none, 0, 8, 1, "name",
+     "room size: early reflection times, levels and pre-delays"},
+    {"earlyLevel", "Early level", FieldUnit::decibel, -70, 100, 1, "dB",
+     "level of the early reflections, added to the room's"},
+    {"earlyColor", "Early colour", FieldUnit::none, 0, 100, 1, "row+1",
+     "0: the early reflections follow trebleColor; k: early colour row k-1"},
+    {"earlyBrightness", "Early brightness", FieldUnit::none, 0, 100, 1, "step",
+     "brightens the early reflections when earlyColor is not 0"},
+    {"preDelayOffset", "Pre-delay offset", FieldUnit::milliseconds, -50, 100, 1, "ms",
+     "added to the room's early pre-delay; negative shortens it"},
+    {"reverbLevel", "Reverb level", FieldUnit::decibel, -70, 100, 1, "dB",
+     "level offset of the early and late parts together"},
 };
 
 inline constexpr const char* kRoomShapeNames[] = {"round", "curved", "square"};
 
 // A value in the field's unit as the stored integer: rounded to the nearest step, held to the
 // field's range; a value that is not a number gives `fallback`.
-inline std::int32_t storedFromUnits(int field, float value, std::int32_t fallback) {
-  const RecordFieldInfo& info = kRecordFieldInfo[field];
-  if (std::isnan(value)) return fallback;
-  double steps = std::round(double(value) * info.storedPerUnit);
-  if (steps < info.minimum) return info.minimum;
-  if (steps > info.maximum) return info.maximum;
-  return static_cast<std::int32_t>(steps);
+inline std::int32_t storedFromUnits(int field, float value, std::int32_t fallback)
+{
+    const RecordFieldInfo& info = kRecordFieldInfo[field];
+    if (std::isnan(value))
+        return fallback;
+    double steps = std::round(double(value) * info.storedPerUnit);
+    if (steps < info.minimum)
+        return info.minimum;
+    if (steps > info.maximum)
+        return info.maximum;
+    return static_cast<std::int32_t>(steps);
 }
 
 // The stored integer in the field's unit.
-inline float unitsFromStored(int field, std::int32_t stored) {
-  return static_cast<float>(double(stored) / kRecordFieldInfo[field].storedPerUnit);
+inline float unitsFromStored(int field, std::int32_t stored)
+{
+    return static_cast<float>(double(stored) / kRecordFieldInfo[field].storedPerUnit);
 }
 
-}  // namespace qo
+} // namespace qo

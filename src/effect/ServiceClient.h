@@ -9,34 +9,37 @@
 namespace qo {
 
 class ServiceClient : public HubListener {
- public:
-  // The one message the effects exchange: (0, kOldPresetMessage, 0, new switch value).
-  static constexpr std::int32_t kOldPresetMessage = 1;
+public:
+    // The one message the effects exchange: (0, kOldPresetMessage, 0, new switch value).
+    static constexpr std::int32_t kOldPresetMessage = 1;
 
-  bool connectService() { return connected = MessageHub::connect(this); }
-  void disconnectService() {
-    if (connected) MessageHub::disconnect(this);
-    connected = false;
-  }
-  void sendOldPresetHandling(std::int32_t value) {
-    if (connected) MessageHub::send(this, 0, kOldPresetMessage, 0, value);
-  }
-  bool isConnected() const { return connected; }
+    bool connectService() { return connected = MessageHub::connect(this); }
+    void disconnectService()
+    {
+        if (connected)
+            MessageHub::disconnect(this);
+        connected = false;
+    }
+    void sendOldPresetHandling(std::int32_t value)
+    {
+        if (connected)
+            MessageHub::send(this, 0, kOldPresetMessage, 0, value);
+    }
+    bool isConnected() const { return connected; }
 
-  // Called on the sender's thread; answers 0.
-  virtual std::int32_t onServiceMessage(std::int32_t a, std::int32_t code, std::int32_t c,
-                                        std::int32_t value) = 0;
+    // Called on the sender's thread; answers 0.
+    virtual std::int32_t onServiceMessage(std::int32_t a, std::int32_t code, std::int32_t c, std::int32_t value) = 0;
 
- protected:
-  ~ServiceClient() = default;
+protected:
+    ~ServiceClient() = default;
 
- private:
-  std::int32_t onHubMessage(std::int32_t a, std::int32_t code, std::int32_t c,
-                            std::int32_t value) override {
-    return onServiceMessage(a, code, c, value);
-  }
+private:
+    std::int32_t onHubMessage(std::int32_t a, std::int32_t code, std::int32_t c, std::int32_t value) override
+    {
+        return onServiceMessage(a, code, c, value);
+    }
 
-  bool connected = false;
+    bool connected = false;
 };
 
-}  // namespace qo
+} // namespace qo

@@ -7,11 +7,11 @@
 namespace qo {
 
 struct SharedSettings {
-  // 0: programs are stored as chunks; any other value: through parameters. Read from the
-  // settings file at library attach, forced on by an old host, flipped by the editor's toggle.
-  static std::atomic<std::int32_t> oldPresetHandling;
-  // The interface version the last constructed effect's host answered.
-  static std::atomic<std::int32_t> hostVersion;
+    // 0: programs are stored as chunks; any other value: through parameters. Read from the
+    // settings file at library attach, forced on by an old host, flipped by the editor's toggle.
+    static std::atomic<std::int32_t> oldPresetHandling;
+    // The interface version the last constructed effect's host answered.
+    static std::atomic<std::int32_t> hostVersion;
 };
 
 // Hosts of an older interface cannot store chunks.
@@ -22,4 +22,4 @@ inline constexpr const char* kOldPresetSetting = "OldPreset";
 inline constexpr const char* kCpuSwitchSetting = "CPUSwitch";
 inline constexpr const char* kAnnounceReplacingSetting = "AnnounceReplacing";
 
-}  // namespace qo
+} // namespace qo

@@ -34,15 +34,18 @@ namespace {
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 128;
 
-INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1,
-                         const float* __restrict x2, double h0, double h1, double h2,
-                         double* __restrict u, int n) {
-  for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
+INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2, double h0,
+                         double h1, double h2, double* __restrict u, int n)
+{
+    for (int j = 0; j < n; ++j)
+        u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
 }
 
-INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0,
-                         double h1, double* __restrict u, int n) {
-  for (int j = 0; j < n; ++j) u[j] = h0 * x0[j] + h1 * x1[j];
+INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
+                         double* __restrict u, int n)
+{
+    for (int j = 0; j < n; ++j)
+        u[j] = h0 * x0[j] + h1 * x1[j];
 }
 
 // The left side in lane 0, the right in lane 1: each lane computes exactly what a scalar
@@ -52,126 +55,134 @@ typedef float Float2 __attribute__((vector_size(8)));
 
 // Each lane rounded to float. On x86 through the conversions of a whole register: the compiler
 // would move a two-float vector through memory, which lengthens the equaliser's recursion.
-INLINE_PART Double2 toFloatAndBack(Double2 v) {
+INLINE_PART Double2 toFloatAndBack(Double2 v)
+{
 #if defined(__SSE2__)
-  return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
 #else
-  return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
+    return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
 #endif
 }
 
 struct SectionLanes {
-  Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
-  Double2 step(Double2 x) {
-    const Double2 y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
+    Double2 step(Double2 x)
+    {
+        const Double2 y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
 };
 
 struct EarlyLanes {
-  Double2 c1[3], y[3];
-  SectionLanes a, b;
+    Double2 c1[3], y[3];
+    SectionLanes a, b;
 
-  EarlyLanes(const EarlySide& l, const EarlySide& r) {
-    for (int g = 0; g < 3; ++g) {
-      c1[g] = Double2{l.lowpass[g].c1, r.lowpass[g].c1};
-      y[g] = Double2{l.lowpass[g].y1, r.lowpass[g].y1};
+    EarlyLanes(const EarlySide& l, const EarlySide& r)
+    {
+        for (int g = 0; g < 3; ++g) {
+            c1[g] = Double2{l.lowpass[g].c1, r.lowpass[g].c1};
+            y[g] = Double2{l.lowpass[g].y1, r.lowpass[g].y1};
+        }
+        const BiquadPairState& p = *l.eq;
+        const BiquadPairState& q = *r.eq;
+        auto both = [&](double BiquadPairState::*f) { return Double2{p.*f, q.*f}; };
+        using B = BiquadPairState;
+        a = SectionLanes{both(&B::b0A), both(&B::b1A), both(&B::b2A), both(&B::a1A), both(&B::a2A),
+                         both(&B::x1A), both(&B::x2A), both(&B::y1A), both(&B::y2A)};
+        b = SectionLanes{both(&B::b0B), both(&B::b1B), both(&B::b2B), both(&B::a1B), both(&B::a2B),
+                         both(&B::x1B), both(&B::x2B), both(&B::y1B), both(&B::y2B)};
     }
-    const BiquadPairState& p = *l.eq;
-    const BiquadPairState& q = *r.eq;
-    auto both = [&](double BiquadPairState::*f) { return Double2{p.*f, q.*f}; };
-    using B = BiquadPairState;
-    a = SectionLanes{both(&B::b0A), both(&B::b1A), both(&B::b2A), both(&B::a1A), both(&B::a2A),
-                     both(&B::x1A), both(&B::x2A), both(&B::y1A), both(&B::y2A)};
-    b = SectionLanes{both(&B::b0B), both(&B::b1B), both(&B::b2B), both(&B::a1B), both(&B::a2B),
-                     both(&B::x1B), both(&B::x2B), both(&B::y1B), both(&B::y2B)};
-  }
 
-  // The float sum of the three lowpassed groups, from the group sums u[g].
-  Double2 groups(const Double2* u) {
-    for (int g = 0; g < 3; ++g) y[g] = c1[g] * y[g] + u[g];
-    Double2 sum = toFloatAndBack(y[0]);
-    sum = toFloatAndBack(sum + y[1]);
-    return toFloatAndBack(sum + y[2]);
-  }
+    // The float sum of the three lowpassed groups, from the group sums u[g].
+    Double2 groups(const Double2* u)
+    {
+        for (int g = 0; g < 3; ++g)
+            y[g] = c1[g] * y[g] + u[g];
+        Double2 sum = toFloatAndBack(y[0]);
+        sum = toFloatAndBack(sum + y[1]);
+        return toFloatAndBack(sum + y[2]);
+    }
 
-  Double2 equalise(Double2 x) { return b.step(toFloatAndBack(a.step(x))); }
+    Double2 equalise(Double2 x) { return b.step(toFloatAndBack(a.step(x))); }
 
-  void store(const EarlySide& s, int lane) const {
-    for (int g = 0; g < 3; ++g) s.lowpass[g].y1 = flushTiny(y[g][lane]);
-    BiquadPairState& r = *s.eq;
-    r.x1A = a.x1[lane];
-    r.x2A = a.x2[lane];
-    r.y1A = a.y1[lane];
-    r.y2A = a.y2[lane];
-    r.x1B = b.x1[lane];
-    r.x2B = b.x2[lane];
-    r.y1B = flushTiny(b.y1[lane]);
-    r.y2B = b.y2[lane];
-  }
+    void store(const EarlySide& s, int lane) const
+    {
+        for (int g = 0; g < 3; ++g)
+            s.lowpass[g].y1 = flushTiny(y[g][lane]);
+        BiquadPairState& r = *s.eq;
+        r.x1A = a.x1[lane];
+        r.x2A = a.x2[lane];
+        r.y1A = a.y1[lane];
+        r.y2A = a.y2[lane];
+        r.x1B = b.x1[lane];
+        r.x2B = b.x2[lane];
+        r.y1B = flushTiny(b.y1[lane]);
+        r.y2B = b.y2[lane];
+    }
 };
 
-INLINE_PART void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk]) {
-  const float* const* x = s.runs;
-  const float* g = s.gains;
-  tapSum3(x[0] + start, x[1] + start, x[2] + start, g[0], g[1], g[2], u[0], len);
-  tapSum3(x[3] + start, x[4] + start, x[5] + start, g[3], g[4], g[5], u[1], len);
-  tapSum2(x[6] + start, x[7] + start, g[6], g[7], u[2], len);
+INLINE_PART void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk])
+{
+    const float* const* x = s.runs;
+    const float* g = s.gains;
+    tapSum3(x[0] + start, x[1] + start, x[2] + start, g[0], g[1], g[2], u[0], len);
+    tapSum3(x[3] + start, x[4] + start, x[5] + start, g[3], g[4], g[5], u[1], len);
+    tapSum2(x[6] + start, x[7] + start, g[6], g[7], u[2], len);
 }
 
 // With one side the right lane repeats the left and is thrown away. The late input's low-pass
 // runs in the groups' pass: a recursion of the same length as theirs, which the processor
 // carries out in the shadow of theirs.
-template <int count>
-VECTOR_LOOP void runEarly(const EarlySide* sides, const OnePoleRun& late, int n) {
-  const EarlySide& left = sides[0];
-  const EarlySide& right = sides[count - 1];
-  EarlyLanes lanes(left, right);
-  const double c0 = late.record->c0, c1 = late.record->c1;
-  double y1 = late.record->y1;
-  for (int start = 0; start < n; start += kEarlyChunk) {
-    const int len = std::min(kEarlyChunk, n - start);
-    double sums[2][3][kEarlyChunk];
-    groupSums(left, start, len, sums[0]);
-    groupSums(right, start, len, sums[1]);
-    // Two passes keep each sample's chain of dependent operations short, so the processor
-    // overlaps many samples of the independent recursions.
-    Double2 mixed[kEarlyChunk];
-    for (int j = 0; j < len; ++j) {
-      const Double2 u[3] = {{sums[0][0][j], sums[1][0][j]},
-                            {sums[0][1][j], sums[1][1][j]},
-                            {sums[0][2][j], sums[1][2][j]}};
-      mixed[j] = lanes.groups(u);
-      const double y = c0 * late.src[start + j] + c1 * y1;
-      y1 = y;
-      late.dst[start + j] = static_cast<float>(y);
+template <int count> VECTOR_LOOP void runEarly(const EarlySide* sides, const OnePoleRun& late, int n)
+{
+    const EarlySide& left = sides[0];
+    const EarlySide& right = sides[count - 1];
+    EarlyLanes lanes(left, right);
+    const double c0 = late.record->c0, c1 = late.record->c1;
+    double y1 = late.record->y1;
+    for (int start = 0; start < n; start += kEarlyChunk) {
+        const int len = std::min(kEarlyChunk, n - start);
+        double sums[2][3][kEarlyChunk];
+        groupSums(left, start, len, sums[0]);
+        groupSums(right, start, len, sums[1]);
+        // Two passes keep each sample's chain of dependent operations short, so the processor
+        // overlaps many samples of the independent recursions.
+        Double2 mixed[kEarlyChunk];
+        for (int j = 0; j < len; ++j) {
+            const Double2 u[3] = {
+                {sums[0][0][j], sums[1][0][j]}, {sums[0][1][j], sums[1][1][j]}, {sums[0][2][j], sums[1][2][j]}};
+            mixed[j] = lanes.groups(u);
+            const double y = c0 * late.src[start + j] + c1 * y1;
+            y1 = y;
+            late.dst[start + j] = static_cast<float>(y);
+        }
+        for (int j = 0; j < len; ++j) {
+            const Float2 out = __builtin_convertvector(lanes.equalise(mixed[j]), Float2);
+            left.out[start + j] = out[0];
+            if constexpr (count == 2)
+                right.out[start + j] = out[1];
+        }
     }
-    for (int j = 0; j < len; ++j) {
-      const Float2 out = __builtin_convertvector(lanes.equalise(mixed[j]), Float2);
-      left.out[start + j] = out[0];
-      if constexpr (count == 2) right.out[start + j] = out[1];
-    }
-  }
-  lanes.store(left, 0);
-  if constexpr (count == 2) lanes.store(right, 1);
-  late.record->y1 = flushTiny(y1);
+    lanes.store(left, 0);
+    if constexpr (count == 2)
+        lanes.store(right, 1);
+    late.record->y1 = flushTiny(y1);
 }
 
-}  // namespace
+} // namespace
 
-void earlyTwoSides(const EarlySide& left, const EarlySide& right, const OnePoleRun& late, int n) {
-  const EarlySide sides[2] = {left, right};
-  runEarly<2>(sides, late, n);
+void earlyTwoSides(const EarlySide& left, const EarlySide& right, const OnePoleRun& late, int n)
+{
+    const EarlySide sides[2] = {left, right};
+    runEarly<2>(sides, late, n);
 }
 
-void earlyOneSide(const EarlySide& left, const OnePoleRun& late, int n) {
-  runEarly<1>(&left, late, n);
-}
+void earlyOneSide(const EarlySide& left, const OnePoleRun& late, int n) { runEarly<1>(&left, late, n); }
 
 namespace {
 
@@ -179,47 +190,49 @@ namespace {
 // handling, which small blocks would pay for on every pass.
 INLINE_PART int wholeEights(int n) { return n & ~7; }
 
-template <class Sample>
-Sample* advance(Line line, Sample* p, int n) {
-  p += n;
-  return p >= line.end ? p - (line.end - line.start) : p;
+template <class Sample> Sample* advance(Line line, Sample* p, int n)
+{
+    p += n;
+    return p >= line.end ? p - (line.end - line.start) : p;
 }
 
 // The all-pass over a run of the line that does not wrap, in place: with d the line's sample,
 // y = h*d - g*x out and x + g*d into the line.
-INLINE_PART void allPassSpan(double g, double h, float* __restrict line, float* __restrict buffer,
-                             int begin, int end) {
-  for (int j = begin; j < end; ++j) {
-    const double x = buffer[j];
-    const double d = line[j];
-    line[j] = static_cast<float>(x + g * d);
-    buffer[j] = static_cast<float>(h * d - g * x);
-  }
+INLINE_PART void allPassSpan(double g, double h, float* __restrict line, float* __restrict buffer, int begin, int end)
+{
+    for (int j = begin; j < end; ++j) {
+        const double x = buffer[j];
+        const double d = line[j];
+        line[j] = static_cast<float>(x + g * d);
+        buffer[j] = static_cast<float>(h * d - g * x);
+    }
 }
 
 // Each sample of a run is read before it is written and no run is longer than the line, so the
 // samples a run reads are those the line wrote its length ago, as one sample at a time would.
-INLINE_PART void allPass(double g, Line line, float*& pos, float* buffer, int n) {
-  const double h = 1.0 - g * g;
-  float* p = pos;
-  for (int j = 0; j < n;) {
-    const int run = std::min(n - j, static_cast<int>(line.end - p));
-    const int whole = wholeEights(run);
-    allPassSpan(g, h, p, buffer + j, 0, whole);
-    if (whole < run) allPassSpan(g, h, p, buffer + j, whole, run);
-    j += run;
-    p = advance(line, p, run);
-  }
-  *p = static_cast<float>(flushTiny(*p));
-  pos = p;
+INLINE_PART void allPass(double g, Line line, float*& pos, float* buffer, int n)
+{
+    const double h = 1.0 - g * g;
+    float* p = pos;
+    for (int j = 0; j < n;) {
+        const int run = std::min(n - j, static_cast<int>(line.end - p));
+        const int whole = wholeEights(run);
+        allPassSpan(g, h, p, buffer + j, 0, whole);
+        if (whole < run)
+            allPassSpan(g, h, p, buffer + j, whole, run);
+        j += run;
+        p = advance(line, p, run);
+    }
+    *p = static_cast<float>(flushTiny(*p));
+    pos = p;
 }
 
-}  // namespace
+} // namespace
 
-VECTOR_LOOP void diffuse(const double g[2], const Line lines[2], float* pos[2], float* buffer,
-                         int n) {
-  allPass(g[0], lines[0], pos[0], buffer, n);
-  allPass(g[1], lines[1], pos[1], buffer, n);
+VECTOR_LOOP void diffuse(const double g[2], const Line lines[2], float* pos[2], float* buffer, int n)
+{
+    allPass(g[0], lines[0], pos[0], buffer, n);
+    allPass(g[1], lines[1], pos[1], buffer, n);
 }
 
 namespace {
@@ -232,27 +245,22 @@ namespace {
 // w is the line's new input. A branch pair is stored as two neighbouring doubles (A, B), so one
 // step of both branches is one vector step.
 struct CombRecurrence {
-  double c0, c3, c9;
-  Double2 pole;  // (c1, c4)
+    double c0, c3, c9;
+    Double2 pole; // (c1, c4)
 
-  static CombRecurrence of(const CombDampingState& r) {
-    return {r.c0, r.c3, r.c9, Double2{r.c1, r.c4}};
-  }
+    static CombRecurrence of(const CombDampingState& r) { return {r.c0, r.c3, r.c9, Double2{r.c1, r.c4}}; }
 
-  // What d alone decides: the branches' inputs (c0*d, c3*d), and w's first terms c9*d + x.
-  INLINE_PART void branchInputs(double d, double* pair) const {
-    pair[0] = c0 * d;
-    pair[1] = c3 * d;
-  }
-  INLINE_PART double direct(double d, double x) const { return c9 * d + x; }
-  // (A, B) from the branches' inputs and (A', B').
-  INLINE_PART Double2 branches(Double2 inputs, Double2 previous) const {
-    return inputs + pole * previous;
-  }
-  // w from its first terms and (A, B).
-  INLINE_PART static double input(double direct, const double* pair) {
-    return direct + pair[0] + pair[1];
-  }
+    // What d alone decides: the branches' inputs (c0*d, c3*d), and w's first terms c9*d + x.
+    INLINE_PART void branchInputs(double d, double* pair) const
+    {
+        pair[0] = c0 * d;
+        pair[1] = c3 * d;
+    }
+    INLINE_PART double direct(double d, double x) const { return c9 * d + x; }
+    // (A, B) from the branches' inputs and (A', B').
+    INLINE_PART Double2 branches(Double2 inputs, Double2 previous) const { return inputs + pole * previous; }
+    // w from its first terms and (A, B).
+    INLINE_PART static double input(double direct, const double* pair) { return direct + pair[0] + pair[1]; }
 };
 
 // The lines run side by side over chunks short enough that every sample a chunk reads was
@@ -265,213 +273,225 @@ enum class Taps { replaceTwo, addTwo, addOne };
 
 // What a line's tap pass needs: its recurrence and its tap gains.
 struct TapCoefficients {
-  CombRecurrence recurrence;
-  double gainL, gainR;
+    CombRecurrence recurrence;
+    double gainL, gainR;
 };
 
 // From begin to end: the left (and right) tap outputs, and the recurrence's terms in d: the
 // branch inputs into branches, w's first terms into direct.
 template <Taps taps>
-INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR,
-                         const double* __restrict x, const TapCoefficients& k,
-                         double* __restrict branches, double* __restrict direct,
-                         float* __restrict left, float* __restrict right, int begin, int end) {
-  for (int j = begin; j < end; ++j) {
-    const double v = d[j];
-    k.recurrence.branchInputs(v, branches + 2 * j);
-    direct[j] = k.recurrence.direct(v, x[j]);
-    if constexpr (taps == Taps::replaceTwo) {
-      left[j] = static_cast<float>(k.gainL * v);
-      right[j] = static_cast<float>(k.gainR * dR[j]);
-    } else if constexpr (taps == Taps::addTwo) {
-      left[j] = static_cast<float>(left[j] + k.gainL * v);
-      right[j] = static_cast<float>(right[j] + k.gainR * dR[j]);
-    } else {
-      left[j] = static_cast<float>(left[j] + k.gainL * v);
+INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR, const double* __restrict x,
+                         const TapCoefficients& k, double* __restrict branches, double* __restrict direct,
+                         float* __restrict left, float* __restrict right, int begin, int end)
+{
+    for (int j = begin; j < end; ++j) {
+        const double v = d[j];
+        k.recurrence.branchInputs(v, branches + 2 * j);
+        direct[j] = k.recurrence.direct(v, x[j]);
+        if constexpr (taps == Taps::replaceTwo) {
+            left[j] = static_cast<float>(k.gainL * v);
+            right[j] = static_cast<float>(k.gainR * dR[j]);
+        } else if constexpr (taps == Taps::addTwo) {
+            left[j] = static_cast<float>(left[j] + k.gainL * v);
+            right[j] = static_cast<float>(right[j] + k.gainR * dR[j]);
+        } else {
+            left[j] = static_cast<float>(left[j] + k.gainL * v);
+        }
     }
-  }
 }
 
 // Over a run that does not wrap.
 template <Taps taps>
-INLINE_PART void tapRun(const float* d, const float* dR, const double* x,
-                        const TapCoefficients& k, double* branches, double* direct, float* left,
-                        float* right, int run) {
-  const int whole = wholeEights(run);
-  tapSpan<taps>(d, dR, x, k, branches, direct, left, right, 0, whole);
-  if (whole < run) tapSpan<taps>(d, dR, x, k, branches, direct, left, right, whole, run);
+INLINE_PART void tapRun(const float* d, const float* dR, const double* x, const TapCoefficients& k, double* branches,
+                        double* direct, float* left, float* right, int run)
+{
+    const int whole = wholeEights(run);
+    tapSpan<taps>(d, dR, x, k, branches, direct, left, right, 0, whole);
+    if (whole < run)
+        tapSpan<taps>(d, dR, x, k, branches, direct, left, right, whole, run);
 }
 
 // Reads n samples from p and (with two outputs) from tapR, and moves tapR on past them.
 template <Taps taps>
-INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double* x,
-                          const TapCoefficients& k, double* branches, double* direct,
-                          float* left, float* right, int n) {
-  float* q = tapR;
-  tapR = advance(line, q, n);
-  for (int j = 0; j < n;) {
-    int run = std::min(n - j, static_cast<int>(line.end - p));
-    if constexpr (taps != Taps::addOne) run = std::min(run, static_cast<int>(line.end - q));
-    float* rightRun = taps == Taps::addOne ? nullptr : right + j;
-    tapRun<taps>(p, q, x + j, k, branches + 2 * j, direct + j, left + j, rightRun, run);
-    j += run;
-    p = advance(line, p, run);
-    if constexpr (taps != Taps::addOne) q = advance(line, q, run);
-  }
+INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double* x, const TapCoefficients& k,
+                          double* branches, double* direct, float* left, float* right, int n)
+{
+    float* q = tapR;
+    tapR = advance(line, q, n);
+    for (int j = 0; j < n;) {
+        int run = std::min(n - j, static_cast<int>(line.end - p));
+        if constexpr (taps != Taps::addOne)
+            run = std::min(run, static_cast<int>(line.end - q));
+        float* rightRun = taps == Taps::addOne ? nullptr : right + j;
+        tapRun<taps>(p, q, x + j, k, branches + 2 * j, direct + j, left + j, rightRun, run);
+        j += run;
+        p = advance(line, p, run);
+        if constexpr (taps != Taps::addOne)
+            q = advance(line, q, run);
+    }
 }
 
 // w into the line from begin to end.
-INLINE_PART void writeSpan(float* __restrict line, const double* __restrict direct,
-                           const double* __restrict branches, int begin, int end) {
-  for (int j = begin; j < end; ++j) {
-    line[j] = static_cast<float>(CombRecurrence::input(direct[j], branches + 2 * j));
-  }
+INLINE_PART void writeSpan(float* __restrict line, const double* __restrict direct, const double* __restrict branches,
+                           int begin, int end)
+{
+    for (int j = begin; j < end; ++j) {
+        line[j] = static_cast<float>(CombRecurrence::input(direct[j], branches + 2 * j));
+    }
 }
 
 // Over a run that does not wrap.
-INLINE_PART void writeRun(float* line, const double* direct, const double* branches, int run) {
-  const int whole = wholeEights(run);
-  writeSpan(line, direct, branches, 0, whole);
-  if (whole < run) writeSpan(line, direct, branches, whole, run);
+INLINE_PART void writeRun(float* line, const double* direct, const double* branches, int run)
+{
+    const int whole = wholeEights(run);
+    writeSpan(line, direct, branches, 0, whole);
+    if (whole < run)
+        writeSpan(line, direct, branches, whole, run);
 }
 
 // Writes n samples from p on and moves p on past them.
-INLINE_PART void writeLine(Line line, float*& pos, const double* direct, const double* branches,
-                           int n) {
-  float* p = pos;
-  pos = advance(line, p, n);
-  for (int j = 0; j < n;) {
-    const int run = std::min(n - j, static_cast<int>(line.end - p));
-    writeRun(p, direct + j, branches + 2 * j, run);
-    j += run;
-    p = advance(line, p, run);
-  }
+INLINE_PART void writeLine(Line line, float*& pos, const double* direct, const double* branches, int n)
+{
+    float* p = pos;
+    pos = advance(line, p, n);
+    for (int j = 0; j < n;) {
+        const int run = std::min(n - j, static_cast<int>(line.end - p));
+        writeRun(p, direct + j, branches + 2 * j, run);
+        j += run;
+        p = advance(line, p, run);
+    }
 }
 
-INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n) {
-  for (int j = 0; j < n; ++j) wide[j] = x[j];
+INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n)
+{
+    for (int j = 0; j < n; ++j)
+        wide[j] = x[j];
 }
 
 // The DC blockers of the late outputs as two lanes (with one output the right lane idles),
 // v = K*y1 - (1 - K)*x, output x + v, sample by sample.
 struct DcLanes {
-  Double2 c0, c1, y1;
+    Double2 c0, c1, y1;
 
-  float step(float& left, float& right) {
-    const Double2 x = {left, right};
-    const Double2 v = c1 * y1 - c0 * x;
-    y1 = v;
-    const Float2 out = __builtin_convertvector(x + v, Float2);
-    left = out[0];
-    return out[1];
-  }
+    float step(float& left, float& right)
+    {
+        const Double2 x = {left, right};
+        const Double2 v = c1 * y1 - c0 * x;
+        y1 = v;
+        const Float2 out = __builtin_convertvector(x + v, Float2);
+        left = out[0];
+        return out[1];
+    }
 };
 
 // Each chunk's outputs, once every line has added to them, pass the DC blockers within the
 // branch pass. With two outputs the first line replaces left and right; with one, every line
 // adds to left and the blockers' right lane idles.
 template <bool twoOutputs>
-VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left,
-                          float* right, int n) {
-  constexpr int count = kCombCount;
-  TapCoefficients k[count];
-  Double2 s[count];
-  for (int i = 0; i < count; ++i) {
-    k[i] = {CombRecurrence::of(bank.records[i]), bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
-    s[i] = Double2{bank.records[i].sA, bank.records[i].sB};
-  }
-  OnePoleState* dcRight = twoOutputs ? dc + 1 : dc;
-  DcLanes blocker{Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1},
-                  Double2{dc->y1, dcRight->y1}};
-  const int chunk = bank.chunk;
-  double branches[count][2 * kCombChunk];
-  double direct[count][kCombChunk];
-  double input[kCombChunk];
-  for (int start = 0; start < n; start += chunk) {
-    const int len = std::min(chunk, n - start);
-    widen(x + start, input, len);
+VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left, float* right, int n)
+{
+    constexpr int count = kCombCount;
+    TapCoefficients k[count];
+    Double2 s[count];
     for (int i = 0; i < count; ++i) {
-      auto read = [&](auto taps) {
-        readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k[i],
-                                        branches[i], direct[i], left + start,
-                                        twoOutputs ? right + start : nullptr, len);
-      };
-      if (!twoOutputs) {
-        read(std::integral_constant<Taps, Taps::addOne>{});
-      } else if (i == 0) {
-        read(std::integral_constant<Taps, Taps::replaceTwo>{});
-      } else {
-        read(std::integral_constant<Taps, Taps::addTwo>{});
-      }
+        k[i] = {CombRecurrence::of(bank.records[i]), bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
+        s[i] = Double2{bank.records[i].sA, bank.records[i].sB};
     }
-    for (int j = 0; j < len; ++j) {
-      for (int i = 0; i < count; ++i) {
-        double* pair = branches[i] + 2 * j;
-        Double2 inputs;
-        std::memcpy(&inputs, pair, sizeof inputs);
-        s[i] = k[i].recurrence.branches(inputs, s[i]);
-        std::memcpy(pair, &s[i], sizeof inputs);
-      }
-      float idle = 0.0f;
-      float& r = twoOutputs ? right[start + j] : idle;
-      r = blocker.step(left[start + j], r);
+    OnePoleState* dcRight = twoOutputs ? dc + 1 : dc;
+    DcLanes blocker{Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1}, Double2{dc->y1, dcRight->y1}};
+    const int chunk = bank.chunk;
+    double branches[count][2 * kCombChunk];
+    double direct[count][kCombChunk];
+    double input[kCombChunk];
+    for (int start = 0; start < n; start += chunk) {
+        const int len = std::min(chunk, n - start);
+        widen(x + start, input, len);
+        for (int i = 0; i < count; ++i) {
+            auto read = [&](auto taps) {
+                readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k[i], branches[i],
+                                                direct[i], left + start, twoOutputs ? right + start : nullptr, len);
+            };
+            if (!twoOutputs) {
+                read(std::integral_constant<Taps, Taps::addOne>{});
+            } else if (i == 0) {
+                read(std::integral_constant<Taps, Taps::replaceTwo>{});
+            } else {
+                read(std::integral_constant<Taps, Taps::addTwo>{});
+            }
+        }
+        for (int j = 0; j < len; ++j) {
+            for (int i = 0; i < count; ++i) {
+                double* pair = branches[i] + 2 * j;
+                Double2 inputs;
+                std::memcpy(&inputs, pair, sizeof inputs);
+                s[i] = k[i].recurrence.branches(inputs, s[i]);
+                std::memcpy(pair, &s[i], sizeof inputs);
+            }
+            float idle = 0.0f;
+            float& r = twoOutputs ? right[start + j] : idle;
+            r = blocker.step(left[start + j], r);
+        }
+        for (int i = 0; i < count; ++i) {
+            writeLine(bank.lines[i], bank.pos[i], direct[i], branches[i], len);
+        }
     }
     for (int i = 0; i < count; ++i) {
-      writeLine(bank.lines[i], bank.pos[i], direct[i], branches[i], len);
+        bank.records[i].sA = flushTiny(s[i][0]);
+        bank.records[i].sB = flushTiny(s[i][1]);
     }
-  }
-  for (int i = 0; i < count; ++i) {
-    bank.records[i].sA = flushTiny(s[i][0]);
-    bank.records[i].sB = flushTiny(s[i][1]);
-  }
-  dc->y1 = blocker.y1[0];
-  if (twoOutputs) dcRight->y1 = blocker.y1[1];
+    dc->y1 = blocker.y1[0];
+    if (twoOutputs)
+        dcRight->y1 = blocker.y1[1];
 }
 
-}  // namespace
+} // namespace
 
-VECTOR_LOOP void mixAdd(const MixGains& g, const float* __restrict early,
-                        const float* __restrict late, float* __restrict out,
-                        float* __restrict added, int n) {
-  const double master = g.master, e = g.early, l = g.late;
-  for (int j = 0; j < n; ++j) {
-    const double a = master * (e * early[j] + l * late[j]);
-    out[j] = static_cast<float>(out[j] + a);
-    added[j] = static_cast<float>(a);
-  }
+VECTOR_LOOP void mixAdd(const MixGains& g, const float* __restrict early, const float* __restrict late,
+                        float* __restrict out, float* __restrict added, int n)
+{
+    const double master = g.master, e = g.early, l = g.late;
+    for (int j = 0; j < n; ++j) {
+        const double a = master * (e * early[j] + l * late[j]);
+        out[j] = static_cast<float>(out[j] + a);
+        added[j] = static_cast<float>(a);
+    }
 }
 
-VECTOR_LOOP void mixReplace(const MixGains& g, const float* __restrict early,
-                            const float* __restrict late, float* __restrict out, int n) {
-  const double master = g.master, e = g.early, l = g.late, dry = g.dry, wet = g.wet;
-  for (int j = 0; j < n; ++j) {
-    const double wetPart = wet * (e * early[j] + l * late[j]);
-    out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
-  }
+VECTOR_LOOP void mixReplace(const MixGains& g, const float* __restrict early, const float* __restrict late,
+                            float* __restrict out, int n)
+{
+    const double master = g.master, e = g.early, l = g.late, dry = g.dry, wet = g.wet;
+    for (int j = 0; j < n; ++j) {
+        const double wetPart = wet * (e * early[j] + l * late[j]);
+        out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
+    }
 }
 
-int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count,
-              bool readsRight) {
-  int chunk = kCombChunk;
-  for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(lines[i].end - lines[i].start);
-    chunk = std::min(chunk, length);
-    int lag = static_cast<int>(pos[i] - tapR[i]);
-    if (lag < 0) lag += length;
-    if (readsRight && lag > 0) chunk = std::min(chunk, lag);
-  }
-  return chunk;
+int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count, bool readsRight)
+{
+    int chunk = kCombChunk;
+    for (int i = 0; i < count; ++i) {
+        const int length = static_cast<int>(lines[i].end - lines[i].start);
+        chunk = std::min(chunk, length);
+        int lag = static_cast<int>(pos[i] - tapR[i]);
+        if (lag < 0)
+            lag += length;
+        if (readsRight && lag > 0)
+            chunk = std::min(chunk, lag);
+    }
+    return chunk;
 }
 
-void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
-                        float* right, int n) {
-  runCombs<true>(bank, dc, x, left, right, n);
+void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left, float* right, int n)
+{
+    runCombs<true>(bank, dc, x, left, right, n);
 }
 
-void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n) {
-  runCombs<false>(bank, &dc, x, left, nullptr, n);
+void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n)
+{
+    runCombs<false>(bank, &dc, x, left, nullptr, n);
 }
 
-}  // namespace kernel
+} // namespace kernel
 
-}  // namespace qo
+} // namespace qo

@@ -14,8 +14,8 @@ namespace kernel {
 
 // One delay line with a read-then-write position that wraps from its end to its start.
 struct Line {
-  float* start;
-  float* end;
+    float* start;
+    float* end;
 };
 
 // One side of the early reflections: eight source runs in three groups (taps 0-2, 3-5, 6-7),
@@ -23,18 +23,18 @@ struct Line {
 // the three outputs summed into out, then the equaliser's two sections over out, section A over
 // the whole run before section B (y = b0*x + b1*x1 + b2*x2 + a1*y1 + a2*y2; y1B flushed).
 struct EarlySide {
-  const float* runs[8];
-  const float* gains;
-  OnePoleState* lowpass;
-  BiquadPairState* eq;
-  float* out;
+    const float* runs[8];
+    const float* gains;
+    OnePoleState* lowpass;
+    BiquadPairState* eq;
+    float* out;
 };
 
 // A one-pole y = c0*x + c1*y1 from src into dst, flushing y1.
 struct OnePoleRun {
-  OnePoleState* record;
-  const float* src;
-  float* dst;
+    OnePoleState* record;
+    const float* src;
+    float* dst;
 };
 
 // Both sides, or the left alone, side by side; each value as the kernels one by one give it.
@@ -50,39 +50,36 @@ void diffuse(const double g[2], const Line lines[2], float* pos[2], float* buffe
 // record; the left tap reads at pos, the right at tapR, both before the write at pos. chunk is
 // combChunk's answer for the lines, which stays valid while the positions advance together.
 struct CombBank {
-  CombDampingState* records;
-  const Line* lines;
-  float** pos;
-  float** tapR;
-  const float* gainL;
-  const float* gainR;
-  int chunk;
+    CombDampingState* records;
+    const Line* lines;
+    float** pos;
+    float** tapR;
+    const float* gainL;
+    const float* gainR;
+    int chunk;
 };
 
 // The longest run of samples the lines can process side by side: no longer than any line, nor
 // than any right tap's lag behind its left tap (when the right tap is read).
-int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count,
-              bool readsRight);
+int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count, bool readsRight);
 
 // kCombCount lines side by side, each line's outputs added in line order, then the outputs
 // through their DC blockers, K(1 - z^-1) / (1 - K z^-1) with c0 = 1 - K and c1 = K, unflushed.
 // With two outputs the first line replaces left and right; with one, every line adds to left.
-void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left,
-                        float* right, int n);
+void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left, float* right, int n);
 void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n);
 
 // The output mixes of one channel. Gains: master, early and late level, and for the replacing
 // mix dry and wet. Adding: out += master*(early*E + late*L), the added value, rounded to float,
 // into added. Replacing: out = master*(dry*out + wet*(early*E + late*L)).
 struct MixGains {
-  double master, early, late, dry, wet;
+    double master, early, late, dry, wet;
 };
-void mixAdd(const MixGains& g, const float* early, const float* late, float* out, float* added,
-            int n);
+void mixAdd(const MixGains& g, const float* early, const float* late, float* out, float* added, int n);
 void mixReplace(const MixGains& g, const float* early, const float* late, float* out, int n);
 
 inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
 
-}  // namespace kernel
+} // namespace kernel
 
-}  // namespace qo
+} // namespace qo

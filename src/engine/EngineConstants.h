@@ -49,4 +49,4 @@ inline constexpr float kInputLimit = 1e6f;
 // is, so the output mix stays finite at those gains (1e22 × 1.25e10 × 1e5 < 3.4e38).
 inline constexpr float kNetworkLimit = 1e22f;
 
-}  // namespace qo
+} // namespace qo

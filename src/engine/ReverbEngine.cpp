@@ -22,491 +22,543 @@ typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
 
 // |values[0..3]|: the sign bits cleared.
-Float4 magnitudes(const float* values) {
-  Int4 bits;
-  std::memcpy(&bits, values, sizeof bits);
-  bits &= 0x7fffffff;
-  Float4 a;
-  std::memcpy(&a, &bits, sizeof a);
-  return a;
+Float4 magnitudes(const float* values)
+{
+    Int4 bits;
+    std::memcpy(&bits, values, sizeof bits);
+    bits &= 0x7fffffff;
+    Float4 a;
+    std::memcpy(&a, &bits, sizeof a);
+    return a;
 }
 
 // The largest of peak and level(|values[j]|), as a running std::max finds it: in four lanes,
 // which cannot change a maximum, and a NaN level never wins in either. level works on floats and
 // on Float4 lanes alike.
-template <class Level>
-float peakOf(float peak, const float* values, int n, Level level) {
-  Float4 lanes = {peak, peak, peak, peak};
-  int j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const Float4 v = level(magnitudes(values + j));
-    lanes = v > lanes ? v : lanes;
-  }
-  for (int k = 0; k < 4; ++k) peak = std::max(peak, lanes[k]);
-  for (; j < n; ++j) peak = std::max(peak, level(std::fabs(values[j])));
-  return peak;
+template <class Level> float peakOf(float peak, const float* values, int n, Level level)
+{
+    Float4 lanes = {peak, peak, peak, peak};
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const Float4 v = level(magnitudes(values + j));
+        lanes = v > lanes ? v : lanes;
+    }
+    for (int k = 0; k < 4; ++k)
+        peak = std::max(peak, lanes[k]);
+    for (; j < n; ++j)
+        peak = std::max(peak, level(std::fabs(values[j])));
+    return peak;
 }
 
-float peakOf(float peak, const float* values, int n) {
-  return peakOf(peak, values, n, [](auto a) { return a; });
+float peakOf(float peak, const float* values, int n)
+{
+    return peakOf(peak, values, n, [](auto a) { return a; });
 }
 
 // What the input meters show of a host sample's magnitude: at most kInputLimit, and a sample that
 // is not a number shows as the limit, so a host's glitch is visible.
-float arrivedPeak(const float* values, int n) {
-  return peakOf(0.0f, values, n, [](auto a) {
-    if constexpr (std::is_same_v<decltype(a), float>) {
-      return a < kInputLimit ? a : kInputLimit;
-    } else {
-      const Float4 limit = {kInputLimit, kInputLimit, kInputLimit, kInputLimit};
-      return a < limit ? a : limit;
-    }
-  });
+float arrivedPeak(const float* values, int n)
+{
+    return peakOf(0.0f, values, n, [](auto a) {
+        if constexpr (std::is_same_v<decltype(a), float>) {
+            return a < kInputLimit ? a : kInputLimit;
+        } else {
+            const Float4 limit = {kInputLimit, kInputLimit, kInputLimit, kInputLimit};
+            return a < limit ? a : limit;
+        }
+    });
 }
 
 // A host sample as the network takes it in: held to kInputLimit, 0 when it is not finite.
-float admitted(float x) {
-  const float a = std::fabs(x);
-  const float held = a <= std::numeric_limits<float>::max() ? std::copysign(kInputLimit, x) : 0.0f;
-  return a <= kInputLimit ? x : held;
+float admitted(float x)
+{
+    const float a = std::fabs(x);
+    const float held = a <= std::numeric_limits<float>::max() ? std::copysign(kInputLimit, x) : 0.0f;
+    return a <= kInputLimit ? x : held;
 }
 
 // The sum of |v| over every value of the runs: not finite when any value is a NaN or infinite,
 // and at most kNetworkLimit only when every value is.
-template <int kRuns>
-float magnitudeSum(const float* const (&runs)[kRuns], int n) {
-  Float4 sums = {0.0f, 0.0f, 0.0f, 0.0f};
-  int j = 0;
-  for (; j + 4 <= n; j += 4) {
-    for (const float* run : runs) sums += magnitudes(run + j);
-  }
-  float total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-  for (; j < n; ++j) {
-    for (const float* run : runs) total += std::fabs(run[j]);
-  }
-  return total;
+template <int kRuns> float magnitudeSum(const float* const (&runs)[kRuns], int n)
+{
+    Float4 sums = {0.0f, 0.0f, 0.0f, 0.0f};
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        for (const float* run : runs)
+            sums += magnitudes(run + j);
+    }
+    float total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (; j < n; ++j) {
+        for (const float* run : runs)
+            total += std::fabs(run[j]);
+    }
+    return total;
 }
 
-void followPeak(std::atomic<float>& peak, const float* values, int n) {
-  peak.store(peakOf(peak.load(std::memory_order_relaxed), values, n), std::memory_order_relaxed);
+void followPeak(std::atomic<float>& peak, const float* values, int n)
+{
+    peak.store(peakOf(peak.load(std::memory_order_relaxed), values, n), std::memory_order_relaxed);
 }
 
-}  // namespace
+} // namespace
 
 // Every rate-dependent line with its length, built completely before the engine adopts it, so a
 // failed allocation leaves the engine's own lines untouched.
 struct ReverbEngine::DelayLines {
-  DelayLines(int sampleRate, std::pmr::memory_resource* memory)
-      : historyLength(samplesFor(sampleRate, kHistoryTime) + kMaxBlock),
-        preDelayBuffer(static_cast<std::size_t>(historyLength) + kMaxBlock, memory) {
-    for (int i = 0; i < 2; ++i) {
-      diffuserLength[i] = samplesFor(sampleRate, kDiffuserTimes[i]);
-      diffuserBuffer[i] = SampleBuffer(static_cast<std::size_t>(diffuserLength[i]), memory);
+    DelayLines(int sampleRate, std::pmr::memory_resource* memory)
+        : historyLength(samplesFor(sampleRate, kHistoryTime) + kMaxBlock),
+          preDelayBuffer(static_cast<std::size_t>(historyLength) + kMaxBlock, memory)
+    {
+        for (int i = 0; i < 2; ++i) {
+            diffuserLength[i] = samplesFor(sampleRate, kDiffuserTimes[i]);
+            diffuserBuffer[i] = SampleBuffer(static_cast<std::size_t>(diffuserLength[i]), memory);
+        }
+        for (int i = 0; i < kCombCount; ++i) {
+            leftOffset[i] = samplesFor(sampleRate, kCombTimesT2[i]);
+            rightOffset[i] = samplesFor(sampleRate, kCombTimesT1[i]);
+            combLength[i] = std::max(leftOffset[i], rightOffset[i]);
+            combBuffer[i] = SampleBuffer(static_cast<std::size_t>(combLength[i]), memory);
+        }
     }
-    for (int i = 0; i < kCombCount; ++i) {
-      leftOffset[i] = samplesFor(sampleRate, kCombTimesT2[i]);
-      rightOffset[i] = samplesFor(sampleRate, kCombTimesT1[i]);
-      combLength[i] = std::max(leftOffset[i], rightOffset[i]);
-      combBuffer[i] = SampleBuffer(static_cast<std::size_t>(combLength[i]), memory);
-    }
-  }
 
-  int historyLength;
-  SampleBuffer preDelayBuffer;
-  int diffuserLength[2];
-  SampleBuffer diffuserBuffer[2];
-  int combLength[kCombCount];
-  int leftOffset[kCombCount];   // a: trunc(rate × T2)
-  int rightOffset[kCombCount];  // b: trunc(rate × T1)
-  SampleBuffer combBuffer[kCombCount];
+    int historyLength;
+    SampleBuffer preDelayBuffer;
+    int diffuserLength[2];
+    SampleBuffer diffuserBuffer[2];
+    int combLength[kCombCount];
+    int leftOffset[kCombCount];  // a: trunc(rate × T2)
+    int rightOffset[kCombCount]; // b: trunc(rate × T1)
+    SampleBuffer combBuffer[kCombCount];
 };
 
-bool ReverbEngine::acceptsConfiguration(int sampleRate, int numInputs, int numOutputs) noexcept {
-  const bool channels = (numInputs == 1 && (numOutputs == 1 || numOutputs == 2)) ||
-                        (numInputs == 2 && numOutputs == 2);
-  return channels && sampleRate >= kMinSampleRate;
+bool ReverbEngine::acceptsConfiguration(int sampleRate, int numInputs, int numOutputs) noexcept
+{
+    const bool channels =
+        (numInputs == 1 && (numOutputs == 1 || numOutputs == 2)) || (numInputs == 2 && numOutputs == 2);
+    return channels && sampleRate >= kMinSampleRate;
 }
 
 std::unique_ptr<ReverbEngine> ReverbEngine::create(int sampleRate, int numInputs, int numOutputs,
-                                                   std::pmr::memory_resource* memory) noexcept {
-  if (!acceptsConfiguration(sampleRate, numInputs, numOutputs)) return nullptr;
-  return createGuarded([&] { return new ReverbEngine(sampleRate, numInputs, numOutputs, memory); });
+                                                   std::pmr::memory_resource* memory) noexcept
+{
+    if (!acceptsConfiguration(sampleRate, numInputs, numOutputs))
+        return nullptr;
+    return createGuarded([&] { return new ReverbEngine(sampleRate, numInputs, numOutputs, memory); });
 }
 
-ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs,
-                           std::pmr::memory_resource* memory)
-    : sampleRate(sampleRate),
-      omegaScale(-kTwoPi12 / sampleRate / kEngineScale),
-      numInputs(numInputs),
-      numOutputs(numOutputs),
-      memory(memory),
-      earlyOutStorage(2 * kMaxBlock, memory),
-      lateOutStorage(2 * kMaxBlock, memory) {
-  earlyOut[0] = earlyOutStorage.data();
-  earlyOut[1] = earlyOutStorage.data() + kMaxBlock;
-  lateOut[0] = lateOutStorage.data();
-  lateOut[1] = lateOutStorage.data() + kMaxBlock;
+ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory)
+    : sampleRate(sampleRate), omegaScale(-kTwoPi12 / sampleRate / kEngineScale), numInputs(numInputs),
+      numOutputs(numOutputs), memory(memory), earlyOutStorage(2 * kMaxBlock, memory),
+      lateOutStorage(2 * kMaxBlock, memory)
+{
+    earlyOut[0] = earlyOutStorage.data();
+    earlyOut[1] = earlyOutStorage.data() + kMaxBlock;
+    lateOut[0] = lateOutStorage.data();
+    lateOut[1] = lateOutStorage.data() + kMaxBlock;
 
-  DelayLines lines(sampleRate, memory);
-  adoptDelayLines(lines);
-  findCombChunk();
+    DelayLines lines(sampleRate, memory);
+    adoptDelayLines(lines);
+    findCombChunk();
 
-  // A 10 Hz corner: exp(10 × kEngineScale × omegaScale) = exp(−62.8318530718 / rate).
-  const double k = std::exp(10.0 * kEngineScale * omegaScale);
-  for (OnePoleState& r : dcBlock) {
-    r.c0 = 1.0 - k;
-    r.c1 = k;
-  }
+    // A 10 Hz corner: exp(10 × kEngineScale × omegaScale) = exp(−62.8318530718 / rate).
+    const double k = std::exp(10.0 * kEngineScale * omegaScale);
+    for (OnePoleState& r : dcBlock) {
+        r.c0 = 1.0 - k;
+        r.c1 = k;
+    }
 }
 
 ReverbEngine::~ReverbEngine() = default;
 
-void ReverbEngine::adoptDelayLines(DelayLines& lines) {
-  historyLength = lines.historyLength;
-  historyEnd = 0;
-  preDelayBuffer = std::move(lines.preDelayBuffer);
-  for (int i = 0; i < 2; ++i) {
-    diffuserLength[i] = lines.diffuserLength[i];
-    diffuserBuffer[i] = std::move(lines.diffuserBuffer[i]);
-    diffuserPos[i] = diffuserBuffer[i].data();
-  }
-  for (int i = 0; i < kCombCount; ++i) {
-    combLength[i] = lines.combLength[i];
-    combBuffer[i] = std::move(lines.combBuffer[i]);
-    combPos[i] = combBuffer[i].data() + (combLength[i] - lines.leftOffset[i]);
-    combTapR[i] = combBuffer[i].data() + (combLength[i] - lines.rightOffset[i]);
-  }
-}
-
-void ReverbEngine::findCombChunk() {
-  kernel::Line lines[kCombCount];
-  const kernel::CombBank bank = combBank(lines);
-  combChunk = kernel::combChunk(bank.lines, bank.pos, bank.tapR, kCombCount, numOutputs == 2);
-}
-
-bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noexcept {
-  if (acceptsConfiguration(sampleRate, newInputs, newOutputs)) {
-    numInputs = newInputs;
-    numOutputs = newOutputs;
-  }
-  bool changed = false;
-  if (newRate != sampleRate && newRate >= kMinSampleRate) {
-    try {
-      DelayLines lines(newRate, memory);
-      adoptDelayLines(lines);
-      sampleRate = newRate;
-      omegaScale = -kTwoPi12 / sampleRate / kEngineScale;
-      changed = true;
-    } catch (...) {
-      // The old lines are untouched: carry on at the old rate.
+void ReverbEngine::adoptDelayLines(DelayLines& lines)
+{
+    historyLength = lines.historyLength;
+    historyEnd = 0;
+    preDelayBuffer = std::move(lines.preDelayBuffer);
+    for (int i = 0; i < 2; ++i) {
+        diffuserLength[i] = lines.diffuserLength[i];
+        diffuserBuffer[i] = std::move(lines.diffuserBuffer[i]);
+        diffuserPos[i] = diffuserBuffer[i].data();
     }
-  }
-  findCombChunk();
-  resetAudioState();
-  return changed;
+    for (int i = 0; i < kCombCount; ++i) {
+        combLength[i] = lines.combLength[i];
+        combBuffer[i] = std::move(lines.combBuffer[i]);
+        combPos[i] = combBuffer[i].data() + (combLength[i] - lines.leftOffset[i]);
+        combTapR[i] = combBuffer[i].data() + (combLength[i] - lines.rightOffset[i]);
+    }
 }
 
-void ReverbEngine::resetAudioState() {
-  silenceNetwork();
-  for (std::atomic<float>& peak : inputPeak) peak.store(0.0f, std::memory_order_relaxed);
-  for (std::atomic<float>& peak : outputPeak) peak.store(0.0f, std::memory_order_relaxed);
+void ReverbEngine::findCombChunk()
+{
+    kernel::Line lines[kCombCount];
+    const kernel::CombBank bank = combBank(lines);
+    combChunk = kernel::combChunk(bank.lines, bank.pos, bank.tapR, kCombCount, numOutputs == 2);
 }
 
-void ReverbEngine::silenceNetwork() {
-  preDelayBuffer.clear();
-  for (SampleBuffer& line : combBuffer) line.clear();
-  for (SampleBuffer& line : diffuserBuffer) line.clear();
-  clearOnePole(lateInputLowpass);
-  clearBiquadPair(earlyEqL);
-  clearBiquadPair(earlyEqR);
-  for (CombDampingState& r : combDamping) clearCombDamping(r);
-  for (int k = 0; k < 3; ++k) {
-    clearOnePole(earlyLowpassL[k]);
-    clearOnePole(earlyLowpassR[k]);
-  }
-  clearOnePole(dcBlock[0]);
-  clearOnePole(dcBlock[1]);
+bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noexcept
+{
+    if (acceptsConfiguration(sampleRate, newInputs, newOutputs)) {
+        numInputs = newInputs;
+        numOutputs = newOutputs;
+    }
+    bool changed = false;
+    if (newRate != sampleRate && newRate >= kMinSampleRate) {
+        try {
+            DelayLines lines(newRate, memory);
+            adoptDelayLines(lines);
+            sampleRate = newRate;
+            omegaScale = -kTwoPi12 / sampleRate / kEngineScale;
+            changed = true;
+        } catch (...) {
+            // The old lines are untouched: carry on at the old rate.
+        }
+    }
+    findCombChunk();
+    resetAudioState();
+    return changed;
 }
 
-void ReverbEngine::readInputPeaks(float* dst, int count) noexcept {
-  for (int i = 0; i < count; ++i) {
-    const float peak = inputPeak[i].exchange(0.0f, std::memory_order_relaxed);
-    dst[i] = i < numInputs ? peak : 0.0f;
-  }
+void ReverbEngine::resetAudioState()
+{
+    silenceNetwork();
+    for (std::atomic<float>& peak : inputPeak)
+        peak.store(0.0f, std::memory_order_relaxed);
+    for (std::atomic<float>& peak : outputPeak)
+        peak.store(0.0f, std::memory_order_relaxed);
 }
 
-void ReverbEngine::readOutputPeaks(float* dst, int count) noexcept {
-  for (int i = 0; i < count; ++i) dst[i] = 0.0f;
-  for (int i = 0; i < numOutputs; ++i) dst[i] = outputPeak[i].exchange(0.0f, std::memory_order_relaxed);
+void ReverbEngine::silenceNetwork()
+{
+    preDelayBuffer.clear();
+    for (SampleBuffer& line : combBuffer)
+        line.clear();
+    for (SampleBuffer& line : diffuserBuffer)
+        line.clear();
+    clearOnePole(lateInputLowpass);
+    clearBiquadPair(earlyEqL);
+    clearBiquadPair(earlyEqR);
+    for (CombDampingState& r : combDamping)
+        clearCombDamping(r);
+    for (int k = 0; k < 3; ++k) {
+        clearOnePole(earlyLowpassL[k]);
+        clearOnePole(earlyLowpassR[k]);
+    }
+    clearOnePole(dcBlock[0]);
+    clearOnePole(dcBlock[1]);
 }
 
-std::size_t ReverbEngine::heldBytes() const noexcept {
-  std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size();
-  for (const SampleBuffer& line : diffuserBuffer) floats += line.size();
-  for (const SampleBuffer& line : combBuffer) floats += line.size();
-  return sizeof(*this) + floats * sizeof(float);
+void ReverbEngine::readInputPeaks(float* dst, int count) noexcept
+{
+    for (int i = 0; i < count; ++i) {
+        const float peak = inputPeak[i].exchange(0.0f, std::memory_order_relaxed);
+        dst[i] = i < numInputs ? peak : 0.0f;
+    }
+}
+
+void ReverbEngine::readOutputPeaks(float* dst, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = 0.0f;
+    for (int i = 0; i < numOutputs; ++i)
+        dst[i] = outputPeak[i].exchange(0.0f, std::memory_order_relaxed);
+}
+
+std::size_t ReverbEngine::heldBytes() const noexcept
+{
+    std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size();
+    for (const SampleBuffer& line : diffuserBuffer)
+        floats += line.size();
+    for (const SampleBuffer& line : combBuffer)
+        floats += line.size();
+    return sizeof(*this) + floats * sizeof(float);
 }
 
 // Record operations.
 
-void ReverbEngine::setOnePole(OnePoleState& r, double c0, double c1) {
-  r.c0 = c0;
-  r.c1 = c1;
+void ReverbEngine::setOnePole(OnePoleState& r, double c0, double c1)
+{
+    r.c0 = c0;
+    r.c1 = c1;
 }
 
 void ReverbEngine::clearOnePole(OnePoleState& r) { r.y1 = 0.0; }
 
-void ReverbEngine::setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2],
-                                 const double numB[3], const double denB[2]) {
-  r.b0A = numA[0];
-  r.b1A = numA[1];
-  r.b2A = numA[2];
-  r.a1A = denA[0];
-  r.a2A = denA[1];
-  r.b0B = numB[0];
-  r.b1B = numB[1];
-  r.b2B = numB[2];
-  r.a1B = denB[0];
-  r.a2B = denB[1];
+void ReverbEngine::setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2], const double numB[3],
+                                 const double denB[2])
+{
+    r.b0A = numA[0];
+    r.b1A = numA[1];
+    r.b2A = numA[2];
+    r.a1A = denA[0];
+    r.a2A = denA[1];
+    r.b0B = numB[0];
+    r.b1B = numB[1];
+    r.b2B = numB[2];
+    r.a1B = denB[0];
+    r.a2B = denB[1];
 }
 
-void ReverbEngine::clearBiquadPair(BiquadPairState& r) {
-  r.x1A = r.x2A = r.y1A = r.y2A = 0.0;
-  r.x1B = r.x2B = r.y1B = r.y2B = 0.0;
+void ReverbEngine::clearBiquadPair(BiquadPairState& r)
+{
+    r.x1A = r.x2A = r.y1A = r.y2A = 0.0;
+    r.x1B = r.x2B = r.y1B = r.y2B = 0.0;
 }
 
-void ReverbEngine::settleEarlyEq(BiquadPairState& r) {
-  if (std::fabs(r.y1A) < kTinyValue) r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
+void ReverbEngine::settleEarlyEq(BiquadPairState& r)
+{
+    if (std::fabs(r.y1A) < kTinyValue)
+        r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
 }
 
-void ReverbEngine::setCombDamping(CombDampingState& r, const double coefficients[5]) {
-  r.c0 = coefficients[0];
-  r.c1 = coefficients[1];
-  r.c3 = coefficients[2];
-  r.c4 = coefficients[3];
-  r.c9 = coefficients[4];
+void ReverbEngine::setCombDamping(CombDampingState& r, const double coefficients[5])
+{
+    r.c0 = coefficients[0];
+    r.c1 = coefficients[1];
+    r.c3 = coefficients[2];
+    r.c4 = coefficients[3];
+    r.c9 = coefficients[4];
 }
 
 void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
 
-void ReverbEngine::adoptNewestVoicing() {
-  if (!voicing.takeNewest()) return;
-  const VoicedNetwork& v = voicing.current();
-  auto setPair = [&](BiquadPairState& r, const BiquadPairCoefficients& q) {
-    const double numA[3] = {q.b0A, q.b1A, q.b2A}, denA[2] = {q.a1A, q.a2A};
-    const double numB[3] = {q.b0B, q.b1B, q.b2B}, denB[2] = {q.a1B, q.a2B};
-    setBiquadPair(r, numA, denA, numB, denB);
-  };
-  auto setPole = [&](OnePoleState& r, const OnePoleCoefficients& q) { setOnePole(r, q.c0, q.c1); };
-  OnePoleState* lowpasses[2] = {earlyLowpassL, earlyLowpassR};
-  BiquadPairState* eqs[2] = {&earlyEqL, &earlyEqR};
-  for (int side = 0; side < 2; ++side) {
-    for (int k = 0; k < 3; ++k) setPole(lowpasses[side][k], v.early[side].lowpass[k]);
-    setPair(*eqs[side], v.early[side].eq);
-  }
-  setPole(lateInputLowpass, v.lateInputLowpass);
-  for (int i = 0; i < kCombCount; ++i) {
-    const CombDampingCoefficients& c = v.combDamping[i];
-    const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
-    setCombDamping(combDamping[i], coefficients);
-  }
+void ReverbEngine::adoptNewestVoicing()
+{
+    if (!voicing.takeNewest())
+        return;
+    const VoicedNetwork& v = voicing.current();
+    auto setPair = [&](BiquadPairState& r, const BiquadPairCoefficients& q) {
+        const double numA[3] = {q.b0A, q.b1A, q.b2A}, denA[2] = {q.a1A, q.a2A};
+        const double numB[3] = {q.b0B, q.b1B, q.b2B}, denB[2] = {q.a1B, q.a2B};
+        setBiquadPair(r, numA, denA, numB, denB);
+    };
+    auto setPole = [&](OnePoleState& r, const OnePoleCoefficients& q) { setOnePole(r, q.c0, q.c1); };
+    OnePoleState* lowpasses[2] = {earlyLowpassL, earlyLowpassR};
+    BiquadPairState* eqs[2] = {&earlyEqL, &earlyEqR};
+    for (int side = 0; side < 2; ++side) {
+        for (int k = 0; k < 3; ++k)
+            setPole(lowpasses[side][k], v.early[side].lowpass[k]);
+        setPair(*eqs[side], v.early[side].eq);
+    }
+    setPole(lateInputLowpass, v.lateInputLowpass);
+    for (int i = 0; i < kCombCount; ++i) {
+        const CombDampingCoefficients& c = v.combDamping[i];
+        const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
+        setCombDamping(combDamping[i], coefficients);
+    }
 }
 
 // Rendering.
 
 // historyEnd - delay - n, wrapped once; a delay beyond what the history keeps reads its oldest
 // sample, and one below zero the newest.
-inline const float* ReverbEngine::historyRun(int delay, int n) const {
-  delay = std::clamp(delay, 0, historyLength - kMaxBlock);
-  int start = historyEnd - n - delay;
-  if (start < 0) start += historyLength;
-  return preDelayBuffer.data() + start;
+inline const float* ReverbEngine::historyRun(int delay, int n) const
+{
+    delay = std::clamp(delay, 0, historyLength - kMaxBlock);
+    int start = historyEnd - n - delay;
+    if (start < 0)
+        start += historyLength;
+    return preDelayBuffer.data() + start;
 }
 
-void ReverbEngine::renderEarly(int n, float* left, float* right) {
-  renderEarlySides(n, left, right);
-  settleEarlyEq(earlyEqL);
-  if (right != nullptr) settleEarlyEq(earlyEqR);
+void ReverbEngine::renderEarly(int n, float* left, float* right)
+{
+    renderEarlySides(n, left, right);
+    settleEarlyEq(earlyEqL);
+    if (right != nullptr)
+        settleEarlyEq(earlyEqR);
 }
 
-void ReverbEngine::renderEarlySides(int n, float* left, float* right) {
-  const VoicedNetwork& v = voicing.current();
-  auto side = [&](const EarlySideVoicing& voiced, OnePoleState* lowpass, BiquadPairState& eq,
-                  float* out) {
-    kernel::EarlySide s{{}, voiced.tapGain, lowpass, &eq, out};
-    for (int k = 0; k < kEarlyTapsPerSide; ++k) s.runs[k] = historyRun(voiced.tapDelay[k], n);
-    return s;
-  };
-  const kernel::EarlySide l = side(v.early[0], earlyLowpassL, earlyEqL, left);
-  const kernel::OnePoleRun late{&lateInputLowpass, historyRun(v.lateTapDelay, n), lateOut[1]};
-  if (right == nullptr) {
-    kernel::earlyOneSide(l, late, n);
-  } else {
-    kernel::earlyTwoSides(l, side(v.early[1], earlyLowpassR, earlyEqR, right), late, n);
-  }
+void ReverbEngine::renderEarlySides(int n, float* left, float* right)
+{
+    const VoicedNetwork& v = voicing.current();
+    auto side = [&](const EarlySideVoicing& voiced, OnePoleState* lowpass, BiquadPairState& eq, float* out) {
+        kernel::EarlySide s{{}, voiced.tapGain, lowpass, &eq, out};
+        for (int k = 0; k < kEarlyTapsPerSide; ++k)
+            s.runs[k] = historyRun(voiced.tapDelay[k], n);
+        return s;
+    };
+    const kernel::EarlySide l = side(v.early[0], earlyLowpassL, earlyEqL, left);
+    const kernel::OnePoleRun late{&lateInputLowpass, historyRun(v.lateTapDelay, n), lateOut[1]};
+    if (right == nullptr) {
+        kernel::earlyOneSide(l, late, n);
+    } else {
+        kernel::earlyTwoSides(l, side(v.early[1], earlyLowpassR, earlyEqR, right), late, n);
+    }
 }
 
-void ReverbEngine::renderLate(int n, float* left, float* right) {
-  const VoicedNetwork& v = voicing.current();
-  float* u = lateOut[1];
-  const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
-  kernel::diffuse(v.diffuserGain, diffusers, diffuserPos, u, n);
-  kernel::Line lines[kCombCount];
-  const kernel::CombBank combs = combBank(lines);
-  if (numOutputs == 2) {
-    kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
-  } else {
-    std::fill(left, left + n, 0.0f);
-    kernel::combBankOneOutput(combs, dcBlock[0], u, left, n);
-  }
+void ReverbEngine::renderLate(int n, float* left, float* right)
+{
+    const VoicedNetwork& v = voicing.current();
+    float* u = lateOut[1];
+    const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
+    kernel::diffuse(v.diffuserGain, diffusers, diffuserPos, u, n);
+    kernel::Line lines[kCombCount];
+    const kernel::CombBank combs = combBank(lines);
+    if (numOutputs == 2) {
+        kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
+    } else {
+        std::fill(left, left + n, 0.0f);
+        kernel::combBankOneOutput(combs, dcBlock[0], u, left, n);
+    }
 }
 
-kernel::CombBank ReverbEngine::combBank(kernel::Line (&lines)[kCombCount]) {
-  for (int i = 0; i < kCombCount; ++i) lines[i] = lineOf(combBuffer[i]);
-  const VoicedNetwork& v = voicing.current();
-  return {combDamping, lines, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
+kernel::CombBank ReverbEngine::combBank(kernel::Line (&lines)[kCombCount])
+{
+    for (int i = 0; i < kCombCount; ++i)
+        lines[i] = lineOf(combBuffer[i]);
+    const VoicedNetwork& v = voicing.current();
+    return {combDamping, lines, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
 }
 
 // Block processing.
 
-double ReverbEngine::nextDenormalOffset() {
-  ++blockCounter;
-  return (blockCounter & 8u) != 0 ? kDenormalOffset : -kDenormalOffset;
+double ReverbEngine::nextDenormalOffset()
+{
+    ++blockCounter;
+    return (blockCounter & 8u) != 0 ? kDenormalOffset : -kDenormalOffset;
 }
 
 // Appends the sub-block's input as admitted, times inputGain plus e, to the history from
 // historyEnd on, follows the input meters with what arrived and, when dryOutputs is given, copies
 // the admitted input there as the dry signal. Copying before anything is written keeps outputs
 // aliasing inputs correct.
-void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs) {
-  float* history = preDelayBuffer.data() + historyEnd;
-  const double g = voicing.current().inputGain;
-  // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
-  auto meter = [&](std::atomic<float>& peak, float arrived) {
-    const float p = static_cast<float>(std::fabs(arrived * g));
-    peak.store(std::max(peak.load(std::memory_order_relaxed), p), std::memory_order_relaxed);
-  };
-  // The meters' scan tells whether any sample needs the guard; ordinary blocks skip it.
-  auto admitting = [&](bool ordinary, auto stage) {
-    if (ordinary) {
-      stage([](float x) { return x; });
+void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs)
+{
+    float* history = preDelayBuffer.data() + historyEnd;
+    const double g = voicing.current().inputGain;
+    // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
+    auto meter = [&](std::atomic<float>& peak, float arrived) {
+        const float p = static_cast<float>(std::fabs(arrived * g));
+        peak.store(std::max(peak.load(std::memory_order_relaxed), p), std::memory_order_relaxed);
+    };
+    // The meters' scan tells whether any sample needs the guard; ordinary blocks skip it.
+    auto admitting = [&](bool ordinary, auto stage) {
+        if (ordinary) {
+            stage([](float x) { return x; });
+        } else {
+            stage(admitted);
+        }
+    };
+    if (numInputs == 2) {
+        const float* xL = inputs[0];
+        const float* xR = inputs[1];
+        const float arrivedL = arrivedPeak(xL, m), arrivedR = arrivedPeak(xR, m);
+        meter(inputPeak[0], arrivedL);
+        meter(inputPeak[1], arrivedR);
+        const double half = 0.5 * g;
+        admitting(arrivedL < kInputLimit && arrivedR < kInputLimit, [&](auto admit) {
+            for (int j = 0; j < m; ++j) {
+                history[j] = static_cast<float>(half * admit(xL[j]) + half * admit(xR[j]) + e);
+            }
+            if (dryOutputs != nullptr) {
+                for (int j = 0; j < m; ++j) {
+                    const float l = admit(xL[j]), r = admit(xR[j]);
+                    dryOutputs[0][j] = l;
+                    dryOutputs[1][j] = r;
+                }
+            }
+        });
     } else {
-      stage(admitted);
+        const float* x = inputs[0];
+        const float arrived = arrivedPeak(x, m);
+        meter(inputPeak[0], arrived);
+        admitting(arrived < kInputLimit, [&](auto admit) {
+            for (int j = 0; j < m; ++j)
+                history[j] = static_cast<float>(g * admit(x[j]) + e);
+            if (dryOutputs != nullptr) {
+                for (int j = 0; j < m; ++j) {
+                    const float v = admit(x[j]);
+                    dryOutputs[0][j] = v;
+                    if (numOutputs == 2)
+                        dryOutputs[1][j] = v;
+                }
+            }
+        });
     }
-  };
-  if (numInputs == 2) {
-    const float* xL = inputs[0];
-    const float* xR = inputs[1];
-    const float arrivedL = arrivedPeak(xL, m), arrivedR = arrivedPeak(xR, m);
-    meter(inputPeak[0], arrivedL);
-    meter(inputPeak[1], arrivedR);
-    const double half = 0.5 * g;
-    admitting(arrivedL < kInputLimit && arrivedR < kInputLimit, [&](auto admit) {
-      for (int j = 0; j < m; ++j) {
-        history[j] = static_cast<float>(half * admit(xL[j]) + half * admit(xR[j]) + e);
-      }
-      if (dryOutputs != nullptr) {
-        for (int j = 0; j < m; ++j) {
-          const float l = admit(xL[j]), r = admit(xR[j]);
-          dryOutputs[0][j] = l;
-          dryOutputs[1][j] = r;
-        }
-      }
-    });
-  } else {
-    const float* x = inputs[0];
-    const float arrived = arrivedPeak(x, m);
-    meter(inputPeak[0], arrived);
-    admitting(arrived < kInputLimit, [&](auto admit) {
-      for (int j = 0; j < m; ++j) history[j] = static_cast<float>(g * admit(x[j]) + e);
-      if (dryOutputs != nullptr) {
-        for (int j = 0; j < m; ++j) {
-          const float v = admit(x[j]);
-          dryOutputs[0][j] = v;
-          if (numOutputs == 2) dryOutputs[1][j] = v;
-        }
-      }
-    });
-  }
-  for (int c = 0; c < numInputs; ++c) inputs[c] += m;
+    for (int c = 0; c < numInputs; ++c)
+        inputs[c] += m;
 }
 
 // The input stage wrote m samples contiguously from historyEnd, possibly past the ring's end: copy
 // what lies past the end to the ring's start and what lies in the first kMaxBlock samples to
 // their repeat after the end, then move historyEnd on.
-void ReverbEngine::advanceHistory(int m) {
-  float* history = preDelayBuffer.data();
-  const int begin = historyEnd, end = historyEnd + m;
-  if (end > historyLength) {
-    std::memcpy(history, history + historyLength,
-                static_cast<std::size_t>(end - historyLength) * sizeof(float));
-  }
-  if (begin < kMaxBlock) {
-    std::memcpy(history + historyLength + begin, history + begin,
-                static_cast<std::size_t>(std::min(end, kMaxBlock) - begin) * sizeof(float));
-  }
-  historyEnd = end >= historyLength ? end - historyLength : end;
+void ReverbEngine::advanceHistory(int m)
+{
+    float* history = preDelayBuffer.data();
+    const int begin = historyEnd, end = historyEnd + m;
+    if (end > historyLength) {
+        std::memcpy(history, history + historyLength, static_cast<std::size_t>(end - historyLength) * sizeof(float));
+    }
+    if (begin < kMaxBlock) {
+        std::memcpy(history + historyLength + begin, history + begin,
+                    static_cast<std::size_t>(std::min(end, kMaxBlock) - begin) * sizeof(float));
+    }
+    historyEnd = end >= historyLength ? end - historyLength : end;
 }
 
-void ReverbEngine::renderSubBlock(int m) {
-  advanceHistory(m);
-  renderEarly(m, earlyOut[0], numOutputs == 2 ? earlyOut[1] : nullptr);
-  renderLate(m, lateOut[0], numOutputs == 2 ? lateOut[1] : nullptr);
-  healWhenFaulted(m);
+void ReverbEngine::renderSubBlock(int m)
+{
+    advanceHistory(m);
+    renderEarly(m, earlyOut[0], numOutputs == 2 ? earlyOut[1] : nullptr);
+    renderLate(m, lateOut[0], numOutputs == 2 ? lateOut[1] : nullptr);
+    healWhenFaulted(m);
 }
 
 // Admitted input cannot drive the network out of bounds, so a fault here is a state gone bad:
 // the network restarts from silence, as on a reset, and this sub-block's reverb is silence.
-void ReverbEngine::healWhenFaulted(int m) {
-  const float sum = numOutputs == 2
-                        ? magnitudeSum({earlyOut[0], earlyOut[1], lateOut[0], lateOut[1]}, m)
-                        : magnitudeSum({earlyOut[0], lateOut[0]}, m);
-  if (sum <= kNetworkLimit) return;
-  silenceNetwork();
-  for (int c = 0; c < numOutputs; ++c) {
-    std::fill(earlyOut[c], earlyOut[c] + m, 0.0f);
-    std::fill(lateOut[c], lateOut[c] + m, 0.0f);
-  }
-  ++healedBlocks;
-}
-
-void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs) {
-  adoptNewestVoicing();
-  const VoicedNetwork& v = voicing.current();
-  const double e = nextDenormalOffset();
-  while (n > 0) {
-    const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-    const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, v.dryGain, v.wetGain};
-    inputStage(inputs, m, e, outputs);
-    renderSubBlock(m);
+void ReverbEngine::healWhenFaulted(int m)
+{
+    const float sum = numOutputs == 2 ? magnitudeSum({earlyOut[0], earlyOut[1], lateOut[0], lateOut[1]}, m)
+                                      : magnitudeSum({earlyOut[0], lateOut[0]}, m);
+    if (sum <= kNetworkLimit)
+        return;
+    silenceNetwork();
     for (int c = 0; c < numOutputs; ++c) {
-      float* out = outputs[c];
-      kernel::mixReplace(gains, earlyOut[c], lateOut[c], out, m);
-      followPeak(outputPeak[c], out, m);
-      outputs[c] += m;
+        std::fill(earlyOut[c], earlyOut[c] + m, 0.0f);
+        std::fill(lateOut[c], lateOut[c] + m, 0.0f);
     }
-    n -= static_cast<std::uint32_t>(m);
-  }
+    ++healedBlocks;
 }
 
-void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs) {
-  adoptNewestVoicing();
-  const VoicedNetwork& v = voicing.current();
-  const double e = nextDenormalOffset();
-  while (n > 0) {
-    const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-    const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, 0.0, 0.0};
-    inputStage(inputs, m, e, nullptr);
-    renderSubBlock(m);
-    for (int c = 0; c < numOutputs; ++c) {
-      float* out = outputs[c];
-      float added[kMaxBlock];  // as float: |float(a)| = float(|a|)
-      kernel::mixAdd(gains, earlyOut[c], lateOut[c], out, added, m);
-      followPeak(outputPeak[c], added, m);
-      outputs[c] += m;
+void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)
+{
+    adoptNewestVoicing();
+    const VoicedNetwork& v = voicing.current();
+    const double e = nextDenormalOffset();
+    while (n > 0) {
+        const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
+        const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, v.dryGain, v.wetGain};
+        inputStage(inputs, m, e, outputs);
+        renderSubBlock(m);
+        for (int c = 0; c < numOutputs; ++c) {
+            float* out = outputs[c];
+            kernel::mixReplace(gains, earlyOut[c], lateOut[c], out, m);
+            followPeak(outputPeak[c], out, m);
+            outputs[c] += m;
+        }
+        n -= static_cast<std::uint32_t>(m);
     }
-    n -= static_cast<std::uint32_t>(m);
-  }
 }
 
-}  // namespace qo
+void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs)
+{
+    adoptNewestVoicing();
+    const VoicedNetwork& v = voicing.current();
+    const double e = nextDenormalOffset();
+    while (n > 0) {
+        const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
+        const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, 0.0, 0.0};
+        inputStage(inputs, m, e, nullptr);
+        renderSubBlock(m);
+        for (int c = 0; c < numOutputs; ++c) {
+            float* out = outputs[c];
+            float added[kMaxBlock]; // as float: |float(a)| = float(|a|)
+            kernel::mixAdd(gains, earlyOut[c], lateOut[c], out, added, m);
+            followPeak(outputPeak[c], added, m);
+            outputs[c] += m;
+        }
+        n -= static_cast<std::uint32_t>(m);
+    }
+}
+
+} // namespace qo

@@ -26,8 +26,8 @@
 // at delay 0, so an unvoiced engine renders silence.
 #pragma once
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -43,142 +43,142 @@ struct ProgramRecord;
 namespace kernel {
 struct Line;
 struct CombBank;
-}  // namespace kernel
+} // namespace kernel
 
 class ReverbEngine {
- public:
-  // memory: where the engine's buffers come from; it must outlive the engine.
-  static std::unique_ptr<ReverbEngine> create(
-      int sampleRate, int numInputs, int numOutputs,
-      std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
+public:
+    // memory: where the engine's buffers come from; it must outlive the engine.
+    static std::unique_ptr<ReverbEngine>
+    create(int sampleRate, int numInputs, int numOutputs,
+           std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
 
-  ReverbEngine(const ReverbEngine&) = delete;
-  ReverbEngine& operator=(const ReverbEngine&) = delete;
+    ReverbEngine(const ReverbEngine&) = delete;
+    ReverbEngine& operator=(const ReverbEngine&) = delete;
 
-  // Stores the channel counts (when they form an accepted configuration), reallocates the delay
-  // memory when the rate differs, and always silences every line and filter state. True when the
-  // rate changed; see the header comment for failure.
-  bool setSampleRate(int sampleRate, int numInputs, int numOutputs) noexcept;
-  int currentSampleRate() const noexcept { return sampleRate; }
+    // Stores the channel counts (when they form an accepted configuration), reallocates the delay
+    // memory when the rate differs, and always silences every line and filter state. True when the
+    // rate changed; see the header comment for failure.
+    bool setSampleRate(int sampleRate, int numInputs, int numOutputs) noexcept;
+    int currentSampleRate() const noexcept { return sampleRate; }
 
-  // Copy the peaks since the last read into dst[0 .. count-1] (0 for absent channels) and
-  // reset them. count is at most 2.
-  void readInputPeaks(float* dst, int count) noexcept;
-  void readOutputPeaks(float* dst, int count) noexcept;
+    // Copy the peaks since the last read into dst[0 .. count-1] (0 for absent channels) and
+    // reset them. count is at most 2.
+    void readInputPeaks(float* dst, int count) noexcept;
+    void readOutputPeaks(float* dst, int count) noexcept;
 
-  // Bytes this instance holds: the object and every buffer.
-  std::size_t heldBytes() const noexcept;
+    // Bytes this instance holds: the object and every buffer.
+    std::size_t heldBytes() const noexcept;
 
-  // The voicing calculation (defined in src/voicing, not in this library): true when the index
-  // names something it recomputes, and the recomputed set is then published whole; any other
-  // index changes nothing. One caller at a time; it may run while another thread processes.
-  bool updateVoicing(int index, const ProgramRecord& record);
+    // The voicing calculation (defined in src/voicing, not in this library): true when the index
+    // names something it recomputes, and the recomputed set is then published whole; any other
+    // index changes nothing. One caller at a time; it may run while another thread processes.
+    bool updateVoicing(int index, const ProgramRecord& record);
 
-  // Record operations and block stages, in their table order.
-  virtual void setOnePole(OnePoleState& r, double c0, double c1);
-  virtual void clearOnePole(OnePoleState& r);
-  virtual void setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2],
-                             const double numB[3], const double denB[2]);
-  virtual void clearBiquadPair(BiquadPairState& r);
-  // coefficients: c0, c1, c3, c4, c9.
-  virtual void setCombDamping(CombDampingState& r, const double coefficients[5]);
-  virtual void clearCombDamping(CombDampingState& r);
-  // n samples (1..kMaxBlock) of early reflections into left and, when given, right; alongside,
-  // the late network's input through its low-pass, for renderLate, which must follow.
-  virtual void renderEarly(int n, float* left, float* right);
-  // n samples of late reverb into left, and into right when there are two outputs.
-  virtual void renderLate(int n, float* left, float* right);
-  virtual ~ReverbEngine();
-  // inputs: numInputs channel pointers, outputs: numOutputs channel pointers, n frames each.
-  // The pointers in both arrays advance as each sub-block completes. Outputs may alias inputs.
-  virtual void processReplace(const float** inputs, std::uint32_t n, float** outputs);
-  virtual void processAdd(const float** inputs, std::uint32_t n, float** outputs);
+    // Record operations and block stages, in their table order.
+    virtual void setOnePole(OnePoleState& r, double c0, double c1);
+    virtual void clearOnePole(OnePoleState& r);
+    virtual void setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2], const double numB[3],
+                               const double denB[2]);
+    virtual void clearBiquadPair(BiquadPairState& r);
+    // coefficients: c0, c1, c3, c4, c9.
+    virtual void setCombDamping(CombDampingState& r, const double coefficients[5]);
+    virtual void clearCombDamping(CombDampingState& r);
+    // n samples (1..kMaxBlock) of early reflections into left and, when given, right; alongside,
+    // the late network's input through its low-pass, for renderLate, which must follow.
+    virtual void renderEarly(int n, float* left, float* right);
+    // n samples of late reverb into left, and into right when there are two outputs.
+    virtual void renderLate(int n, float* left, float* right);
+    virtual ~ReverbEngine();
+    // inputs: numInputs channel pointers, outputs: numOutputs channel pointers, n frames each.
+    // The pointers in both arrays advance as each sub-block completes. Outputs may alias inputs.
+    virtual void processReplace(const float** inputs, std::uint32_t n, float** outputs);
+    virtual void processAdd(const float** inputs, std::uint32_t n, float** outputs);
 
- protected:
-  ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory);
-  static bool acceptsConfiguration(int sampleRate, int numInputs, int numOutputs) noexcept;
-  // The early reflections of renderEarly without the base engine's check on the equalisers.
-  void renderEarlySides(int n, float* left, float* right);
-  // The base engine's check: once section A has died away, silence both sections' feedback.
-  static void settleEarlyEq(BiquadPairState& r);
-  // Runs make() (which news an engine) and turns any failure into null.
-  template <class Make>
-  static std::unique_ptr<ReverbEngine> createGuarded(Make make) noexcept {
-    try {
-      return std::unique_ptr<ReverbEngine>(make());
-    } catch (...) {
-      return nullptr;
+protected:
+    ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory);
+    static bool acceptsConfiguration(int sampleRate, int numInputs, int numOutputs) noexcept;
+    // The early reflections of renderEarly without the base engine's check on the equalisers.
+    void renderEarlySides(int n, float* left, float* right);
+    // The base engine's check: once section A has died away, silence both sections' feedback.
+    static void settleEarlyEq(BiquadPairState& r);
+    // Runs make() (which news an engine) and turns any failure into null.
+    template <class Make> static std::unique_ptr<ReverbEngine> createGuarded(Make make) noexcept
+    {
+        try {
+            return std::unique_ptr<ReverbEngine>(make());
+        } catch (...) {
+            return nullptr;
+        }
     }
-  }
 
- private:
-  friend struct EngineTestAccess;
+private:
+    friend struct EngineTestAccess;
 
-  // The rate-dependent lines, built in full before any of them replaces the engine's own.
-  struct DelayLines;
+    // The rate-dependent lines, built in full before any of them replaces the engine's own.
+    struct DelayLines;
 
-  void adoptDelayLines(DelayLines& lines);
-  // At the start of a call: the newest published set, its coefficients into the records.
-  void adoptNewestVoicing();
-  void findCombChunk();
-  // Every line and filter state to silence; resetAudioState also clears the meters.
-  void resetAudioState();
-  void silenceNetwork();
-  // e for this call: counts the call and picks the sign from bit 3 of the new count.
-  double nextDenormalOffset();
-  void inputStage(const float** inputs, int m, double e, float** dryOutputs);
-  void advanceHistory(int m);
-  // The first of the n samples a tap at `delay` reads in the current sub-block.
-  const float* historyRun(int delay, int n) const;
-  void renderSubBlock(int m);
-  void healWhenFaulted(int m);
-  // The comb lines as the kernels see them; lines receives the line bounds.
-  kernel::CombBank combBank(kernel::Line (&lines)[kCombCount]);
+    void adoptDelayLines(DelayLines& lines);
+    // At the start of a call: the newest published set, its coefficients into the records.
+    void adoptNewestVoicing();
+    void findCombChunk();
+    // Every line and filter state to silence; resetAudioState also clears the meters.
+    void resetAudioState();
+    void silenceNetwork();
+    // e for this call: counts the call and picks the sign from bit 3 of the new count.
+    double nextDenormalOffset();
+    void inputStage(const float** inputs, int m, double e, float** dryOutputs);
+    void advanceHistory(int m);
+    // The first of the n samples a tap at `delay` reads in the current sub-block.
+    const float* historyRun(int delay, int n) const;
+    void renderSubBlock(int m);
+    void healWhenFaulted(int m);
+    // The comb lines as the kernels see them; lines receives the line bounds.
+    kernel::CombBank combBank(kernel::Line (&lines)[kCombCount]);
 
-  int sampleRate;
-  double omegaScale;
-  int numInputs;
-  int numOutputs;
-  std::pmr::memory_resource* memory;
-  // A ring of historyLength samples whose first kMaxBlock samples are repeated after its end, so
-  // every run of up to kMaxBlock samples reads contiguously; historyEnd is the ring index one past
-  // the newest sample.
-  SampleBuffer preDelayBuffer;
-  int historyLength;
-  int historyEnd = 0;
-  SampleBuffer diffuserBuffer[2];
-  float* diffuserPos[2];
-  int diffuserLength[2];
-  SampleBuffer combBuffer[kCombCount];
-  int combLength[kCombCount];
-  float* combPos[kCombCount];
-  float* combTapR[kCombCount];
-  // Block buffers: one allocation each for the early and late pairs, left half then right half.
-  // The late network's input (after its low-pass and diffusers) waits in the right late half,
-  // which the comb bank overwrites only behind its reading.
-  SampleBuffer earlyOutStorage;
-  SampleBuffer lateOutStorage;
-  float* earlyOut[2];
-  float* lateOut[2];
-  int maxBlock = kMaxBlock;
-  // The comb bank's chunk for the current lines and channel count (the lags never change).
-  int combChunk = 0;
-  // Filter records, held in the engine object itself.
-  BiquadPairState earlyEqL{};
-  OnePoleState earlyLowpassL[3]{};
-  BiquadPairState earlyEqR{};
-  OnePoleState earlyLowpassR[3]{};
-  OnePoleState lateInputLowpass{};
-  CombDampingState combDamping[kCombCount]{};
-  OnePoleState dcBlock[2]{};
-  // Written by the audio thread, read and reset by the editor's.
-  std::atomic<float> inputPeak[2] = {0.0f, 0.0f};
-  std::atomic<float> outputPeak[2] = {0.0f, 0.0f};
-  // The voiced network in use is voicing.current().
-  VoicingExchange voicing;
-  std::uint32_t blockCounter = 0;
-  // Sub-blocks whose reverb was silenced because the network's output had gone bad.
-  std::uint32_t healedBlocks = 0;
+    int sampleRate;
+    double omegaScale;
+    int numInputs;
+    int numOutputs;
+    std::pmr::memory_resource* memory;
+    // A ring of historyLength samples whose first kMaxBlock samples are repeated after its end, so
+    // every run of up to kMaxBlock samples reads contiguously; historyEnd is the ring index one past
+    // the newest sample.
+    SampleBuffer preDelayBuffer;
+    int historyLength;
+    int historyEnd = 0;
+    SampleBuffer diffuserBuffer[2];
+    float* diffuserPos[2];
+    int diffuserLength[2];
+    SampleBuffer combBuffer[kCombCount];
+    int combLength[kCombCount];
+    float* combPos[kCombCount];
+    float* combTapR[kCombCount];
+    // Block buffers: one allocation each for the early and late pairs, left half then right half.
+    // The late network's input (after its low-pass and diffusers) waits in the right late half,
+    // which the comb bank overwrites only behind its reading.
+    SampleBuffer earlyOutStorage;
+    SampleBuffer lateOutStorage;
+    float* earlyOut[2];
+    float* lateOut[2];
+    int maxBlock = kMaxBlock;
+    // The comb bank's chunk for the current lines and channel count (the lags never change).
+    int combChunk = 0;
+    // Filter records, held in the engine object itself.
+    BiquadPairState earlyEqL{};
+    OnePoleState earlyLowpassL[3]{};
+    BiquadPairState earlyEqR{};
+    OnePoleState earlyLowpassR[3]{};
+    OnePoleState lateInputLowpass{};
+    CombDampingState combDamping[kCombCount]{};
+    OnePoleState dcBlock[2]{};
+    // Written by the audio thread, read and reset by the editor's.
+    std::atomic<float> inputPeak[2] = {0.0f, 0.0f};
+    std::atomic<float> outputPeak[2] = {0.0f, 0.0f};
+    // The voiced network in use is voicing.current().
+    VoicingExchange voicing;
+    std::uint32_t blockCounter = 0;
+    // Sub-blocks whose reverb was silenced because the network's output had gone bad.
+    std::uint32_t healedBlocks = 0;
 };
 
-}  // namespace qo
+} // namespace qo

@@ -8,16 +8,16 @@
 namespace qo {
 
 class ReverbEngineP6 : public ReverbEngine {
- public:
-  // As ReverbEngine::create.
-  static std::unique_ptr<ReverbEngine> create(
-      int sampleRate, int numInputs, int numOutputs,
-      std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
+public:
+    // As ReverbEngine::create.
+    static std::unique_ptr<ReverbEngine>
+    create(int sampleRate, int numInputs, int numOutputs,
+           std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
 
-  void renderEarly(int n, float* left, float* right) override;
+    void renderEarly(int n, float* left, float* right) override;
 
- protected:
-  using ReverbEngine::ReverbEngine;
+protected:
+    using ReverbEngine::ReverbEngine;
 };
 
-}  // namespace qo
+} // namespace qo

@@ -8,40 +8,40 @@
 namespace qo {
 
 struct OnePoleCoefficients {
-  double c0;  // input coefficient
-  double c1;  // feedback coefficient
+    double c0; // input coefficient
+    double c1; // feedback coefficient
 };
 
 // Two second-order sections, A then B; a1 and a2 carry the sign under which the sections add
 // their feedback terms.
 struct BiquadPairCoefficients {
-  double b0A, b1A, b2A, a1A, a2A;
-  double b0B, b1B, b2B, a1B, a2B;
+    double b0A, b1A, b2A, a1A, a2A;
+    double b0B, b1B, b2B, a1B, a2B;
 };
 
 // A comb line's feedback filter: c9 direct, branch A (c0 in, c1 pole), branch B (c3, c4).
 struct CombDampingCoefficients {
-  double c0, c1, c3, c4, c9;
+    double c0, c1, c3, c4, c9;
 };
 
 struct EarlySideVoicing {
-  // Delays in samples from the newest input; the engine reads no farther back than its history
-  // keeps.
-  int tapDelay[kEarlyTapsPerSide];
-  float tapGain[kEarlyTapsPerSide];
-  OnePoleCoefficients lowpass[3];  // groups of taps 0-2, 3-5, 6-7
-  BiquadPairCoefficients eq;
+    // Delays in samples from the newest input; the engine reads no farther back than its history
+    // keeps.
+    int tapDelay[kEarlyTapsPerSide];
+    float tapGain[kEarlyTapsPerSide];
+    OnePoleCoefficients lowpass[3]; // groups of taps 0-2, 3-5, 6-7
+    BiquadPairCoefficients eq;
 };
 
 struct VoicedNetwork {
-  float dryGain, wetGain, inputGain, outputGain, lateGain, earlyGain;
-  EarlySideVoicing early[2];  // left, right
-  int lateTapDelay;
-  OnePoleCoefficients lateInputLowpass;
-  double diffuserGain[2];
-  CombDampingCoefficients combDamping[kCombCount];
-  float combGainL[kCombCount];
-  float combGainR[kCombCount];
+    float dryGain, wetGain, inputGain, outputGain, lateGain, earlyGain;
+    EarlySideVoicing early[2]; // left, right
+    int lateTapDelay;
+    OnePoleCoefficients lateInputLowpass;
+    double diffuserGain[2];
+    CombDampingCoefficients combDamping[kCombCount];
+    float combGainL[kCombCount];
+    float combGainR[kCombCount];
 };
 
-}  // namespace qo
+} // namespace qo

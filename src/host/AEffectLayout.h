@@ -63,8 +63,8 @@ static_assert(sizeof(AEffect) == 192);
 #endif
 
 static_assert(sizeof(ERect) == 8);
-static_assert(offsetof(ERect, top) == 0 && offsetof(ERect, left) == 2 &&
-              offsetof(ERect, bottom) == 4 && offsetof(ERect, right) == 6);
+static_assert(offsetof(ERect, top) == 0 && offsetof(ERect, left) == 2 && offsetof(ERect, bottom) == 4 &&
+              offsetof(ERect, right) == 6);
 static_assert(kEffectMagic == 0x56737450);
 
-}  // namespace qo
+} // namespace qo

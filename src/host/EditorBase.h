@@ -11,35 +11,38 @@ namespace qo {
 class EffectBase;
 
 class EditorBase {
- public:
-  explicit EditorBase(EffectBase* effect) : effect(effect) {}
-  virtual ~EditorBase() = default;
+public:
+    explicit EditorBase(EffectBase* effect) : effect(effect) {}
+    virtual ~EditorBase() = default;
 
-  EditorBase(const EditorBase&) = delete;
-  EditorBase& operator=(const EditorBase&) = delete;
+    EditorBase(const EditorBase&) = delete;
+    EditorBase& operator=(const EditorBase&) = delete;
 
-  virtual std::int32_t getRect(ERect** rect) {
-    *rect = nullptr;
-    return 0;
-  }
-  virtual std::int32_t open(void* parentWindow) {
-    systemWindow = parentWindow;
-    return 0;
-  }
-  virtual void close() {}
-  virtual void idle() {
-    if (updateFlag != 0) {
-      updateFlag = 0;
-      update();
+    virtual std::int32_t getRect(ERect** rect)
+    {
+        *rect = nullptr;
+        return 0;
     }
-  }
-  virtual void update() {}
-  virtual void postUpdate() { updateFlag = 1; }
+    virtual std::int32_t open(void* parentWindow)
+    {
+        systemWindow = parentWindow;
+        return 0;
+    }
+    virtual void close() {}
+    virtual void idle()
+    {
+        if (updateFlag != 0) {
+            updateFlag = 0;
+            update();
+        }
+    }
+    virtual void update() {}
+    virtual void postUpdate() { updateFlag = 1; }
 
- protected:
-  EffectBase* effect;
-  void* systemWindow = nullptr;
-  std::int32_t updateFlag = 0;
+protected:
+    EffectBase* effect;
+    void* systemWindow = nullptr;
+    std::int32_t updateFlag = 0;
 };
 
-}  // namespace qo
+} // namespace qo

@@ -9,13 +9,12 @@
 namespace qo {
 
 extern "C" {
-std::intptr_t dispatcherEntry(AEffect* effect, std::int32_t opcode, std::int32_t index,
-                              std::intptr_t value, void* ptr, float opt);
+std::intptr_t dispatcherEntry(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                              float opt);
 void processEntry(AEffect* effect, float** inputs, float** outputs, std::int32_t sampleFrames);
-void processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
-                           std::int32_t sampleFrames);
+void processReplacingEntry(AEffect* effect, float** inputs, float** outputs, std::int32_t sampleFrames);
 void setParameterEntry(AEffect* effect, std::int32_t index, float value);
 float getParameterEntry(AEffect* effect, std::int32_t index);
 }
 
-}  // namespace qo
+} // namespace qo

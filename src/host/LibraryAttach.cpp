@@ -11,23 +11,24 @@ namespace qo {
 
 namespace {
 
-__attribute__((constructor)) void attachLibrary() {
-  qo::pinDrawingLibraries();
-  SharedSettings::oldPresetHandling = 0;
-  try {
-    SharedSettings::oldPresetHandling = readSetting(kOldPresetSetting, 0);
-  } catch (...) {
-    // Out of memory while loading: the default stands.
-  }
-  try {
-    qo::toolkitAttach();
-  } catch (...) {
-    // Out of memory while loading: the first caller of the shared font makes it.
-  }
+__attribute__((constructor)) void attachLibrary()
+{
+    qo::pinDrawingLibraries();
+    SharedSettings::oldPresetHandling = 0;
+    try {
+        SharedSettings::oldPresetHandling = readSetting(kOldPresetSetting, 0);
+    } catch (...) {
+        // Out of memory while loading: the default stands.
+    }
+    try {
+        qo::toolkitAttach();
+    } catch (...) {
+        // Out of memory while loading: the first caller of the shared font makes it.
+    }
 }
 
 __attribute__((destructor)) void detachLibrary() { qo::toolkitDetach(); }
 
-}  // namespace
+} // namespace
 
-}  // namespace qo
+} // namespace qo

@@ -7,20 +7,23 @@ namespace qo {
 
 namespace {
 
-std::unique_ptr<EditorView> openEditor(void* parentWindow, EditorAccess* access) {
-  return qo::openHostedEditor(parentWindow, access);
+std::unique_ptr<EditorView> openEditor(void* parentWindow, EditorAccess* access)
+{
+    return qo::openHostedEditor(parentWindow, access);
 }
 
-EditorPixels hostedSize() {
-  const qo::Size s = qo::settingsEditorSize();
-  return {s.width, s.height};
+EditorPixels hostedSize()
+{
+    const qo::Size s = qo::settingsEditorSize();
+    return {s.width, s.height};
 }
 
-__attribute__((constructor)) void installEditor() {
-  setEditorFactory(&openEditor);
-  setEditorSizer(&hostedSize);
+__attribute__((constructor)) void installEditor()
+{
+    setEditorFactory(&openEditor);
+    setEditorSizer(&hostedSize);
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace qo
+} // namespace qo

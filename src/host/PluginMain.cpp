@@ -7,15 +7,18 @@
 
 extern "C" {
 
-__attribute__((visibility("default"))) qo::AEffect* VSTPluginMain(qo::HostCallback audioMaster) {
-  if (audioMaster == nullptr) return nullptr;
-  // A host that does not answer its version is no host this effect can work with.
-  if (audioMaster(nullptr, qo::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-  qo::EffectBase* effect = qo::createEffectInstance(audioMaster);
-  return effect != nullptr ? effect->record() : nullptr;
+__attribute__((visibility("default"))) qo::AEffect* VSTPluginMain(qo::HostCallback audioMaster)
+{
+    if (audioMaster == nullptr)
+        return nullptr;
+    // A host that does not answer its version is no host this effect can work with.
+    if (audioMaster(nullptr, qo::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    qo::EffectBase* effect = qo::createEffectInstance(audioMaster);
+    return effect != nullptr ? effect->record() : nullptr;
 }
 
-__attribute__((visibility("default"))) qo::AEffect* pluginEntryMain(qo::HostCallback audioMaster)
-    __asm__("main") __attribute__((alias("VSTPluginMain")));
+__attribute__((visibility("default"))) qo::AEffect* pluginEntryMain(qo::HostCallback audioMaster) __asm__("main")
+    __attribute__((alias("VSTPluginMain")));
 
-}  // extern "C"
+} // extern "C"

@@ -11,4 +11,4 @@ class EffectBase;
 // Must not throw.
 EffectBase* createEffectInstance(HostCallback audioMaster) noexcept;
 
-}  // namespace qo
+} // namespace qo

@@ -13,14 +13,12 @@ namespace {
 
 ReverbPlugin* pluginOf(LV2_Handle instance) { return static_cast<ReverbPlugin*>(instance); }
 
-LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
-                       const LV2_Feature* const* features) {
-  return ReverbPlugin::create(rate, features);
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
+{
+    return ReverbPlugin::create(rate, features);
 }
 
-void connectPort(LV2_Handle instance, std::uint32_t port, void* data) {
-  pluginOf(instance)->connect(port, data);
-}
+void connectPort(LV2_Handle instance, std::uint32_t port, void* data) { pluginOf(instance)->connect(port, data); }
 
 void activate(LV2_Handle instance) { pluginOf(instance)->activate(); }
 
@@ -30,38 +28,41 @@ void deactivate(LV2_Handle) {}
 
 void cleanup(LV2_Handle instance) { delete pluginOf(instance); }
 
-LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store,
-                      LV2_State_Handle handle, std::uint32_t, const LV2_Feature* const*) {
-  try {
-    return pluginOf(instance)->save(store, handle);
-  } catch (...) {
-    return LV2_STATE_ERR_NO_SPACE;
-  }
+LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, std::uint32_t,
+                      const LV2_Feature* const*)
+{
+    try {
+        return pluginOf(instance)->save(store, handle);
+    } catch (...) {
+        return LV2_STATE_ERR_NO_SPACE;
+    }
 }
 
-LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve,
-                         LV2_State_Handle handle, std::uint32_t, const LV2_Feature* const*) {
-  try {
-    return pluginOf(instance)->restore(retrieve, handle);
-  } catch (...) {
-    return LV2_STATE_ERR_NO_SPACE;
-  }
+LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                         std::uint32_t, const LV2_Feature* const*)
+{
+    try {
+        return pluginOf(instance)->restore(retrieve, handle);
+    } catch (...) {
+        return LV2_STATE_ERR_NO_SPACE;
+    }
 }
 
 const LV2_State_Interface kStateInterface = {save, restore};
 
-const void* extensionData(const char* uri) {
-  return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+const void* extensionData(const char* uri)
+{
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
 }
 
-const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activate, run,
-                                    deactivate, cleanup,     extensionData};
+const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activate,
+                                    run,        deactivate,  cleanup,     extensionData};
 
-}  // namespace
+} // namespace
 
-}  // namespace qo
+} // namespace qo
 
-extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(
-    std::uint32_t index) {
-  return index == 0 ? &qo::kDescriptor : nullptr;
+extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(std::uint32_t index)
+{
+    return index == 0 ? &qo::kDescriptor : nullptr;
 }

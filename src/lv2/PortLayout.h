@@ -24,11 +24,12 @@ inline constexpr int kMeterCount = 3;
 
 constexpr std::uint32_t ofField(int field) { return kFirstControl + std::uint32_t(field); }
 // The value field a port carries, or -1 for the audio and meter ports.
-constexpr int fieldOfPort(std::uint32_t port) {
-  return port >= kFirstControl && port < kInputMeter ? int(port - kFirstControl) : -1;
+constexpr int fieldOfPort(std::uint32_t port)
+{
+    return port >= kFirstControl && port < kInputMeter ? int(port - kFirstControl) : -1;
 }
 
-}  // namespace lv2port
+} // namespace lv2port
 
 inline constexpr const char* kPluginName = "Qo Reverb";
 // The plug-in's, the editor's and the saved program's URIs; presets append their number.
@@ -37,4 +38,4 @@ inline constexpr const char* kUiUri = "urn:qo-reverb:QoReverb#editor";
 inline constexpr const char* kProgramStateUri = "urn:qo-reverb:QoReverb#program";
 inline constexpr const char* kPresetUriPrefix = "urn:qo-reverb:QoReverb#preset-";
 
-}  // namespace qo
+} // namespace qo

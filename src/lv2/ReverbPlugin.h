@@ -17,44 +17,44 @@
 namespace qo {
 
 class ReverbPlugin {
- public:
-  // Null for a rate the engine refuses, or no memory. Without the host's URID map the state
-  // cannot be saved or restored; the sound works all the same.
-  static ReverbPlugin* create(double rate, const LV2_Feature* const* features) noexcept;
+public:
+    // Null for a rate the engine refuses, or no memory. Without the host's URID map the state
+    // cannot be saved or restored; the sound works all the same.
+    static ReverbPlugin* create(double rate, const LV2_Feature* const* features) noexcept;
 
-  void connect(std::uint32_t port, void* data);
-  // Clears the tail, as a VST2 resume does.
-  void activate();
-  // Applies the control values that changed since the last block, then the audio. Unconnected
-  // audio ports give silence on the connected outputs; allocates nothing.
-  void run(std::uint32_t frames);
+    void connect(std::uint32_t port, void* data);
+    // Clears the tail, as a VST2 resume does.
+    void activate();
+    // Applies the control values that changed since the last block, then the audio. Unconnected
+    // audio ports give silence on the connected outputs; allocates nothing.
+    void run(std::uint32_t frames);
 
-  LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
-  // Refuses, changing nothing, a property of the wrong type or size, or bytes that are not a
-  // program chunk exactly as this plug-in writes it; a state without the property (a preset of
-  // port values) changes nothing and succeeds.
-  LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
+    // Refuses, changing nothing, a property of the wrong type or size, or bytes that are not a
+    // program chunk exactly as this plug-in writes it; a state without the property (a preset of
+    // port values) changes nothing and succeeds.
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
- private:
-  struct EffectDeleter {
-    void operator()(ReverbEffect* effect) const { delete effect; }
-  };
+private:
+    struct EffectDeleter {
+        void operator()(ReverbEffect* effect) const { delete effect; }
+    };
 
-  ReverbPlugin(ReverbEffect* effect, LV2_URID_Map* map, LV2_Log_Log* log);
-  LV2_State_Status refuse(LV2_State_Status status, const char* why);
-  void applyControls();
-  void writeMeters();
+    ReverbPlugin(ReverbEffect* effect, LV2_URID_Map* map, LV2_Log_Log* log);
+    LV2_State_Status refuse(LV2_State_Status status, const char* why);
+    void applyControls();
+    void writeMeters();
 
-  std::unique_ptr<ReverbEffect, EffectDeleter> effect;
-  LV2_URID programKey;
-  LV2_URID chunkType;
-  LV2_Log_Logger logger;  // the host's log when it offers one, else standard error
-  const float* input = nullptr;
-  float* outputs[2] = {nullptr, nullptr};
-  const float* controls[kRecordValueCount] = {};
-  float* meters[lv2port::kMeterCount] = {};
-  // The stored integer each control port last gave; a port is applied when this changes.
-  std::int32_t applied[kRecordValueCount];
+    std::unique_ptr<ReverbEffect, EffectDeleter> effect;
+    LV2_URID programKey;
+    LV2_URID chunkType;
+    LV2_Log_Logger logger; // the host's log when it offers one, else standard error
+    const float* input = nullptr;
+    float* outputs[2] = {nullptr, nullptr};
+    const float* controls[kRecordValueCount] = {};
+    float* meters[lv2port::kMeterCount] = {};
+    // The stored integer each control port last gave; a port is applied when this changes.
+    std::int32_t applied[kRecordValueCount];
 };
 
-}  // namespace qo
+} // namespace qo

@@ -15,38 +15,37 @@
 namespace qo {
 
 class ReverbUi final : public EditorAccess {
- public:
-  // Null without a parent window, or when the editor cannot be made there. Sets *widget to the
-  // editor's X window and tells the host its size when it offers ui:resize. Only changed
-  // fields of a whole record are written.
-  static ReverbUi* create(LV2UI_Write_Function write, LV2UI_Controller controller,
-                          const LV2_Feature* const* features, LV2UI_Widget* widget) noexcept;
+public:
+    // Null without a parent window, or when the editor cannot be made there. Sets *widget to the
+    // editor's X window and tells the host its size when it offers ui:resize. Only changed
+    // fields of a whole record are written.
+    static ReverbUi* create(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features,
+                            LV2UI_Widget* widget) noexcept;
 
-  // A control's value (format 0, one float) in the field's units, or a meter's level.
-  void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
-                 const void* buffer);
-  // The window's events and a refresh the port events left; nonzero once the window is gone.
-  int idle();
+    // A control's value (format 0, one float) in the field's units, or a meter's level.
+    void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer);
+    // The window's events and a refresh the port events left; nonzero once the window is gone.
+    int idle();
 
-  std::int32_t setFromEditor(std::int32_t index, const ProgramRecord* edited) override;
-  std::int32_t getProgramRecord(std::int32_t index, ProgramRecord* destination) override;
-  std::int32_t readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
-                          std::int32_t outputCount) override;
-  // The switch is the VST2 hosts' affair; the menu entry is greyed here.
-  void toggleOldPresetHandling() override {}
-  // The plug-in always replaces the host's signal.
-  MixRule mixRule() const override { return MixRule(true); }
+    std::int32_t setFromEditor(std::int32_t index, const ProgramRecord* edited) override;
+    std::int32_t getProgramRecord(std::int32_t index, ProgramRecord* destination) override;
+    std::int32_t readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
+                            std::int32_t outputCount) override;
+    // The switch is the VST2 hosts' affair; the menu entry is greyed here.
+    void toggleOldPresetHandling() override {}
+    // The plug-in always replaces the host's signal.
+    MixRule mixRule() const override { return MixRule(true); }
 
- private:
-  ReverbUi(LV2UI_Write_Function write, LV2UI_Controller controller);
-  void writeField(int field);
+private:
+    ReverbUi(LV2UI_Write_Function write, LV2UI_Controller controller);
+    void writeField(int field);
 
-  LV2UI_Write_Function write;
-  LV2UI_Controller controller;
-  ProgramRecord record = kDefaultRecord;  // as the ports last said, or the editor last wrote
-  float meters[lv2port::kMeterCount] = {};  // the highest level since the editor last read
-  bool refreshPending = false;
-  std::unique_ptr<qo::HostedEditorView> view;
+    LV2UI_Write_Function write;
+    LV2UI_Controller controller;
+    ProgramRecord record = kDefaultRecord;   // as the ports last said, or the editor last wrote
+    float meters[lv2port::kMeterCount] = {}; // the highest level since the editor last read
+    bool refreshPending = false;
+    std::unique_ptr<qo::HostedEditorView> view;
 };
 
-}  // namespace qo
+} // namespace qo

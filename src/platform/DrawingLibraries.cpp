@@ -14,8 +14,7 @@ void pinDrawingLibraries() noexcept
     Dl_info self{};
     if (dladdr(reinterpret_cast<void*>(&cairo_version), &cairo) == 0 || cairo.dli_fname == nullptr)
         return;
-    if (dladdr(reinterpret_cast<void*>(&pinDrawingLibraries), &self) != 0
-        && self.dli_fbase == cairo.dli_fbase)
+    if (dladdr(reinterpret_cast<void*>(&pinDrawingLibraries), &self) != 0 && self.dli_fbase == cairo.dli_fbase)
         return;
     // RTLD_NOLOAD only looks the mapped object up; RTLD_NODELETE marks it, and the libraries it
     // depends on stay with it. The mark outlives the handle.

@@ -27,7 +27,10 @@ struct Rect {
     constexpr int bottom() const { return y + height; }
     Point origin() const { return {x, y}; }
     bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
-    static constexpr Rect fromEdges(int left, int top, int right, int bottom) { return {left, top, right - left, bottom - top}; }
+    static constexpr Rect fromEdges(int left, int top, int right, int bottom)
+    {
+        return {left, top, right - left, bottom - top};
+    }
 };
 
 } // namespace qo

@@ -9,10 +9,9 @@ namespace qo {
 
 HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, const WindowSpec& want, Point screenOrigin)
     : system_(system), parent_(want.parent ? &HeadlessWindowSystem::of(*want.parent) : nullptr), id_(want.id),
-      text_(want.text), rect_(want.rect), screenOrigin_(screenOrigin), handler_(want.handler),
-      visible_(want.visible), pixels_(want.rect.width, want.rect.height)
-{
-}
+      text_(want.text), rect_(want.rect), screenOrigin_(screenOrigin), handler_(want.handler), visible_(want.visible),
+      pixels_(want.rect.width, want.rect.height)
+{}
 
 HeadlessWindow::~HeadlessWindow()
 {
@@ -164,10 +163,7 @@ void HeadlessWindowSystem::setFocus(Window* window)
         of(*window).dispatch(Message::withWindow(MessageType::SetFocus, old));
 }
 
-CursorShape HeadlessWindowSystem::setCursor(CursorShape shape)
-{
-    return std::exchange(cursorShape_, shape);
-}
+CursorShape HeadlessWindowSystem::setCursor(CursorShape shape) { return std::exchange(cursorShape_, shape); }
 
 void HeadlessWindowSystem::setCursorPos(Point screen)
 {

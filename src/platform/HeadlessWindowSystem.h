@@ -52,7 +52,11 @@ public:
     Rect rect() const override { return rect_; }
     Point toScreen(Point client) const override;
     Point toClient(Point screen) const override;
-    void detach() override { handler_ = nullptr; id_ = 0; }
+    void detach() override
+    {
+        handler_ = nullptr;
+        id_ = 0;
+    }
     void invalidate(bool erase) override;
     void show(bool visible) override { visible_ = visible; }
     bool visible() const override { return visible_; }
@@ -134,8 +138,8 @@ public:
 
     // Driving it.
     std::int32_t deliver(Window& window, const Message& message); // mouse messages move the cursor
-    void advance(std::uint32_t ms);                                // fires due timers in order
-    void paint(Window& window);                                     // erase if asked, then paint
+    void advance(std::uint32_t ms);                               // fires due timers in order
+    void paint(Window& window);                                   // erase if asked, then paint
     // The window and its visible descendants composed at their places, from their last paints.
     Image composite(Window& window);
 
@@ -144,7 +148,11 @@ public:
     void setScale(int scale) { scale_ = scale; }
     void setKeyDown(int virtualKey, bool down);
     void setTimersFail(bool fail) { timersFail_ = fail; }
-    void setScreen(Size screen, int menuItemHeight) { screen_ = screen; menuItemHeight_ = menuItemHeight; }
+    void setScreen(Size screen, int menuItemHeight)
+    {
+        screen_ = screen;
+        menuItemHeight_ = menuItemHeight;
+    }
     void setChangedPaletteEntries(int n) { changedPaletteEntries_ = n; }
     void queueMenuAnswer(int id) { menuAnswers_.push_back(id); }
     void queueModalScript(std::function<void(Window& modal)> script) { modalScripts_.push_back(std::move(script)); }
@@ -152,7 +160,9 @@ public:
     // What happened.
     CursorShape cursorShape() const { return cursorShape_; }
     const std::vector<Point>& cursorMoves() const { return cursorMoves_; } // setCursorPos calls
-    struct Warning { std::string text, caption; };
+    struct Warning {
+        std::string text, caption;
+    };
     const std::vector<Warning>& warnings() const { return warnings_; }
     const std::vector<Menu>& menusShown() const { return menusShown_; }
     const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }

@@ -32,8 +32,7 @@ Image::~Image()
 Image::Image(Image&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)), width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)), stride_(std::exchange(other.stride_, 0))
-{
-}
+{}
 
 Image& Image::operator=(Image&& other) noexcept
 {

@@ -91,12 +91,14 @@ std::vector<std::string> PopupText::wrap(std::string_view text, double maxWidth)
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string line;
         std::size_t at = 0;
         while (at < paragraph.size()) {
             std::size_t space = paragraph.find(' ', at);
-            std::string_view word = paragraph.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+            std::string_view word =
+                paragraph.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
             std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
             if (!line.empty() && width(candidate) > maxWidth) {
                 lines.push_back(line);

@@ -62,9 +62,9 @@ public:
 
     virtual WindowSystem& system() const = 0;
     virtual Window* parent() const = 0;
-    virtual int id() const = 0;                 // child-window id; 0 after detach()
-    virtual std::string_view text() const = 0;  // window text
-    virtual Rect rect() const = 0;              // in the parent's client coordinates
+    virtual int id() const = 0;                // child-window id; 0 after detach()
+    virtual std::string_view text() const = 0; // window text
+    virtual Rect rect() const = 0;             // in the parent's client coordinates
     virtual Point toScreen(Point client) const = 0;
     virtual Point toClient(Point screen) const = 0;
 
@@ -114,7 +114,7 @@ struct HelpRequest {
     Command command = Command::Context;
     Window* window = nullptr; // the control for Popup, the owner otherwise
     int context = 0;
-    std::string_view topic;   // the topic text to show
+    std::string_view topic; // the topic text to show
 };
 
 class WindowSystem {
@@ -132,14 +132,14 @@ public:
 
     // The cursor: setCursor answers the previous shape; Hidden hides it.
     virtual CursorShape setCursor(CursorShape shape) = 0;
-    virtual Point cursorPos() const = 0;             // screen coordinates
+    virtual Point cursorPos() const = 0; // screen coordinates
     virtual void setCursorPos(Point screen) = 0;
-    virtual Rect cursorClip() const = 0;             // the whole screen when not clipped
+    virtual Rect cursorClip() const = 0; // the whole screen when not clipped
     virtual void clipCursor(const Rect& screenRect) = 0;
 
-    virtual bool keyDown(int virtualKey) const = 0;  // Shift and Control at least
-    virtual unsigned doubleClickTime() const = 0;    // ms
-    virtual std::uint32_t tickCount() const = 0;     // ms, monotonic
+    virtual bool keyDown(int virtualKey) const = 0; // Shift and Control at least
+    virtual unsigned doubleClickTime() const = 0;   // ms
+    virtual std::uint32_t tickCount() const = 0;    // ms, monotonic
 
     virtual Size screenSize() const = 0;
     virtual int menuItemHeight() const = 0;

@@ -15,29 +15,29 @@ class Image;
 class Window;
 
 enum class MessageType {
-    Create,           // during creation, before the creator has the window
-    Destroy,          // the window is going away; the handler is detached right after
-    Paint,            // draw into `target`, the window's pixels
-    EraseBackground,  // draw the background into `target`; answer non-zero when done
-    SetFocus,         // keyboard focus arrived; `window` is the window that lost it (or null)
-    KillFocus,        // keyboard focus left; `window` is the window that gets it (or null)
-    GetDialogCode,    // which keys the window wants from a dialog manager
-    LeftDown,         // mouse messages: `point` in client coordinates, `flags` the MouseFlag bits
+    Create,          // during creation, before the creator has the window
+    Destroy,         // the window is going away; the handler is detached right after
+    Paint,           // draw into `target`, the window's pixels
+    EraseBackground, // draw the background into `target`; answer non-zero when done
+    SetFocus,        // keyboard focus arrived; `window` is the window that lost it (or null)
+    KillFocus,       // keyboard focus left; `window` is the window that gets it (or null)
+    GetDialogCode,   // which keys the window wants from a dialog manager
+    LeftDown,        // mouse messages: `point` in client coordinates, `flags` the MouseFlag bits
     LeftUp,
-    LeftDoubleClick,  // the second press of a double-click, in place of its LeftDown
+    LeftDoubleClick, // the second press of a double-click, in place of its LeftDown
     RightDown,
     RightUp,
     RightDoubleClick,
     MouseMove,
-    KeyDown,          // `key` is a VirtualKey code
+    KeyDown, // `key` is a VirtualKey code
     KeyUp,
-    Timer,            // `timerId` fired
-    QueryNewPalette,  // the window may realise its palette in the foreground
-    PaletteChanged,   // `window` realised a palette; others realise theirs in the background
-    Command,          // a child's value notification; `command` points at it
-    Notify,           // a child's common notification; `notify` points at it
-    Char,             // a typed printable character, `key` its code, after its KeyDown
-    Activate,         // `flags` 1 when the window became active, 0 when it lost activation
+    Timer,           // `timerId` fired
+    QueryNewPalette, // the window may realise its palette in the foreground
+    PaletteChanged,  // `window` realised a palette; others realise theirs in the background
+    Command,         // a child's value notification; `command` points at it
+    Notify,          // a child's common notification; `notify` points at it
+    Char,            // a typed printable character, `key` its code, after its KeyDown
+    Activate,        // `flags` 1 when the window became active, 0 when it lost activation
 };
 
 // Mouse-key state carried by mouse messages.
@@ -119,18 +119,50 @@ struct Message {
         m.flags = flags;
         return m;
     }
-    static Message keyDown(int key) { Message m{MessageType::KeyDown}; m.key = key; return m; }
-    static Message keyUp(int key) { Message m{MessageType::KeyUp}; m.key = key; return m; }
-    static Message character(int c) { Message m{MessageType::Char}; m.key = c; return m; }
-    static Message activate(bool active) { Message m{MessageType::Activate}; m.flags = active ? 1u : 0u; return m; }
-    static Message timer(int id) { Message m{MessageType::Timer}; m.timerId = id; return m; }
-    static Message paint(MessageType type, Image& target) { Message m{type}; m.target = &target; return m; }
-    static Message withWindow(MessageType type, Window* w) { Message m{type}; m.window = w; return m; }
+    static Message keyDown(int key)
+    {
+        Message m{MessageType::KeyDown};
+        m.key = key;
+        return m;
+    }
+    static Message keyUp(int key)
+    {
+        Message m{MessageType::KeyUp};
+        m.key = key;
+        return m;
+    }
+    static Message character(int c)
+    {
+        Message m{MessageType::Char};
+        m.key = c;
+        return m;
+    }
+    static Message activate(bool active)
+    {
+        Message m{MessageType::Activate};
+        m.flags = active ? 1u : 0u;
+        return m;
+    }
+    static Message timer(int id)
+    {
+        Message m{MessageType::Timer};
+        m.timerId = id;
+        return m;
+    }
+    static Message paint(MessageType type, Image& target)
+    {
+        Message m{type};
+        m.target = &target;
+        return m;
+    }
+    static Message withWindow(MessageType type, Window* w)
+    {
+        Message m{type};
+        m.window = w;
+        return m;
+    }
 };
 
-inline bool isMouseMessage(MessageType t)
-{
-    return t >= MessageType::LeftDown && t <= MessageType::MouseMove;
-}
+inline bool isMouseMessage(MessageType t) { return t >= MessageType::LeftDown && t <= MessageType::MouseMove; }
 
 } // namespace qo

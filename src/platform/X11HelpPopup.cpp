@@ -27,24 +27,19 @@ X11HelpPopup::X11HelpPopup(std::string_view topic, int scale)
     for (const std::string& line : lines_)
         width = std::max(width, bodyText_.width(line));
     int height = titleText_.lineHeight() +
-                 (lines_.empty() ? 0 : kTitleGap * scale + int(lines_.size()) * bodyText_.lineHeight());
+        (lines_.empty() ? 0 : kTitleGap * scale + int(lines_.size()) * bodyText_.lineHeight());
     size_ = {int(std::ceil(width)) + 2 * kMargin * scale, height + 2 * kMargin * scale};
 }
 
 std::int32_t X11HelpPopup::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground:
-        return 1;
-    case MessageType::Paint:
-        paint(*m.target);
-        return 0;
+    case MessageType::EraseBackground: return 1;
+    case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::LeftDown:
     case MessageType::RightDown:
     case MessageType::LeftDoubleClick:
-    case MessageType::RightDoubleClick:
-        window.system().endModal(window);
-        return 0;
+    case MessageType::RightDoubleClick: window.system().endModal(window); return 0;
     case MessageType::Activate:
         if (m.flags == 0)
             window.system().endModal(window);
@@ -53,8 +48,7 @@ std::int32_t X11HelpPopup::dispatch(Window& window, const Message& m)
         if (m.key == VirtualKey::Escape)
             window.system().endModal(window);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -97,14 +97,9 @@ void X11PopupMenu::layout()
 std::int32_t X11PopupMenu::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground:
-        return 1;
-    case MessageType::Paint:
-        paint(*m.target);
-        return 0;
-    case MessageType::MouseMove:
-        highlight(window, itemAt(m.point));
-        return 0;
+    case MessageType::EraseBackground: return 1;
+    case MessageType::Paint: paint(*m.target); return 0;
+    case MessageType::MouseMove: highlight(window, itemAt(m.point)); return 0;
     case MessageType::LeftUp:
     case MessageType::RightUp:
         if (int i = itemAt(m.point); i >= 0)
@@ -114,9 +109,7 @@ std::int32_t X11PopupMenu::dispatch(Window& window, const Message& m)
         if (m.flags == 0)
             dismiss(window);
         return 0;
-    case MessageType::Char:
-        mnemonic(window, m.key);
-        return 0;
+    case MessageType::Char: mnemonic(window, m.key); return 0;
     case MessageType::KeyDown:
         switch (m.key) {
         case VirtualKey::Escape: dismiss(window); break;
@@ -139,8 +132,7 @@ std::int32_t X11PopupMenu::dispatch(Window& window, const Message& m)
         default: break;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -163,7 +155,8 @@ void X11PopupMenu::paint(Image& target) const
         bool lit = int(i) == highlighted_;
         if (lit)
             fillRect(target, r, kHighlight);
-        std::uint32_t colour = item.model.grayed ? (lit ? kHighlightGreyText : kGreyText) : (lit ? kHighlightText : kText);
+        std::uint32_t colour =
+            item.model.grayed ? (lit ? kHighlightGreyText : kGreyText) : (lit ? kHighlightText : kText);
         if (item.model.checked)
             drawCheck(target, r, colour, k);
         double x = r.x + kCheckMargin * k;
@@ -242,7 +235,8 @@ void X11PopupMenu::mnemonic(Window& window, int character)
     std::vector<int> matches;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        if (item.mnemonic >= 0 && std::toupper(static_cast<unsigned char>(item.label[std::size_t(item.mnemonic)])) == wanted)
+        if (item.mnemonic >= 0 &&
+            std::toupper(static_cast<unsigned char>(item.label[std::size_t(item.mnemonic)])) == wanted)
             matches.push_back(int(i));
     }
     if (matches.empty())

@@ -26,7 +26,7 @@ public:
 
     Size size() const { return size_; }
     Rect itemRect(int index) const { return items_[std::size_t(index)].rect; } // in the popup
-    int result() const { return result_; }  // the chosen id, 0 when dismissed
+    int result() const { return result_; }                                     // the chosen id, 0 when dismissed
     int highlighted() const { return highlighted_; }
 
     std::int32_t dispatch(Window& window, const Message& message) override;
@@ -34,8 +34,8 @@ public:
 private:
     struct Item {
         MenuItem model;
-        std::string label;  // without the '&' marks
-        int mnemonic = -1;  // index into label
+        std::string label; // without the '&' marks
+        int mnemonic = -1; // index into label
         Rect rect{};
     };
 

@@ -60,11 +60,8 @@ X11WarningBox::X11WarningBox(std::string_view text)
 std::int32_t X11WarningBox::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground:
-        return 1;
-    case MessageType::Paint:
-        paint(*m.target);
-        return 0;
+    case MessageType::EraseBackground: return 1;
+    case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::LeftDown:
     case MessageType::LeftDoubleClick:
         pressed_ = button_.contains(m.point);
@@ -80,8 +77,7 @@ std::int32_t X11WarningBox::dispatch(Window& window, const Message& m)
         if (m.key == VirtualKey::Return || m.key == VirtualKey::Escape)
             window.system().endModal(window);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

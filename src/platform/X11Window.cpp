@@ -10,8 +10,8 @@ namespace qo {
 X11Window::X11Window(X11WindowSystem& system, const WindowSpec& want, unsigned long xid, bool foreign,
                      PixelFormat format)
     : system_(&system), parent_(want.parent ? static_cast<X11Window*>(want.parent) : nullptr), id_(want.id),
-      text_(want.text), rect_(want.rect), handler_(want.handler), visible_(want.visible), popup_(want.popup),
-      xid_(xid), foreign_(foreign), serial_(system.nextSerial_++), format_(format)
+      text_(want.text), rect_(want.rect), handler_(want.handler), visible_(want.visible), popup_(want.popup), xid_(xid),
+      foreign_(foreign), serial_(system.nextSerial_++), format_(format)
 {
     if (!foreign_)
         backing_ = Image(rect_.width, rect_.height);

@@ -36,7 +36,11 @@ public:
     Rect rect() const override { return rect_; }
     Point toScreen(Point client) const override;
     Point toClient(Point screen) const override;
-    void detach() override { handler_ = nullptr; id_ = 0; }
+    void detach() override
+    {
+        handler_ = nullptr;
+        id_ = 0;
+    }
     void invalidate(bool erase) override
     {
         dirty_ = true;

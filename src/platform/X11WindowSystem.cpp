@@ -34,10 +34,10 @@ namespace {
 constexpr unsigned kDoubleClickTime = 500;  // ms
 constexpr int kDoubleClickDistance = 4;     // pixels either way from the first press
 constexpr int kMaxEventsPerPump = 1000;     // a pointer storm cannot hold the host's thread
-constexpr std::uint32_t kMaxLateness = 150;  // ms a timer step may come late and still be carried out
+constexpr std::uint32_t kMaxLateness = 150; // ms a timer step may come late and still be carried out
 constexpr long kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr long kWindowEvents = ExposureMask | kPointerEvents | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                               StructureNotifyMask | OwnerGrabButtonMask;
+    StructureNotifyMask | OwnerGrabButtonMask;
 
 std::uint32_t monotonicMs()
 {
@@ -138,9 +138,9 @@ std::unique_ptr<Window> X11WindowSystem::createWindow(const WindowSpec& want)
     a.save_under = a.override_redirect;
     unsigned long mask = CWBackPixmap | CWEventMask | CWCursor | CWOverrideRedirect | CWSaveUnder;
     const Rect& r = want.rect;
-    unsigned long xid = XCreateWindow(display_, parentXid, r.x, r.y, unsigned(std::max(r.width, 1)),
-                                      unsigned(std::max(r.height, 1)), 0, CopyFromParent, InputOutput,
-                                      CopyFromParent, mask, &a);
+    unsigned long xid =
+        XCreateWindow(display_, parentXid, r.x, r.y, unsigned(std::max(r.width, 1)), unsigned(std::max(r.height, 1)), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, mask, &a);
     if (!xid)
         return nullptr;
     if (!parent && !want.popup) {
@@ -332,17 +332,11 @@ void X11WindowSystem::handle(XEvent& e)
         break;
     case ButtonPress:
     case ButtonRelease:
-    case MotionNotify:
-        handlePointer(e);
-        break;
+    case MotionNotify: handlePointer(e); break;
     case KeyPress:
-    case KeyRelease:
-        handleKey(e);
-        break;
+    case KeyRelease: handleKey(e); break;
     case FocusIn:
-    case FocusOut:
-        handleFocus(e);
-        break;
+    case FocusOut: handleFocus(e); break;
     case MapNotify:
         // A framed modal window can take the keyboard only once it is on the screen.
         if (X11Window* m = modalWindow(); m && m->xid_ == e.xmap.window && !m->popup_)
@@ -359,8 +353,7 @@ void X11WindowSystem::handle(XEvent& e)
                 nativeGone(*w);
             }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -408,9 +401,9 @@ void X11WindowSystem::handlePointer(XEvent& e)
         type = left ? MessageType::LeftDown : MessageType::RightDown;
         const Press& last = lastPress_;
         bool pairs = last.serial == target->serial_ && last.button == b.button &&
-                     std::uint32_t(b.time - last.time) < kDoubleClickTime &&
-                     std::abs(root.x - last.root.x) <= kDoubleClickDistance &&
-                     std::abs(root.y - last.root.y) <= kDoubleClickDistance;
+            std::uint32_t(b.time - last.time) < kDoubleClickTime &&
+            std::abs(root.x - last.root.x) <= kDoubleClickDistance &&
+            std::abs(root.y - last.root.y) <= kDoubleClickDistance;
         if (pairs) {
             type = left ? MessageType::LeftDoubleClick : MessageType::RightDoubleClick;
             lastPress_ = {};
@@ -541,13 +534,13 @@ void X11WindowSystem::putImage(X11Window& window)
     const int width = pixels.width(), height = pixels.height();
     const int stride = height > 1 ? int(pixels.row(1) - pixels.row(0)) : width;
     const std::uint32_t* first = pixels.row(0);
-    XImage* image = XCreateImage(display_, window.format_.visual, unsigned(window.format_.depth), ZPixmap, 0,
-                                 nullptr, unsigned(width), unsigned(height), 32, 0);
+    XImage* image = XCreateImage(display_, window.format_.visual, unsigned(window.format_.depth), ZPixmap, 0, nullptr,
+                                 unsigned(width), unsigned(height), 32, 0);
     if (!image)
         return;
     const Visual* v = window.format_.visual;
-    bool direct = image->bits_per_pixel == 32 && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
-                  v->blue_mask == 0xFF;
+    bool direct =
+        image->bits_per_pixel == 32 && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
     std::vector<char> converted;
     if (direct) {
         image->data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(first));
@@ -612,10 +605,7 @@ void X11WindowSystem::releaseCapture()
 
 Window* X11WindowSystem::capture() const { return find(capture_); }
 
-X11Window* X11WindowSystem::modalWindow() const
-{
-    return modal_.empty() ? nullptr : find(modal_.back().serial);
-}
+X11Window* X11WindowSystem::modalWindow() const { return modal_.empty() ? nullptr : find(modal_.back().serial); }
 
 // The pointer grab follows the capture, else the innermost modal popup; the keyboard grab the
 // innermost modal popup.
@@ -629,8 +619,8 @@ void X11WindowSystem::applyGrabs()
         XGrabPointer(display_, capture->xid_, False, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None,
                      cursor, CurrentTime);
     } else if (popup && popup->alive_) {
-        XGrabPointer(display_, popup->xid_, True, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None,
-                     cursor, CurrentTime);
+        XGrabPointer(display_, popup->xid_, True, unsigned(kPointerEvents), GrabModeAsync, GrabModeAsync, None, cursor,
+                     CurrentTime);
     } else {
         ungrabRequest_ = NextRequest(display_);
         XUngrabPointer(display_, CurrentTime);
@@ -648,12 +638,8 @@ unsigned long X11WindowSystem::cursorFor(CursorShape shape)
     if (cursor)
         return cursor;
     switch (shape) {
-    case CursorShape::Arrow:
-        cursor = XCreateFontCursor(display_, XC_left_ptr);
-        break;
-    case CursorShape::SizeVertical:
-        cursor = XCreateFontCursor(display_, XC_sb_v_double_arrow);
-        break;
+    case CursorShape::Arrow: cursor = XCreateFontCursor(display_, XC_left_ptr); break;
+    case CursorShape::SizeVertical: cursor = XCreateFontCursor(display_, XC_sb_v_double_arrow); break;
     case CursorShape::Hidden: {
         static const char empty[1] = {0};
         Pixmap blank = XCreateBitmapFromData(display_, root_, empty, 1, 1);
@@ -746,7 +732,7 @@ bool X11WindowSystem::modalActive(std::uint64_t serial) const
 {
     const X11Window* w = find(serial);
     return w && w->alive_ &&
-           std::any_of(modal_.begin(), modal_.end(), [&](const ModalLoop& l) { return l.serial == serial && !l.ended; });
+        std::any_of(modal_.begin(), modal_.end(), [&](const ModalLoop& l) { return l.serial == serial && !l.ended; });
 }
 
 void X11WindowSystem::beginModal(Window& window)
@@ -906,8 +892,8 @@ void X11WindowSystem::showWarning(Window* owner, const char* text, const char* c
         Point origin = owner->toScreen({0, 0});
         area = {origin.x, origin.y, owner->rect().width, owner->rect().height};
     }
-    Rect r = placeInScreen({area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2,
-                            size.width, size.height});
+    Rect r = placeInScreen(
+        {area.x + (area.width - size.width) / 2, area.y + (area.height - size.height) / 2, size.width, size.height});
     std::uint64_t previousFocus = focus_;
     runPopup(box, r, caption ? caption : "", false, topLevelOf(owner));
     if (X11Window* f = find(previousFocus))

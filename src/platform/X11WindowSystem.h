@@ -158,7 +158,7 @@ private:
     std::uint64_t nextSerial_ = 1;
     std::vector<X11Window*> windows_; // every live window object, in creation order
     std::vector<Timer> timers_;
-    std::uint64_t focus_ = 0;         // serials; 0 for none
+    std::uint64_t focus_ = 0; // serials; 0 for none
     std::uint64_t capture_ = 0;
     unsigned long focusRequest_ = 0;  // request serial of our last focus change
     unsigned long ungrabRequest_ = 0; // and of our last pointer ungrab

@@ -11,50 +11,55 @@ namespace qo {
 namespace {
 
 constexpr double kPi12 = 3.14159265359;
-constexpr double kDbToGain = 0.115129;  // slightly below ln 10 / 20, as the levels were voiced
+constexpr double kDbToGain = 0.115129; // slightly below ln 10 / 20, as the levels were voiced
 constexpr float kMaxLatePreDelayMs = 200.0f;
 constexpr float kMsToSeconds = 0.001f;
 
-double gainOfDb(std::int32_t levelDb) {
-  return std::pow(10.0, std::min<std::int64_t>(levelDb, kMaxInputOutputDb) * 0.05);
+double gainOfDb(std::int32_t levelDb)
+{
+    return std::pow(10.0, std::min<std::int64_t>(levelDb, kMaxInputOutputDb) * 0.05);
 }
 
 // e^(0.115129 * dB) of a level sum formed in 64 bits (int32 would overflow at the extremes).
-double gainOfLevelSum(std::int64_t sumDb) {
-  return std::exp(kDbToGain * static_cast<double>(std::min(sumDb, kMaxLevelSumDb)));
+double gainOfLevelSum(std::int64_t sumDb)
+{
+    return std::exp(kDbToGain * static_cast<double>(std::min(sumDb, kMaxLevelSumDb)));
 }
 
-}  // namespace
+} // namespace
 
-void Voicing::voiceMixGains(const ProgramRecord& record) {
-  const double x = record.mix * 0.01;
-  set.dryGain = static_cast<float>(std::cos(kPi12 * x * 0.5));
-  set.wetGain = static_cast<float>(std::cos((1.0 - x) * kPi12 * 0.5));
+void Voicing::voiceMixGains(const ProgramRecord& record)
+{
+    const double x = record.mix * 0.01;
+    set.dryGain = static_cast<float>(std::cos(kPi12 * x * 0.5));
+    set.wetGain = static_cast<float>(std::cos((1.0 - x) * kPi12 * 0.5));
 }
 
-void Voicing::voiceInputGain(const ProgramRecord& record) {
-  set.inputGain = static_cast<float>(gainOfDb(record.inputLevel));
+void Voicing::voiceInputGain(const ProgramRecord& record)
+{
+    set.inputGain = static_cast<float>(gainOfDb(record.inputLevel));
 }
 
-void Voicing::voiceOutputGain(const ProgramRecord& record) {
-  set.outputGain = static_cast<float>(gainOfDb(record.outputLevel));
+void Voicing::voiceOutputGain(const ProgramRecord& record)
+{
+    set.outputGain = static_cast<float>(gainOfDb(record.outputLevel));
 }
 
-void Voicing::voiceLevels(const ProgramRecord& record) {
-  const RoomFigures& room = selectedRoom(record);
-  const std::int64_t lateDb = std::int64_t{record.lateLevel} + record.reverbLevel - 5;
-  const std::int64_t earlyDb =
-      std::int64_t{record.earlyLevel} + room.earlyLevelDb + record.reverbLevel - 14;
-  set.lateGain = static_cast<float>(0.25 * gainOfLevelSum(lateDb));
-  set.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
+void Voicing::voiceLevels(const ProgramRecord& record)
+{
+    const RoomFigures& room = selectedRoom(record);
+    const std::int64_t lateDb = std::int64_t{record.lateLevel} + record.reverbLevel - 5;
+    const std::int64_t earlyDb = std::int64_t{record.earlyLevel} + room.earlyLevelDb + record.reverbLevel - 14;
+    set.lateGain = static_cast<float>(0.25 * gainOfLevelSum(lateDb));
+    set.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
 }
 
-void Voicing::voiceLatePreDelay(const ProgramRecord& record) {
-  const std::int64_t sumMs = std::int64_t{selectedRoom(record).latePreDelay} +
-                             record.latePreDelayOffset;
-  const double ms = std::clamp(static_cast<double>(sumMs), 0.0, double{kMaxLatePreDelayMs});
-  const double delay = ms * sampleRate * double{kMsToSeconds};
-  set.lateTapDelay = static_cast<int>(delay);
+void Voicing::voiceLatePreDelay(const ProgramRecord& record)
+{
+    const std::int64_t sumMs = std::int64_t{selectedRoom(record).latePreDelay} + record.latePreDelayOffset;
+    const double ms = std::clamp(static_cast<double>(sumMs), 0.0, double{kMaxLatePreDelayMs});
+    const double delay = ms * sampleRate * double{kMsToSeconds};
+    set.lateTapDelay = static_cast<int>(delay);
 }
 
-}  // namespace qo
+} // namespace qo

@@ -11,4 +11,4 @@ namespace qo {
 void designPeakingEq(double num[3], double den[2], float frequency, std::int32_t bandwidthIndex,
                      std::int32_t gainTenthsDb, float omegaPerHz);
 
-}  // namespace qo
+} // namespace qo

@@ -10,9 +10,11 @@ namespace qo {
 
 // A negative cutoff, which only a record from outside can produce (through a large negative
 // trim), is taken as 0 Hz: its pole would lie above 1 and the filter would run away.
-inline double lowpassPole(double omegaScale, double cutoffHz) {
-  if (cutoffHz < 0.0) cutoffHz = 0.0;
-  return std::exp(kEngineScale * omegaScale * cutoffHz);
+inline double lowpassPole(double omegaScale, double cutoffHz)
+{
+    if (cutoffHz < 0.0)
+        cutoffHz = 0.0;
+    return std::exp(kEngineScale * omegaScale * cutoffHz);
 }
 
-}  // namespace qo
+} // namespace qo

@@ -17,9 +17,9 @@ const BassColorRow& selectedBassColor(const ProgramRecord& record);
 // The early filters' colour row and brightness trim: row earlyColor - 1 with trim
 // earlyBrightness when earlyColor is not 0, else row trebleColor with trim 0.
 struct EarlyColorSelection {
-  const EarlyColorRow& row;
-  std::int32_t brightness;
+    const EarlyColorRow& row;
+    std::int32_t brightness;
 };
 EarlyColorSelection selectedEarlyColor(const ProgramRecord& record);
 
-}  // namespace qo
+} // namespace qo

@@ -9,27 +9,27 @@
 namespace qo {
 
 struct Voicing {
-  VoicedNetwork& set;
-  int sampleRate;
-  double omegaScale;  // as the engine's: -2pi / (sampleRate * kEngineScale)
+    VoicedNetwork& set;
+    int sampleRate;
+    double omegaScale; // as the engine's: -2pi / (sampleRate * kEngineScale)
 
-  // Levels and late pre-delay.
-  void voiceMixGains(const ProgramRecord& record);
-  void voiceInputGain(const ProgramRecord& record);
-  void voiceOutputGain(const ProgramRecord& record);
-  void voiceLevels(const ProgramRecord& record);
-  void voiceLatePreDelay(const ProgramRecord& record);
+    // Levels and late pre-delay.
+    void voiceMixGains(const ProgramRecord& record);
+    void voiceInputGain(const ProgramRecord& record);
+    void voiceOutputGain(const ProgramRecord& record);
+    void voiceLevels(const ProgramRecord& record);
+    void voiceLatePreDelay(const ProgramRecord& record);
 
-  // Early reflections.
-  void voiceEarlyTaps(const ProgramRecord& record);
-  void voiceEarlyGains(const ProgramRecord& record);
-  void voiceEarlyEq(const ProgramRecord& record);
+    // Early reflections.
+    void voiceEarlyTaps(const ProgramRecord& record);
+    void voiceEarlyGains(const ProgramRecord& record);
+    void voiceEarlyEq(const ProgramRecord& record);
 
-  // Late reverb. voiceCombDamping ends by running voiceDiffusion.
-  void voiceCombDamping(const ProgramRecord& record);
-  void voiceDiffusion(const ProgramRecord& record);
-  void voiceLateInputLowpass(const ProgramRecord& record);
-  void setCombOutputGains();
+    // Late reverb. voiceCombDamping ends by running voiceDiffusion.
+    void voiceCombDamping(const ProgramRecord& record);
+    void voiceDiffusion(const ProgramRecord& record);
+    void voiceLateInputLowpass(const ProgramRecord& record);
+    void setCombOutputGains();
 };
 
-}  // namespace qo
+} // namespace qo

@@ -25,7 +25,10 @@ TEST_F(Dial, SetValueRoundsTiesDownAndClampsWithoutNotifying)
 {
     auto d = make();
     EXPECT_EQ(d->index(), 50); // setValue(0.5) at creation
-    struct Case { float v; int index; } cases[] = {
+    struct Case {
+        float v;
+        int index;
+    } cases[] = {
         {0.505f, 50}, {0.50501f, 51}, {0.0f, 0}, {1.0f, 100}, {2.0f, 100}, {-1.0f, 0}, {NAN, 0}, {1e30f, 100},
     };
     for (auto c : cases) {
@@ -44,7 +47,10 @@ TEST_F(Dial, EveryStepReadsAsMinPlusItsStepsOfTheRange)
 {
     // The editor's three modes: a step on a whole number must read as that number, not a hair
     // below it (program 7 of 0..23 read as 6.9999995 and truncated to 6).
-    struct Mode { int steps; float min, max; } modes[] = {{23, 0.0f, 23.0f}, {199, 1.0f, 200.0f}, {8, 0.0f, 8.0f}};
+    struct Mode {
+        int steps;
+        float min, max;
+    } modes[] = {{23, 0.0f, 23.0f}, {199, 1.0f, 200.0f}, {8, 0.0f, 8.0f}};
     auto d = make();
     for (auto m : modes) {
         d->setRange(m.min, m.max);
@@ -73,10 +79,10 @@ TEST_F(Dial, AngleAndPointerTravelClockwiseAroundTheDeadZone)
     d->setValue(1.0f);
     EXPECT_NEAR(d->angle(), gap, 1e-6);
     Point p1 = d->knobPosition();
-    EXPECT_LT(p0.x, top.x);                 // index 0 at the lower left
-    EXPECT_GT(p1.x, top.x);                 // the last at the lower right
+    EXPECT_LT(p0.x, top.x); // index 0 at the lower left
+    EXPECT_GT(p1.x, top.x); // the last at the lower right
     EXPECT_GT(p0.y, top.y + 30);
-    EXPECT_EQ(top.x, 23);                   // d = 28 - 5, straight up
+    EXPECT_EQ(top.x, 23); // d = 28 - 5, straight up
     EXPECT_LE(top.y, 1);
     Image& px = paint(d->window());
     EXPECT_EQ(px.pixel(p1.x + 5, p1.y + 5), 0xF0A000u);
@@ -135,10 +141,13 @@ TEST_F(Dial, CtrlDragStepsPerElevenPixelsAndPutsThePointerBack)
 TEST_F(Dial, KeysStepAndPageAndSendNothingAtTheEnds)
 {
     auto d = make();
-    struct Case { int key; int index; } cases[] = {
-        {VirtualKey::Prior, 60}, {VirtualKey::Next, 50}, {VirtualKey::Up, 51}, {VirtualKey::Left, 50},
-        {VirtualKey::End, 100}, {VirtualKey::Right, 100}, {VirtualKey::Home, 0}, {VirtualKey::Down, 0},
-        {'A', 0},
+    struct Case {
+        int key;
+        int index;
+    } cases[] = {
+        {VirtualKey::Prior, 60}, {VirtualKey::Next, 50}, {VirtualKey::Up, 51},
+        {VirtualKey::Left, 50},  {VirtualKey::End, 100}, {VirtualKey::Right, 100},
+        {VirtualKey::Home, 0},   {VirtualKey::Down, 0},  {'A', 0},
     };
     for (auto c : cases) {
         key(d->window(), c.key);

@@ -106,7 +106,7 @@ TEST_F(Meter, PaintLightsTheBarAndThePeakMarker)
     EXPECT_EQ(px.pixel(c.peak - 1, 4), 0x30FF30u); // the marker ends at the peak
     EXPECT_EQ(px.pixel(c.peak - 3, 4), 0x101010u);
     EXPECT_EQ(px.pixel(c.peak, 4), 0x101010u);
-    EXPECT_EQ(px.pixel(120, 13), 0x30FF30u);        // channel 1, the lower strip, full
+    EXPECT_EQ(px.pixel(120, 13), 0x30FF30u); // channel 1, the lower strip, full
     EXPECT_EQ(HeadlessWindowSystem::of(*m->window()).invalidations().back(), false);
 }
 

@@ -29,7 +29,10 @@ struct Pad : ControlFixture {
 TEST_F(Pad, ClicksJumpToTheCellClampedToTheGrid)
 {
     auto pad = make();
-    struct Case { Point at; Point cell; } cases[] = {
+    struct Case {
+        Point at;
+        Point cell;
+    } cases[] = {
         {{6, 7}, {0, 7}}, {{41, 42}, {7, 0}}, {{0, 0}, {0, 7}}, {{57, 55}, {7, 0}}, {{40, 20}, {6, 5}},
     };
     for (auto c : cases) {

@@ -39,9 +39,13 @@ struct Slider : ControlFixture {
 
 TEST_F(Slider, SetValueMapsWithItsOwnRounding)
 {
-    struct Case { int steps; float min, max, v; int index; } cases[] = {
-        {7, 0, 1, 0.5f, 3}, {100, 0, 1, 0.5f, 50}, {2, 0, 1, 0.5f, 1}, {70, -70, 0, -12, 58},
-        {100, 0, 100, 250, 100}, {100, 0, 100, -3, 0}, {100, 0, 100, NAN, 0},
+    struct Case {
+        int steps;
+        float min, max, v;
+        int index;
+    } cases[] = {
+        {7, 0, 1, 0.5f, 3},      {100, 0, 1, 0.5f, 50}, {2, 0, 1, 0.5f, 1},    {70, -70, 0, -12, 58},
+        {100, 0, 100, 250, 100}, {100, 0, 100, -3, 0},  {100, 0, 100, NAN, 0},
     };
     for (auto c : cases) {
         auto s = horizontal(c.steps);
@@ -55,8 +59,14 @@ TEST_F(Slider, SetValueMapsWithItsOwnRounding)
 TEST_F(Slider, EveryStepReadsAsMinPlusItsStepsOfTheRange)
 {
     // The editor's ranges: input -70..0 in 70 steps read step 22 as -48.000004 before.
-    struct Range { int steps; float min, max; } ranges[] = {
-        {70, -70.0f, 0.0f}, {50, -25.0f, 25.0f}, {100, 0.0f, 100.0f}, {7, 0.0f, 7.0f},
+    struct Range {
+        int steps;
+        float min, max;
+    } ranges[] = {
+        {70, -70.0f, 0.0f},
+        {50, -25.0f, 25.0f},
+        {100, 0.0f, 100.0f},
+        {7, 0.0f, 7.0f},
     };
     for (auto r : ranges) {
         auto s = horizontal(r.steps);
@@ -88,7 +98,10 @@ TEST_F(Slider, DraggedKnobCentreFollowsThePointer)
     auto s = horizontal();
     Point c = knobCentre(*s);
     send(s->window(), MessageType::LeftDown, c, MouseFlag::Left);
-    struct Case { int x; int index; } cases[] = {{11, 0}, {131, 100}, {71, 50}, {-400, 0}, {900, 100}};
+    struct Case {
+        int x;
+        int index;
+    } cases[] = {{11, 0}, {131, 100}, {71, 50}, {-400, 0}, {900, 100}};
     for (auto k : cases) {
         send(s->window(), MessageType::MouseMove, {k.x, 5}, MouseFlag::Left | MouseFlag::Shift);
         EXPECT_EQ(s->index(), k.index) << k.x;

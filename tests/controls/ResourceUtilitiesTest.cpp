@@ -18,7 +18,10 @@ namespace {
 std::vector<std::uint8_t> tinyBmp(std::uint8_t red = 0xFF)
 {
     std::vector<std::uint8_t> b(14 + 40 + 256 * 4 + 8, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i)); };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = std::uint8_t(v >> (8 * i));
+    };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, std::uint32_t(b.size()));
@@ -29,12 +32,14 @@ std::vector<std::uint8_t> tinyBmp(std::uint8_t red = 0xFF)
     b[26] = 1;
     b[28] = 8;
     std::uint8_t* table = b.data() + 54;
-    table[1 * 4 + 2] = red;   // 1: red
-    table[2 * 4 + 1] = 0xFF;  // 2: green
-    table[3 * 4 + 0] = 0xFF;  // 3: blue
+    table[1 * 4 + 2] = red;  // 1: red
+    table[2 * 4 + 1] = 0xFF; // 2: green
+    table[3 * 4 + 0] = 0xFF; // 3: blue
     std::uint8_t* bits = b.data() + 54 + 1024;
-    bits[0] = 1; bits[1] = 2;   // bottom row, padded to 4
-    bits[4] = 3; bits[5] = 0;
+    bits[0] = 1;
+    bits[1] = 2; // bottom row, padded to 4
+    bits[4] = 3;
+    bits[5] = 0;
     return b;
 }
 
@@ -167,11 +172,13 @@ TEST_F(Resources, VersionComesFromTheModuleRecord)
 
 TEST_F(Resources, TheModuleCarriesThe35BitmapsAtTheirSizes)
 {
-    struct Size2 { int id, w, h; } sizes[] = {
-        {105, 550, 250}, {106, 121, 18}, {107, 121, 18}, {108, 121, 18}, {109, 41, 15}, {110, 41, 15},
-        {111, 41, 15},   {112, 57, 57},  {113, 10, 10},  {114, 10, 10},  {115, 57, 11}, {116, 143, 11},
-        {117, 23, 11},   {118, 23, 11},  {119, 23, 11},  {120, 11, 23},  {121, 11, 23}, {122, 11, 55},
-        {123, 30, 13},   {124, 36, 19},  {125, 36, 19},  {126, 35, 18},  {127, 35, 18}, {128, 130, 130},
+    struct Size2 {
+        int id, w, h;
+    } sizes[] = {
+        {105, 550, 250}, {106, 121, 18}, {107, 121, 18}, {108, 121, 18}, {109, 41, 15},  {110, 41, 15},
+        {111, 41, 15},   {112, 57, 57},  {113, 10, 10},  {114, 10, 10},  {115, 57, 11},  {116, 143, 11},
+        {117, 23, 11},   {118, 23, 11},  {119, 23, 11},  {120, 11, 23},  {121, 11, 23},  {122, 11, 55},
+        {123, 30, 13},   {124, 36, 19},  {125, 36, 19},  {126, 35, 18},  {127, 35, 18},  {128, 130, 130},
         {129, 130, 130}, {130, 58, 56},  {131, 58, 56},  {132, 986, 56}, {133, 168, 54}, {134, 23, 11},
         {135, 29, 13},   {136, 126, 15}, {137, 130, 15}, {138, 130, 15}, {139, 143, 11},
     };
@@ -201,7 +208,9 @@ TEST_F(Resources, MasksAreBlackOnlyWhereTheirSpritesAreDrawn)
 {
     const int ids[] = {105, 113, 114, 117, 119, 120, 121, 128, 129};
     BitmapSet set(ids);
-    struct Pair { int sprite, mask; } pairs[] = {{113, 114}, {119, 117}, {120, 121}, {128, 129}};
+    struct Pair {
+        int sprite, mask;
+    } pairs[] = {{113, 114}, {119, 117}, {120, 121}, {128, 129}};
     for (auto p : pairs) {
         const Image& s = *set.bitmap(p.sprite);
         const Image& m = *set.bitmap(p.mask);

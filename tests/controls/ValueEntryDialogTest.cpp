@@ -104,8 +104,16 @@ TEST_F(ValueEntryDialogTest, EscapeAClickElsewhereOrNoAnswerCancelAndFocusStillR
         std::function<void(ValueEntryDialogTest&, Window&)> user;
     };
     const Case cases[] = {
-        {"escape", [](ValueEntryDialogTest& t, Window&) { t.type("5"); t.key(VirtualKey::Escape); }},
-        {"click elsewhere", [](ValueEntryDialogTest& t, Window& modal) { t.type("5"); t.hl.deliver(modal, Message::activate(false)); }},
+        {"escape",
+         [](ValueEntryDialogTest& t, Window&) {
+             t.type("5");
+             t.key(VirtualKey::Escape);
+         }},
+        {"click elsewhere",
+         [](ValueEntryDialogTest& t, Window& modal) {
+             t.type("5");
+             t.hl.deliver(modal, Message::activate(false));
+         }},
     };
     for (const Case& c : cases) {
         ValueEntryDialog dialog(hl, nullptr, control.get());
@@ -136,26 +144,61 @@ TEST_F(ValueEntryDialogTest, EditingKeysAndTheLengthLimit)
     };
     const Case cases[] = {
         {"typing replaces the selection", [](auto& t) { t.type("42"); }, "42"},
-        {"home then delete", [](auto& t) { t.key(VirtualKey::Home); t.key(VirtualKey::Delete); }, "12 dB"},
-        {"end then backspace", [](auto& t) { t.key(VirtualKey::End); t.key(VirtualKey::Back); }, "-12 d"},
-        {"left collapses to the start", [](auto& t) { t.key(VirtualKey::Left); t.type("x"); }, "x-12 dB"},
-        {"right collapses to the end", [](auto& t) { t.key(VirtualKey::Right); t.type("x"); }, "-12 dBx"},
-        {"arrows move one place", [](auto& t) {
-             t.key(VirtualKey::Home); t.key(VirtualKey::Right); t.key(VirtualKey::Right);
-             t.key(VirtualKey::Left); t.type("5");
-         }, "-512 dB"},
-        {"backspace at the start and delete at the end do nothing", [](auto& t) {
-             t.key(VirtualKey::Home); t.key(VirtualKey::Back); t.key(VirtualKey::End); t.key(VirtualKey::Delete);
-         }, "-12 dB"},
+        {"home then delete",
+         [](auto& t) {
+             t.key(VirtualKey::Home);
+             t.key(VirtualKey::Delete);
+         },
+         "12 dB"},
+        {"end then backspace",
+         [](auto& t) {
+             t.key(VirtualKey::End);
+             t.key(VirtualKey::Back);
+         },
+         "-12 d"},
+        {"left collapses to the start",
+         [](auto& t) {
+             t.key(VirtualKey::Left);
+             t.type("x");
+         },
+         "x-12 dB"},
+        {"right collapses to the end",
+         [](auto& t) {
+             t.key(VirtualKey::Right);
+             t.type("x");
+         },
+         "-12 dBx"},
+        {"arrows move one place",
+         [](auto& t) {
+             t.key(VirtualKey::Home);
+             t.key(VirtualKey::Right);
+             t.key(VirtualKey::Right);
+             t.key(VirtualKey::Left);
+             t.type("5");
+         },
+         "-512 dB"},
+        {"backspace at the start and delete at the end do nothing",
+         [](auto& t) {
+             t.key(VirtualKey::Home);
+             t.key(VirtualKey::Back);
+             t.key(VirtualKey::End);
+             t.key(VirtualKey::Delete);
+         },
+         "-12 dB"},
         {"backspace removes the selection", [](auto& t) { t.key(VirtualKey::Back); }, ""},
-        {"shift extends", [](auto& t) {
+        {"shift extends",
+         [](auto& t) {
              t.key(VirtualKey::End);
              t.hl.setKeyDown(VirtualKey::Shift, true);
-             t.key(VirtualKey::Left); t.key(VirtualKey::Left); t.key(VirtualKey::Left);
+             t.key(VirtualKey::Left);
+             t.key(VirtualKey::Left);
+             t.key(VirtualKey::Left);
              t.hl.setKeyDown(VirtualKey::Shift, false);
              t.type("0");
-         }, "-120"},
-        {"63 characters at most", [](auto& t) { t.type(std::string(70, '9')); }, "999999999999999999999999999999999999999999999999999999999999999"},
+         },
+         "-120"},
+        {"63 characters at most", [](auto& t) { t.type(std::string(70, '9')); },
+         "999999999999999999999999999999999999999999999999999999999999999"},
     };
     for (const Case& c : cases) {
         ValueEntryDialog dialog(hl, nullptr, control.get());
@@ -196,9 +239,9 @@ TEST(ValueEntryText, FormatsAndParsesTheSameInEveryLocale)
         const char* text;
         float value;
     };
-    for (const Case& c : {Case{"3.26 secs", 3.26f}, Case{"-7,5", -7.5f}, Case{"  +4dB", 4.0f}, Case{"1,5,6", 1.5f},
-                          Case{".5", 0.5f}, Case{"abc", 9.0f}, Case{"", 9.0f}, Case{"--3", 9.0f}, Case{"-", 9.0f},
-                          Case{"1e-60", 0.0f}})
+    for (const Case& c :
+         {Case{"3.26 secs", 3.26f}, Case{"-7,5", -7.5f}, Case{"  +4dB", 4.0f}, Case{"1,5,6", 1.5f}, Case{".5", 0.5f},
+          Case{"abc", 9.0f}, Case{"", 9.0f}, Case{"--3", 9.0f}, Case{"-", 9.0f}, Case{"1e-60", 0.0f}})
         EXPECT_FLOAT_EQ(parseValueEntry(c.text, 9.0f), c.value) << c.text;
     EXPECT_TRUE(std::isinf(parseValueEntry("1e99", 0.0f)));
     EXPECT_LT(parseValueEntry("-1e99", 0.0f), 0.0f);

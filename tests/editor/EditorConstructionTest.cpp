@@ -16,18 +16,18 @@ TEST_F(EditorTest, ControlsAreCreatedInOrderAtTheirPlaces)
         Rect rect;
     };
     const Expected table[] = {
-        {Id::InputMeter, {41, 38, 121, 18}},        {Id::OutputMeter, {41, 66, 121, 18}},
-        {Id::MonoButton, {139, 186, 41, 15}},       {Id::CompareButton, {31, 186, 41, 15}},
-        {Id::ProgramButton, {372, 37, 41, 15}},     {Id::DecayButton, {372, 56, 41, 15}},
-        {Id::SizeButton, {372, 75, 41, 15}},        {Id::PreDelayUpButton, {477, 132, 36, 19}},
+        {Id::InputMeter, {41, 38, 121, 18}},          {Id::OutputMeter, {41, 66, 121, 18}},
+        {Id::MonoButton, {139, 186, 41, 15}},         {Id::CompareButton, {31, 186, 41, 15}},
+        {Id::ProgramButton, {372, 37, 41, 15}},       {Id::DecayButton, {372, 56, 41, 15}},
+        {Id::SizeButton, {372, 75, 41, 15}},          {Id::PreDelayUpButton, {477, 132, 36, 19}},
         {Id::PreDelayDownButton, {477, 170, 35, 18}}, {Id::PreDelayDisplay, {479, 154, 30, 13}},
-        {Id::MixSlider, {31, 164, 143, 11}},        {Id::MixDisplay, {176, 163, 29, 13}},
-        {Id::InputSlider, {31, 123, 143, 11}},      {Id::InputDisplay, {176, 122, 29, 13}},
-        {Id::OutputSlider, {31, 143, 143, 11}},     {Id::OutputDisplay, {176, 142, 29, 13}},
-        {Id::ShapeSlider, {220, 185, 57, 11}},      {Id::DiffusionSlider, {296, 185, 57, 11}},
-        {Id::BassColorSlider, {373, 185, 57, 11}},  {Id::TrebleColorSlider, {438, 122, 11, 55}},
-        {Id::ValueDial, {468, 34, 57, 57}},         {Id::ColorPad, {372, 121, 58, 56}},
-        {Id::ProgramLine, {223, 36, 126, 15}},      {Id::DecayLine, {223, 55, 130, 15}},
+        {Id::MixSlider, {31, 164, 143, 11}},          {Id::MixDisplay, {176, 163, 29, 13}},
+        {Id::InputSlider, {31, 123, 143, 11}},        {Id::InputDisplay, {176, 122, 29, 13}},
+        {Id::OutputSlider, {31, 143, 143, 11}},       {Id::OutputDisplay, {176, 142, 29, 13}},
+        {Id::ShapeSlider, {220, 185, 57, 11}},        {Id::DiffusionSlider, {296, 185, 57, 11}},
+        {Id::BassColorSlider, {373, 185, 57, 11}},    {Id::TrebleColorSlider, {438, 122, 11, 55}},
+        {Id::ValueDial, {468, 34, 57, 57}},           {Id::ColorPad, {372, 121, 58, 56}},
+        {Id::ProgramLine, {223, 36, 126, 15}},        {Id::DecayLine, {223, 55, 130, 15}},
         {Id::SizeLine, {223, 73, 130, 15}},
     };
     open();

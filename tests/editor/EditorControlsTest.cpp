@@ -19,7 +19,7 @@ TEST_F(EditorTest, EachSliderAndTheDialEditItsField)
         int control;
         int key;
         int parameter;
-        std::int32_t ProgramRecord::* field;
+        std::int32_t ProgramRecord::*field;
         std::int32_t expected;
     };
     // The default record: levels 0, decay 25, treble 1, bass 0, diffusion 0, shape 2.
@@ -53,7 +53,7 @@ TEST_F(EditorTest, EveryStepStoresItsOwnValue)
 {
     struct Case {
         int control;
-        std::int32_t ProgramRecord::* field;
+        std::int32_t ProgramRecord::*field;
         std::int32_t first, last;
     };
     const Case cases[] = {
@@ -267,7 +267,7 @@ TEST_F(EditorTest, TypedLevelsAndPreDelay)
         int control;
         float typed;
         const char* units;
-        std::int32_t ProgramRecord::* field;
+        std::int32_t ProgramRecord::*field;
         std::int32_t stored;
         int parameter;
     };

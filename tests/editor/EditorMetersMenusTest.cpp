@@ -18,9 +18,9 @@ TEST(MeterScale, PutsTheMarkedLevelsAtTheirPositions)
     };
     auto dB = [](float db) { return std::pow(10.0f, db / 20.0f); };
     const Case cases[] = {
-        {0.0f, 0.0f},           {1.0f, 1.0f},          {dB(-6), 2.0f / 3.0f}, {dB(-12), 0.5f},
-        {dB(-24), 1.0f / 3.0f}, {dB(-48), 1.0f / 6.0f}, {dB(-96), 0.0f},      {1e-6f, 0.0f},
-        {2.0f, 1.0f + 6.0206f * 0.055555556f},
+        {0.0f, 0.0f},    {1.0f, 1.0f},           {dB(-6), 2.0f / 3.0f},
+        {dB(-12), 0.5f}, {dB(-24), 1.0f / 3.0f}, {dB(-48), 1.0f / 6.0f},
+        {dB(-96), 0.0f}, {1e-6f, 0.0f},          {2.0f, 1.0f + 6.0206f * 0.055555556f},
     };
     for (Case c : cases)
         EXPECT_NEAR(meterPosition(c.peak), c.position, 2e-5f) << c.peak;
@@ -29,7 +29,7 @@ TEST(MeterScale, PutsTheMarkedLevelsAtTheirPositions)
 
 TEST_F(EditorTest, TimerFeedsTheMetersThroughTheScale)
 {
-    access.levels[0] = 1.0f;  // input left: 0 dB
+    access.levels[0] = 1.0f; // input left: 0 dB
     access.levels[1] = 0.0f;
     access.levels[2] = std::pow(10.0f, -12.0f / 20.0f); // output left: -12 dB, half way
     access.levels[3] = 1.0f;

@@ -126,7 +126,7 @@ TEST_F(ProgramsTest, ProgramMenuLoadsFromTheNameStrip)
     EXPECT_EQ(access.indices(), (std::vector<std::int32_t>{-1}));
 
     system.deliver(*editor->window(), Message::mouse(MessageType::LeftUp, {300, 217}, 0));
-    EXPECT_EQ(system.menusShown().size(), 1u); // above the strip: no menu
+    EXPECT_EQ(system.menusShown().size(), 1u);                                             // above the strip: no menu
     system.deliver(*editor->window(), Message::mouse(MessageType::LeftUp, {300, 218}, 0)); // dismissed
     EXPECT_EQ(system.menusShown().size(), 2u);
     EXPECT_EQ(access.calls.size(), 1u);

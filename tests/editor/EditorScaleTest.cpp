@@ -3,8 +3,8 @@
 // the pointer moves the same physical distance (twice the pixels at scale 2).
 #include "editor/EditorFixture.h"
 
-#include "editor/EditorLayout.h"
 #include "controls/Toolkit.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorScale.h"
 
 #include <cstring>
@@ -48,7 +48,7 @@ protected:
         bool operator==(const Outcome& o) const
         {
             return std::memcmp(&record, &o.record, sizeof record) == 0 && indices == o.indices && lines == o.lines &&
-                   pad == o.pad;
+                pad == o.pad;
         }
     };
     Outcome outcome() const
@@ -109,16 +109,13 @@ TEST_F(ScaleTest, InteractionsOverTheSamePhysicalDistanceDoTheSameAtBothScales)
         std::function<void()> user;
     };
     const Case cases[] = {
-        {"input knob dragged 60 pixels left",
-         [this] { drag(Id::InputSlider, at(131, 5), at(71, 5)); }},
-        {"the dial dragged 17 pixels up",
-         [this] { drag(Id::ValueDial, at(28, 40), at(28, 23)); }},
+        {"input knob dragged 60 pixels left", [this] { drag(Id::InputSlider, at(131, 5), at(71, 5)); }},
+        {"the dial dragged 17 pixels up", [this] { drag(Id::ValueDial, at(28, 40), at(28, 23)); }},
         {"a fine dial drag of 11 pixels is one step",
          [this] { drag(Id::ValueDial, at(28, 40), at(28, 29), MouseFlag::Left | MouseFlag::Control); }},
         {"a fine slider drag of 11 pixels is one step",
          [this] { drag(Id::InputSlider, at(131, 5), at(120, 5), MouseFlag::Left | MouseFlag::Control); }},
-        {"the treble knob dragged to the top",
-         [this] { drag(Id::TrebleColorSlider, at(5, 33), at(5, 0)); }},
+        {"the treble knob dragged to the top", [this] { drag(Id::TrebleColorSlider, at(5, 33), at(5, 0)); }},
         {"pad clicks by cell, margins clamped",
          [this] {
              click(Id::ColorPad, at(41, 42));

@@ -32,12 +32,11 @@ constexpr TextBox kTextBoxes[] = {
 
 class TextFitTest : public EditorTest {
 protected:
-
     const QoDisplay& display(int id) const
     {
         const auto& c = controls();
-        const QoDisplay* all[] = {c.inputDisplay.get(), c.outputDisplay.get(), c.mixDisplay.get(),
-                                  c.preDelayDisplay.get(), c.programLine.get(), c.decayLine.get(),
+        const QoDisplay* all[] = {c.inputDisplay.get(),    c.outputDisplay.get(), c.mixDisplay.get(),
+                                  c.preDelayDisplay.get(), c.programLine.get(),   c.decayLine.get(),
                                   c.sizeLine.get()};
         for (const QoDisplay* d : all)
             if (d->id() == id)
@@ -59,8 +58,8 @@ protected:
             const Image& background = *bitmaps->bitmap(box.background);
             const Rect r = d.rect();
             const int k = scale;
-            const Rect room = box.line ? Rect{0, k, r.width - k, r.height - 2 * k}
-                                       : Rect{k, k, r.width - 2 * k, r.height - 2 * k};
+            const Rect room =
+                box.line ? Rect{0, k, r.width - k, r.height - 2 * k} : Rect{k, k, r.width - 2 * k, r.height - 2 * k};
             int drawn = 0;
             for (int y = 0; y < r.height; ++y)
                 for (int x = 0; x < r.width; ++x)

@@ -372,8 +372,7 @@ TEST(EditorX11Scale, XftDpiChoosesScaleTwoAndTheSettingOverridesIt)
     XTestHost big({0, 0}, {1100, 500});
     ASSERT_TRUE(big.ok());
     FakeAccess access;
-    std::unique_ptr<EditorView> view =
-        openHostedEditor(reinterpret_cast<void*>(std::uintptr_t(big.window())), &access);
+    std::unique_ptr<EditorView> view = openHostedEditor(reinterpret_cast<void*>(std::uintptr_t(big.window())), &access);
     setDpi(nullptr);
     std::remove(settings);
     unsetenv("QOREVERB_SETTINGS");

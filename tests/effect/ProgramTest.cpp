@@ -13,74 +13,81 @@ using namespace qo::test;
 namespace {
 
 class Programs : public ::testing::Test {
- protected:
-  // Host-facing names as the bank chunk stores them.
-  std::vector<std::string> bankNames() {
-    Bytes bank = plugin.chunk(false);
-    std::vector<std::string> names;
-    std::size_t at = 16;
-    for (int i = 0; i < 16; ++i) {
-      std::uint32_t nameLength = u32At(bank, at);
-      names.emplace_back(reinterpret_cast<const char*>(&bank[at + 4]));
-      at += 4 + nameLength;
-      at += 4 + u32At(bank, at);
+protected:
+    // Host-facing names as the bank chunk stores them.
+    std::vector<std::string> bankNames()
+    {
+        Bytes bank = plugin.chunk(false);
+        std::vector<std::string> names;
+        std::size_t at = 16;
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t nameLength = u32At(bank, at);
+            names.emplace_back(reinterpret_cast<const char*>(&bank[at + 4]));
+            at += 4 + nameLength;
+            at += 4 + u32At(bank, at);
+        }
+        return names;
     }
-    return names;
-  }
 
-  ScopedSettings settings;
-  PluginLibrary library;
-  PluginInstance plugin{library};
+    ScopedSettings settings;
+    PluginLibrary library;
+    PluginInstance plugin{library};
 };
 
-TEST_F(Programs, AFreshBankIsSixteenDefaults) {
-  EXPECT_EQ(plugin.dispatch(effGetProgram), 0);
-  EXPECT_EQ(plugin.programName(), "Default");
-  plugin.setProgram(3);
-  EXPECT_EQ(plugin.dispatch(effGetProgram), 3);
-  EXPECT_EQ(plugin.programName(), "Default");
-  EXPECT_FLOAT_EQ(plugin.getParameter(0), 0.25f);
-  EXPECT_EQ(bankNames(), std::vector<std::string>(16, "Default"));
+TEST_F(Programs, AFreshBankIsSixteenDefaults)
+{
+    EXPECT_EQ(plugin.dispatch(effGetProgram), 0);
+    EXPECT_EQ(plugin.programName(), "Default");
+    plugin.setProgram(3);
+    EXPECT_EQ(plugin.dispatch(effGetProgram), 3);
+    EXPECT_EQ(plugin.programName(), "Default");
+    EXPECT_FLOAT_EQ(plugin.getParameter(0), 0.25f);
+    EXPECT_EQ(bankNames(), std::vector<std::string>(16, "Default"));
 }
 
-TEST_F(Programs, ProgramsOutsideTheBankAreIgnored) {
-  plugin.setProgram(4);
-  plugin.setProgramName("Four");
-  for (std::intptr_t program : {16, -1, 1 << 20}) plugin.setProgram(program);
-  EXPECT_EQ(plugin.dispatch(effGetProgram), 4);
-  EXPECT_EQ(plugin.programName(), "Four");
+TEST_F(Programs, ProgramsOutsideTheBankAreIgnored)
+{
+    plugin.setProgram(4);
+    plugin.setProgramName("Four");
+    for (std::intptr_t program : {16, -1, 1 << 20})
+        plugin.setProgram(program);
+    EXPECT_EQ(plugin.dispatch(effGetProgram), 4);
+    EXPECT_EQ(plugin.programName(), "Four");
 }
 
-TEST_F(Programs, NamesKeepSixtyFourAndTheHostReadsTwentyFour) {
-  std::string name;
-  for (int i = 0; i < 80; ++i) name.push_back(static_cast<char>('A' + i % 26));
-  plugin.setProgram(2);
-  plugin.setProgramName(name);
-  // The host's buffer size is not passed: at most the interface's 24 characters and the NUL
-  // reach it, and nothing after them.
-  char buffer[128];
-  std::memset(buffer, 0x55, sizeof buffer);
-  plugin.dispatch(effGetProgramName, 0, 0, buffer);
-  EXPECT_EQ(std::string(buffer), name.substr(0, 24));
-  EXPECT_EQ(static_cast<unsigned char>(buffer[25]), 0x55);
-  EXPECT_EQ(bankNames()[2], name.substr(0, 64));
-  plugin.setProgram(0);
-  plugin.setProgram(2);
-  EXPECT_EQ(plugin.programName(), name.substr(0, 24));
-  EXPECT_EQ(bankNames()[2], name.substr(0, 64));
+TEST_F(Programs, NamesKeepSixtyFourAndTheHostReadsTwentyFour)
+{
+    std::string name;
+    for (int i = 0; i < 80; ++i)
+        name.push_back(static_cast<char>('A' + i % 26));
+    plugin.setProgram(2);
+    plugin.setProgramName(name);
+    // The host's buffer size is not passed: at most the interface's 24 characters and the NUL
+    // reach it, and nothing after them.
+    char buffer[128];
+    std::memset(buffer, 0x55, sizeof buffer);
+    plugin.dispatch(effGetProgramName, 0, 0, buffer);
+    EXPECT_EQ(std::string(buffer), name.substr(0, 24));
+    EXPECT_EQ(static_cast<unsigned char>(buffer[25]), 0x55);
+    EXPECT_EQ(bankNames()[2], name.substr(0, 64));
+    plugin.setProgram(0);
+    plugin.setProgram(2);
+    EXPECT_EQ(plugin.programName(), name.substr(0, 24));
+    EXPECT_EQ(bankNames()[2], name.substr(0, 64));
 }
 
-TEST_F(Programs, EachProgramKeepsItsOwnNameAndRecord) {
-  for (int k = 0; k < 16; ++k) {
-    plugin.setProgram(k);
-    plugin.setProgramName("Program " + std::to_string(k));
-    plugin.setParameter(3, static_cast<float>(k) / 200.0f);
-  }
-  for (int k = 15; k >= 0; --k) {
-    plugin.setProgram(k);
-    EXPECT_EQ(plugin.programName(), "Program " + std::to_string(k));
-    EXPECT_EQ(readPreset(plugin.chunk(true)).values[3], k);
-  }
+TEST_F(Programs, EachProgramKeepsItsOwnNameAndRecord)
+{
+    for (int k = 0; k < 16; ++k) {
+        plugin.setProgram(k);
+        plugin.setProgramName("Program " + std::to_string(k));
+        plugin.setParameter(3, static_cast<float>(k) / 200.0f);
+    }
+    for (int k = 15; k >= 0; --k) {
+        plugin.setProgram(k);
+        EXPECT_EQ(plugin.programName(), "Program " + std::to_string(k));
+        EXPECT_EQ(readPreset(plugin.chunk(true)).values[3], k);
+    }
 }
 
-}  // namespace
+} // namespace

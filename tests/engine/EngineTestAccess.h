@@ -13,84 +13,75 @@
 namespace qo {
 
 struct EngineTestAccess {
-  static int historyLength(const ReverbEngine& e) { return e.historyLength; }
-  static const SampleBuffer& preDelayBuffer(const ReverbEngine& e) { return e.preDelayBuffer; }
-  static int diffuserLength(const ReverbEngine& e, int i) { return e.diffuserLength[i]; }
-  static const SampleBuffer& diffuserBuffer(const ReverbEngine& e, int i) {
-    return e.diffuserBuffer[i];
-  }
-  static float* diffuserPos(const ReverbEngine& e, int i) { return e.diffuserPos[i]; }
-  static int combLength(const ReverbEngine& e, int i) { return e.combLength[i]; }
-  static const SampleBuffer& combBuffer(const ReverbEngine& e, int i) { return e.combBuffer[i]; }
-  static float* combPos(const ReverbEngine& e, int i) { return e.combPos[i]; }
-  static float* combTapR(const ReverbEngine& e, int i) { return e.combTapR[i]; }
-  static double omegaScale(const ReverbEngine& e) { return e.omegaScale; }
-  static std::uint32_t blockCounter(const ReverbEngine& e) { return e.blockCounter; }
-  static std::uint32_t healedBlocks(const ReverbEngine& e) { return e.healedBlocks; }
+    static int historyLength(const ReverbEngine& e) { return e.historyLength; }
+    static const SampleBuffer& preDelayBuffer(const ReverbEngine& e) { return e.preDelayBuffer; }
+    static int diffuserLength(const ReverbEngine& e, int i) { return e.diffuserLength[i]; }
+    static const SampleBuffer& diffuserBuffer(const ReverbEngine& e, int i) { return e.diffuserBuffer[i]; }
+    static float* diffuserPos(const ReverbEngine& e, int i) { return e.diffuserPos[i]; }
+    static int combLength(const ReverbEngine& e, int i) { return e.combLength[i]; }
+    static const SampleBuffer& combBuffer(const ReverbEngine& e, int i) { return e.combBuffer[i]; }
+    static float* combPos(const ReverbEngine& e, int i) { return e.combPos[i]; }
+    static float* combTapR(const ReverbEngine& e, int i) { return e.combTapR[i]; }
+    static double omegaScale(const ReverbEngine& e) { return e.omegaScale; }
+    static std::uint32_t blockCounter(const ReverbEngine& e) { return e.blockCounter; }
+    static std::uint32_t healedBlocks(const ReverbEngine& e) { return e.healedBlocks; }
 
-  // The voicing's side of the hand-over.
-  static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }
-  static void publish(ReverbEngine& e) { e.voicing.publish(); }
-  // The audio side: the set the engine runs, adopted as a call starts.
-  static const VoicedNetwork& adopted(ReverbEngine& e) { return e.voicing.current(); }
+    // The voicing's side of the hand-over.
+    static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }
+    static void publish(ReverbEngine& e) { e.voicing.publish(); }
+    // The audio side: the set the engine runs, adopted as a call starts.
+    static const VoicedNetwork& adopted(ReverbEngine& e) { return e.voicing.current(); }
 
-  // Gains, taps and coefficients of the draft, for voicing by hand.
-  struct Gains {
-    float dry, wet, input, output, late, early;
-  };
-  static Gains gains(ReverbEngine& e) {
-    const VoicedNetwork& v = draft(e);
-    return {v.dryGain, v.wetGain, v.inputGain, v.outputGain, v.lateGain, v.earlyGain};
-  }
-  static void setGains(ReverbEngine& e, Gains g) {
-    VoicedNetwork& v = draft(e);
-    v.dryGain = g.dry;
-    v.wetGain = g.wet;
-    v.inputGain = g.input;
-    v.outputGain = g.output;
-    v.lateGain = g.late;
-    v.earlyGain = g.early;
-    publish(e);
-  }
-  static void setLateTap(ReverbEngine& e, int delay) {
-    draft(e).lateTapDelay = delay;
-    publish(e);
-  }
-  static int lateTap(ReverbEngine& e) { return draft(e).lateTapDelay; }
-  static int& earlyTap(ReverbEngine& e, int side, int k) {
-    return draft(e).early[side].tapDelay[k];
-  }
-  static float& earlyTapGain(ReverbEngine& e, int side, int k) {
-    return draft(e).early[side].tapGain[k];
-  }
-  static OnePoleCoefficients& earlyLowpass(ReverbEngine& e, int side, int k) {
-    return draft(e).early[side].lowpass[k];
-  }
-  static BiquadPairCoefficients& earlyEq(ReverbEngine& e, int side) {
-    return draft(e).early[side].eq;
-  }
-  static OnePoleCoefficients& lateInputLowpass(ReverbEngine& e) {
-    return draft(e).lateInputLowpass;
-  }
-  static double& diffuserGain(ReverbEngine& e, int i) { return draft(e).diffuserGain[i]; }
-  static CombDampingCoefficients& combDamping(ReverbEngine& e, int i) {
-    return draft(e).combDamping[i];
-  }
-  static float& combGainL(ReverbEngine& e, int i) { return draft(e).combGainL[i]; }
-  static float& combGainR(ReverbEngine& e, int i) { return draft(e).combGainR[i]; }
+    // Gains, taps and coefficients of the draft, for voicing by hand.
+    struct Gains {
+        float dry, wet, input, output, late, early;
+    };
+    static Gains gains(ReverbEngine& e)
+    {
+        const VoicedNetwork& v = draft(e);
+        return {v.dryGain, v.wetGain, v.inputGain, v.outputGain, v.lateGain, v.earlyGain};
+    }
+    static void setGains(ReverbEngine& e, Gains g)
+    {
+        VoicedNetwork& v = draft(e);
+        v.dryGain = g.dry;
+        v.wetGain = g.wet;
+        v.inputGain = g.input;
+        v.outputGain = g.output;
+        v.lateGain = g.late;
+        v.earlyGain = g.early;
+        publish(e);
+    }
+    static void setLateTap(ReverbEngine& e, int delay)
+    {
+        draft(e).lateTapDelay = delay;
+        publish(e);
+    }
+    static int lateTap(ReverbEngine& e) { return draft(e).lateTapDelay; }
+    static int& earlyTap(ReverbEngine& e, int side, int k) { return draft(e).early[side].tapDelay[k]; }
+    static float& earlyTapGain(ReverbEngine& e, int side, int k) { return draft(e).early[side].tapGain[k]; }
+    static OnePoleCoefficients& earlyLowpass(ReverbEngine& e, int side, int k)
+    {
+        return draft(e).early[side].lowpass[k];
+    }
+    static BiquadPairCoefficients& earlyEq(ReverbEngine& e, int side) { return draft(e).early[side].eq; }
+    static OnePoleCoefficients& lateInputLowpass(ReverbEngine& e) { return draft(e).lateInputLowpass; }
+    static double& diffuserGain(ReverbEngine& e, int i) { return draft(e).diffuserGain[i]; }
+    static CombDampingCoefficients& combDamping(ReverbEngine& e, int i) { return draft(e).combDamping[i]; }
+    static float& combGainL(ReverbEngine& e, int i) { return draft(e).combGainL[i]; }
+    static float& combGainR(ReverbEngine& e, int i) { return draft(e).combGainR[i]; }
 
-  // The records the engine runs.
-  static OnePoleState& earlyLowpassState(ReverbEngine& e, int side, int k) {
-    return side == 0 ? e.earlyLowpassL[k] : e.earlyLowpassR[k];
-  }
-  static BiquadPairState& earlyEqState(ReverbEngine& e, int side) {
-    return side == 0 ? e.earlyEqL : e.earlyEqR;
-  }
-  static OnePoleState& lateInputLowpassState(ReverbEngine& e) { return e.lateInputLowpass; }
-  static CombDampingState& combDampingState(ReverbEngine& e, int i) { return e.combDamping[i]; }
-  static OnePoleState& dcBlock(ReverbEngine& e, int i) { return e.dcBlock[i]; }
-  static float* earlyOut(ReverbEngine& e, int c) { return e.earlyOut[c]; }
-  static float* lateOut(ReverbEngine& e, int c) { return e.lateOut[c]; }
+    // The records the engine runs.
+    static OnePoleState& earlyLowpassState(ReverbEngine& e, int side, int k)
+    {
+        return side == 0 ? e.earlyLowpassL[k] : e.earlyLowpassR[k];
+    }
+    static BiquadPairState& earlyEqState(ReverbEngine& e, int side) { return side == 0 ? e.earlyEqL : e.earlyEqR; }
+    static OnePoleState& lateInputLowpassState(ReverbEngine& e) { return e.lateInputLowpass; }
+    static CombDampingState& combDampingState(ReverbEngine& e, int i) { return e.combDamping[i]; }
+    static OnePoleState& dcBlock(ReverbEngine& e, int i) { return e.dcBlock[i]; }
+    static float* earlyOut(ReverbEngine& e, int c) { return e.earlyOut[c]; }
+    static float* lateOut(ReverbEngine& e, int c) { return e.lateOut[c]; }
 };
 
-}  // namespace qo
+} // namespace qo

@@ -11,20 +11,19 @@ namespace referenceKernel {
 
 // One delay line with a read-then-write position that wraps from its end to its start.
 struct Line {
-  float* start;
-  float* end;
+    float* start;
+    float* end;
 };
 
 // y = c0*x + c1*y1 from src into dst (they may be the same buffer). Flushes y1.
 void onePole(OnePoleState& r, const float* src, float* dst, int n);
 
 // Early tap groups: the tap gains take the place of c0; y = c1*y1 + sum(g*x). Flush y1.
-void earlyGroup3Replace(OnePoleState& r, const float* x0, const float* x1, const float* x2,
-                        float g0, float g1, float g2, float* dst, int n);
-void earlyGroup3Add(OnePoleState& r, const float* x0, const float* x1, const float* x2, float g0,
-                    float g1, float g2, float* dst, int n);
-void earlyGroup2Add(OnePoleState& r, const float* x0, const float* x1, float g0, float g1,
+void earlyGroup3Replace(OnePoleState& r, const float* x0, const float* x1, const float* x2, float g0, float g1,
+                        float g2, float* dst, int n);
+void earlyGroup3Add(OnePoleState& r, const float* x0, const float* x1, const float* x2, float g0, float g1, float g2,
                     float* dst, int n);
+void earlyGroup2Add(OnePoleState& r, const float* x0, const float* x1, float g0, float g1, float* dst, int n);
 
 // Section A over the whole buffer, then section B; flushes y1B only.
 void biquadPair(BiquadPairState& r, float* buffer, int n);
@@ -34,18 +33,18 @@ void allPass(double g, Line line, float*& pos, float* buffer, int n);
 
 // Comb line fed by x, its feedback through the damping record; the left tap reads at pos, the
 // right at tapR, both before the write at pos. First: outputs replaced; further: accumulated.
-void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-               float gainL, float gainR, float* left, float* right, int n);
-void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-                 float gainL, float gainR, float* left, float* right, int n);
-void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x,
-                   float gainL, float* left, int n);
+void combFirst(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x, float gainL, float gainR,
+               float* left, float* right, int n);
+void combFurther(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x, float gainL, float gainR,
+                 float* left, float* right, int n);
+void combOneOutput(CombDampingState& r, Line line, float*& pos, float*& tapR, const float* x, float gainL, float* left,
+                   int n);
 
 // High-pass K(1 - z^-1) / (1 - K z^-1) in place, with c0 = 1 - K and c1 = K. No flush.
 void dcBlock(OnePoleState& r, float* buffer, int n);
 
 double flushTiny(double state);
 
-}  // namespace referenceKernel
+} // namespace referenceKernel
 
-}  // namespace qo::test
+} // namespace qo::test

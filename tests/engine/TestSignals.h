@@ -5,12 +5,13 @@
 #include <vector>
 
 // Uniform noise in [-amplitude, amplitude) from a fixed-seed linear congruential generator.
-inline std::vector<float> noise(std::size_t n, std::uint32_t seed, float amplitude = 0.5f) {
-  std::vector<float> out(n);
-  std::uint32_t state = seed;
-  for (float& v : out) {
-    state = state * 1664525u + 1013904223u;
-    v = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
-  }
-  return out;
+inline std::vector<float> noise(std::size_t n, std::uint32_t seed, float amplitude = 0.5f)
+{
+    std::vector<float> out(n);
+    std::uint32_t state = seed;
+    for (float& v : out) {
+        state = state * 1664525u + 1013904223u;
+        v = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
 }

@@ -10,37 +10,42 @@
 #include <string>
 
 class ScopedSettings {
- public:
-  ScopedSettings() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qoreverb-test-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    path = folder + "/settings";
-    setenv("QOREVERB_SETTINGS", path.c_str(), 1);
-  }
-  ~ScopedSettings() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    unsetenv("QOREVERB_SETTINGS");
-  }
-  ScopedSettings(const ScopedSettings&) = delete;
-  ScopedSettings& operator=(const ScopedSettings&) = delete;
-
-  void write(const std::string& text) const {
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-  }
-  std::string read() const {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
-      for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-      std::fclose(file);
+public:
+    ScopedSettings()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qoreverb-test-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = folder + "/settings";
+        setenv("QOREVERB_SETTINGS", path.c_str(), 1);
     }
-    return text;
-  }
+    ~ScopedSettings()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        unsetenv("QOREVERB_SETTINGS");
+    }
+    ScopedSettings(const ScopedSettings&) = delete;
+    ScopedSettings& operator=(const ScopedSettings&) = delete;
 
-  std::string folder;
-  std::string path;
+    void write(const std::string& text) const
+    {
+        FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    std::string read() const
+    {
+        std::string text;
+        if (FILE* file = std::fopen(path.c_str(), "r")) {
+            for (int c; (c = std::fgetc(file)) != EOF;)
+                text.push_back(static_cast<char>(c));
+            std::fclose(file);
+        }
+        return text;
+    }
+
+    std::string folder;
+    std::string path;
 };

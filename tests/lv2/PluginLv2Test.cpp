@@ -24,13 +24,15 @@ namespace {
 constexpr int kFrames = 6000;
 
 // Noise, then an impulse, then the tail: what every render feeds.
-std::vector<float> testSignal() {
-  std::vector<float> signal(kFrames, 0.0f);
-  std::minstd_rand random(12);
-  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-  for (int i = 0; i < 2500; ++i) signal[i] = noise(random);
-  signal[3000] = 1.0f;
-  return signal;
+std::vector<float> testSignal()
+{
+    std::vector<float> signal(kFrames, 0.0f);
+    std::minstd_rand random(12);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (int i = 0; i < 2500; ++i)
+        signal[i] = noise(random);
+    signal[3000] = 1.0f;
+    return signal;
 }
 
 // Block lengths, cycling; the last pattern changes the size from block to block.
@@ -38,304 +40,339 @@ const std::vector<std::vector<std::uint32_t>> kBlockPatterns = {
     {1}, {64}, {256}, {2048}, {1, 300, 64, 2048, 7, 511, 0, 2500}};
 
 struct Stereo {
-  std::vector<float> left, right;
-  bool operator==(const Stereo& o) const {
-    return std::memcmp(left.data(), o.left.data(), left.size() * sizeof(float)) == 0 &&
-           std::memcmp(right.data(), o.right.data(), right.size() * sizeof(float)) == 0;
-  }
+    std::vector<float> left, right;
+    bool operator==(const Stereo& o) const
+    {
+        return std::memcmp(left.data(), o.left.data(), left.size() * sizeof(float)) == 0 &&
+            std::memcmp(right.data(), o.right.data(), right.size() * sizeof(float)) == 0;
+    }
 };
 
 // Runs `signal` through `run(in, left, right, n)` in blocks of the pattern, calling
 // `between(block)` before each block.
-template <class Run, class Between>
-Stereo render(const std::vector<std::uint32_t>& pattern, Run run, Between between) {
-  const std::vector<float> signal = testSignal();
-  Stereo out{std::vector<float>(kFrames, 3.0f), std::vector<float>(kFrames, 3.0f)};
-  std::size_t at = 0;
-  for (std::size_t block = 0; at < signal.size(); ++block) {
-    std::uint32_t n = std::min<std::uint32_t>(pattern[block % pattern.size()], std::uint32_t(kFrames - at));
-    between(block);
-    run(signal.data() + at, out.left.data() + at, out.right.data() + at, n);
-    at += n;
-  }
-  return out;
+template <class Run, class Between> Stereo render(const std::vector<std::uint32_t>& pattern, Run run, Between between)
+{
+    const std::vector<float> signal = testSignal();
+    Stereo out{std::vector<float>(kFrames, 3.0f), std::vector<float>(kFrames, 3.0f)};
+    std::size_t at = 0;
+    for (std::size_t block = 0; at < signal.size(); ++block) {
+        std::uint32_t n = std::min<std::uint32_t>(pattern[block % pattern.size()], std::uint32_t(kFrames - at));
+        between(block);
+        run(signal.data() + at, out.left.data() + at, out.right.data() + at, n);
+        at += n;
+    }
+    return out;
 }
 
-std::vector<std::string> factoryNames() {
-  std::vector<std::string> names;
-  for (const ProgramRecord& r : kFactoryPrograms) names.push_back(r.name);
-  return names;
+std::vector<std::string> factoryNames()
+{
+    std::vector<std::string> names;
+    for (const ProgramRecord& r : kFactoryPrograms)
+        names.push_back(r.name);
+    return names;
 }
 
-ProgramRecord factoryWithMix(int program, std::int32_t mix) {
-  ProgramRecord r = kFactoryPrograms[std::size_t(program)];
-  r.mix = mix;
-  return r;
+ProgramRecord factoryWithMix(int program, std::int32_t mix)
+{
+    ProgramRecord r = kFactoryPrograms[std::size_t(program)];
+    r.mix = mix;
+    return r;
 }
 
-std::vector<std::int32_t> valuesOf(const ProgramRecord& r) {
-  std::vector<std::int32_t> v;
-  for (int field = 0; field < kRecordValueCount; ++field) v.push_back(recordValue(r, field));
-  return v;
+std::vector<std::int32_t> valuesOf(const ProgramRecord& r)
+{
+    std::vector<std::int32_t> v;
+    for (int field = 0; field < kRecordValueCount; ++field)
+        v.push_back(recordValue(r, field));
+    return v;
 }
 
 // The VST2 build in a host that takes the replacing routine.
 class Vst2Replacing {
- public:
-  explicit Vst2Replacing(double rate) {
-    plugin.startAudio(float(rate));
-  }
-  void load(const ProgramRecord& r) {
-    plugin.setChunk(presetChunk(programData(valuesOf(r), r.name)), true);
-    plugin.setProgram(0);  // a load runs no voicing; the program change voices the record
-  }
-  void run(const float* in, float* left, float* right, std::uint32_t n) {
-    float* inputs[1] = {const_cast<float*>(in)};
-    float* outputs[2] = {left, right};
-    plugin.effect->processReplacing(plugin.effect, inputs, outputs, std::int32_t(n));
-  }
-  PluginInstance plugin{library()};
+public:
+    explicit Vst2Replacing(double rate) { plugin.startAudio(float(rate)); }
+    void load(const ProgramRecord& r)
+    {
+        plugin.setChunk(presetChunk(programData(valuesOf(r), r.name)), true);
+        plugin.setProgram(0); // a load runs no voicing; the program change voices the record
+    }
+    void run(const float* in, float* left, float* right, std::uint32_t n)
+    {
+        float* inputs[1] = {const_cast<float*>(in)};
+        float* outputs[2] = {left, right};
+        plugin.effect->processReplacing(plugin.effect, inputs, outputs, std::int32_t(n));
+    }
+    PluginInstance plugin{library()};
 
- private:
-  static PluginLibrary& library() {
-    static ScopedSettings settings;
-    static bool written = (settings.write("AnnounceReplacing=1\n"), true);
-    (void)written;
-    static PluginLibrary loaded;
-    return loaded;
-  }
+private:
+    static PluginLibrary& library()
+    {
+        static ScopedSettings settings;
+        static bool written = (settings.write("AnnounceReplacing=1\n"), true);
+        (void)written;
+        static PluginLibrary loaded;
+        return loaded;
+    }
 };
 
 class Lv2Plugin : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_NE(Lv2World::get().plugin, nullptr) << "bundle not found on " << QO_LV2_PATH; }
+protected:
+    void SetUp() override { ASSERT_NE(Lv2World::get().plugin, nullptr) << "bundle not found on " << QO_LV2_PATH; }
 };
 
-TEST_F(Lv2Plugin, DescribesItsPortsAndPresetsFromTheCodesTables) {
-  Lv2World& w = Lv2World::get();
-  ASSERT_EQ(lilv_plugin_get_num_ports(w.plugin), lv2port::kPortCount);
-  for (int field = 0; field < kRecordValueCount; ++field) {
-    const RecordFieldInfo& info = kRecordFieldInfo[field];
-    const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, lv2port::ofField(field));
-    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(w.plugin, port)), info.name);
-    LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
-    lilv_port_get_range(w.plugin, port, &def, &min, &max);
-    EXPECT_FLOAT_EQ(lilv_node_as_float(def), unitsFromStored(field, recordValue(kDefaultRecord, field)));
-    EXPECT_FLOAT_EQ(lilv_node_as_float(min), unitsFromStored(field, info.minimum));
-    EXPECT_FLOAT_EQ(lilv_node_as_float(max), unitsFromStored(field, info.maximum));
-    lilv_node_free(def);
-    lilv_node_free(min);
-    lilv_node_free(max);
-  }
-  LilvScalePoints* shapes =
-      lilv_port_get_scale_points(w.plugin, lilv_plugin_get_port_by_index(w.plugin, lv2port::ofField(11)));
-  EXPECT_EQ(lilv_scale_points_size(shapes), 3u);
-  lilv_scale_points_free(shapes);
-  const std::vector<const LilvNode*> presets = w.presets(factoryNames());
-  EXPECT_EQ(w.presetCount(), std::size_t(kFactoryProgramCount));
-  for (std::size_t i = 0; i < presets.size(); ++i) EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
+TEST_F(Lv2Plugin, DescribesItsPortsAndPresetsFromTheCodesTables)
+{
+    Lv2World& w = Lv2World::get();
+    ASSERT_EQ(lilv_plugin_get_num_ports(w.plugin), lv2port::kPortCount);
+    for (int field = 0; field < kRecordValueCount; ++field) {
+        const RecordFieldInfo& info = kRecordFieldInfo[field];
+        const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, lv2port::ofField(field));
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(w.plugin, port)), info.name);
+        LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+        lilv_port_get_range(w.plugin, port, &def, &min, &max);
+        EXPECT_FLOAT_EQ(lilv_node_as_float(def), unitsFromStored(field, recordValue(kDefaultRecord, field)));
+        EXPECT_FLOAT_EQ(lilv_node_as_float(min), unitsFromStored(field, info.minimum));
+        EXPECT_FLOAT_EQ(lilv_node_as_float(max), unitsFromStored(field, info.maximum));
+        lilv_node_free(def);
+        lilv_node_free(min);
+        lilv_node_free(max);
+    }
+    LilvScalePoints* shapes =
+        lilv_port_get_scale_points(w.plugin, lilv_plugin_get_port_by_index(w.plugin, lv2port::ofField(11)));
+    EXPECT_EQ(lilv_scale_points_size(shapes), 3u);
+    lilv_scale_points_free(shapes);
+    const std::vector<const LilvNode*> presets = w.presets(factoryNames());
+    EXPECT_EQ(w.presetCount(), std::size_t(kFactoryProgramCount));
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
 }
 
-TEST_F(Lv2Plugin, InstantiatesAtTheHostsRatesAndRefusesOthers) {
-  for (double rate : {44100.0, 48000.0, 96000.0, 22050.0, 192000.0}) EXPECT_NE(Lv2Instance::make(rate), nullptr) << rate;
-  for (double rate : {0.0, -44100.0, 10.0, 1e9, std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::infinity()})
-    EXPECT_EQ(Lv2Instance::make(rate), nullptr) << rate;
+TEST_F(Lv2Plugin, InstantiatesAtTheHostsRatesAndRefusesOthers)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0, 22050.0, 192000.0})
+        EXPECT_NE(Lv2Instance::make(rate), nullptr) << rate;
+    for (double rate :
+         {0.0, -44100.0, 10.0, 1e9, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(Lv2Instance::make(rate), nullptr) << rate;
 }
 
 // Every factory preset, at three rates and five block patterns: the LV2 instance and the VST2
 // replacing routine give the same bits.
-TEST_F(Lv2Plugin, PresetsSoundBitForBitAsTheVst2ReplacingRoutine) {
-  const std::vector<const LilvNode*> presets = Lv2World::get().presets(factoryNames());
-  for (double rate : {44100.0, 48000.0, 96000.0}) {
-    for (int program = 0; program < kFactoryProgramCount; ++program) {
-      const std::int32_t mix = (program * 37) % 101;
-      for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
-        auto lv2 = Lv2Instance::make(rate);
-        ASSERT_NE(lv2, nullptr);
-        lv2->applyPreset(presets[std::size_t(program)]);
-        lv2->setField(0, float(mix));
-        lv2->activate();
-        Vst2Replacing vst(rate);
-        vst.load(factoryWithMix(program, mix));
-        const Stereo a = render(kBlockPatterns[p], [&](auto... a) { lv2->run(a...); }, [](std::size_t) {});
-        const Stereo b = render(kBlockPatterns[p], [&](auto... a) { vst.run(a...); }, [](std::size_t) {});
-        EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
-      }
+TEST_F(Lv2Plugin, PresetsSoundBitForBitAsTheVst2ReplacingRoutine)
+{
+    const std::vector<const LilvNode*> presets = Lv2World::get().presets(factoryNames());
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        for (int program = 0; program < kFactoryProgramCount; ++program) {
+            const std::int32_t mix = (program * 37) % 101;
+            for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
+                auto lv2 = Lv2Instance::make(rate);
+                ASSERT_NE(lv2, nullptr);
+                lv2->applyPreset(presets[std::size_t(program)]);
+                lv2->setField(0, float(mix));
+                lv2->activate();
+                Vst2Replacing vst(rate);
+                vst.load(factoryWithMix(program, mix));
+                const Stereo a = render(
+                    kBlockPatterns[p], [&](auto... a) { lv2->run(a...); }, [](std::size_t) {});
+                const Stereo b = render(
+                    kBlockPatterns[p], [&](auto... a) { vst.run(a...); }, [](std::size_t) {});
+                EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
+            }
+        }
     }
-  }
 }
 
 // Changes between blocks: through the ports on one side, through setParameter on the other.
-TEST_F(Lv2Plugin, ControlChangesBetweenBlocksMatchVst2Parameters) {
-  struct Change {
-    std::size_t block;
-    int field;
-    std::int32_t stored;
-  };
-  const Change changes[] = {{3, 3, 42},  {3, 12, 6},  {5, 5, 3},   {9, 10, -10}, {9, 0, 70},
-                            {12, 1, -6}, {15, 16, 20}, {20, 13, 12}, {24, 7, 6},   {30, 11, 1},
-                            {31, 2, -3}, {40, 17, 2},  {41, 3, 7}};
-  for (const auto& pattern : {std::vector<std::uint32_t>{64}, kBlockPatterns.back()}) {
-    auto lv2 = Lv2Instance::make(48000.0);
-    ASSERT_NE(lv2, nullptr);
-    lv2->activate();
-    Vst2Replacing vst(48000.0);
-    const Stereo a = render(pattern, [&](auto... a) { lv2->run(a...); }, [&](std::size_t block) {
-      for (const Change& c : changes)
-        if (c.block == block) lv2->setField(c.field, unitsFromStored(c.field, c.stored));
-    });
-    const Stereo b = render(pattern, [&](auto... a) { vst.run(a...); }, [&](std::size_t block) {
-      for (const Change& c : changes) {
-        if (c.block != block) continue;
-        const int index = parameterOfField(c.field);
-        const float x = hostFromStored(index, c.stored);
-        ASSERT_EQ(storedFromHost(index, x), c.stored);
-        vst.plugin.setParameter(index, x);
-        // The LV2 door designs the early equaliser again after a room change, as a VST2 host
-        // gets it by touching a colour.
-        if (c.field == fieldOf(&ProgramRecord::roomShape) || c.field == fieldOf(&ProgramRecord::roomSize)) {
-          const int earlyColor = parameterOfField(fieldOf(&ProgramRecord::earlyColor));
-          vst.plugin.setParameter(earlyColor, vst.plugin.getParameter(earlyColor));
-        }
-      }
-    });
+TEST_F(Lv2Plugin, ControlChangesBetweenBlocksMatchVst2Parameters)
+{
+    struct Change {
+        std::size_t block;
+        int field;
+        std::int32_t stored;
+    };
+    const Change changes[] = {{3, 3, 42},  {3, 12, 6},   {5, 5, 3},    {9, 10, -10}, {9, 0, 70},
+                              {12, 1, -6}, {15, 16, 20}, {20, 13, 12}, {24, 7, 6},   {30, 11, 1},
+                              {31, 2, -3}, {40, 17, 2},  {41, 3, 7}};
+    for (const auto& pattern : {std::vector<std::uint32_t>{64}, kBlockPatterns.back()}) {
+        auto lv2 = Lv2Instance::make(48000.0);
+        ASSERT_NE(lv2, nullptr);
+        lv2->activate();
+        Vst2Replacing vst(48000.0);
+        const Stereo a = render(
+            pattern, [&](auto... a) { lv2->run(a...); },
+            [&](std::size_t block) {
+                for (const Change& c : changes)
+                    if (c.block == block)
+                        lv2->setField(c.field, unitsFromStored(c.field, c.stored));
+            });
+        const Stereo b = render(
+            pattern, [&](auto... a) { vst.run(a...); },
+            [&](std::size_t block) {
+                for (const Change& c : changes) {
+                    if (c.block != block)
+                        continue;
+                    const int index = parameterOfField(c.field);
+                    const float x = hostFromStored(index, c.stored);
+                    ASSERT_EQ(storedFromHost(index, x), c.stored);
+                    vst.plugin.setParameter(index, x);
+                    // The LV2 door designs the early equaliser again after a room change, as a VST2 host
+                    // gets it by touching a colour.
+                    if (c.field == fieldOf(&ProgramRecord::roomShape) || c.field == fieldOf(&ProgramRecord::roomSize)) {
+                        const int earlyColor = parameterOfField(fieldOf(&ProgramRecord::earlyColor));
+                        vst.plugin.setParameter(earlyColor, vst.plugin.getParameter(earlyColor));
+                    }
+                }
+            });
+        EXPECT_TRUE(a == b);
+    }
+}
+
+TEST_F(Lv2Plugin, StateIsThePresetChunkAndComesBackInAFreshInstance)
+{
+    const std::vector<const LilvNode*> presets = Lv2World::get().presets(factoryNames());
+    auto first = Lv2Instance::make(44100.0);
+    first->applyPreset(presets[14]); // Cathedral
+    first->setField(0, 40.0f);
+    first->setField(1, -12.0f);
+    std::vector<float> silence(64, 0.0f), l(64), r(64);
+    first->run(silence.data(), l.data(), r.data(), 64);
+    StoredState saved;
+    ASSERT_EQ(first->save(saved), LV2_STATE_SUCCESS);
+    EXPECT_EQ(saved.type, Lv2World::get().uris.map(LV2_ATOM__Chunk));
+    EXPECT_EQ(saved.key, Lv2World::get().uris.map(kProgramStateUri));
+    ProgramRecord expected = factoryWithMix(14, 40);
+    expected.inputLevel = -12;
+    std::strcpy(expected.name, "Default"); // port values carry no name
+    EXPECT_EQ(saved.bytes, presetChunk(programData(valuesOf(expected), expected.name)));
+
+    // A fresh instance with its ports left at their defaults takes the whole program from the state.
+    auto fresh = Lv2Instance::make(44100.0);
+    ASSERT_EQ(fresh->restore(saved), LV2_STATE_SUCCESS);
+    StoredState again;
+    fresh->save(again);
+    EXPECT_EQ(again.bytes, saved.bytes);
+    first->activate();
+    fresh->activate();
+    const Stereo a = render(
+        {256}, [&](auto... a) { first->run(a...); }, [](std::size_t) {});
+    const Stereo b = render(
+        {256}, [&](auto... a) { fresh->run(a...); }, [](std::size_t) {});
     EXPECT_TRUE(a == b);
-  }
 }
 
-TEST_F(Lv2Plugin, StateIsThePresetChunkAndComesBackInAFreshInstance) {
-  const std::vector<const LilvNode*> presets = Lv2World::get().presets(factoryNames());
-  auto first = Lv2Instance::make(44100.0);
-  first->applyPreset(presets[14]);  // Cathedral
-  first->setField(0, 40.0f);
-  first->setField(1, -12.0f);
-  std::vector<float> silence(64, 0.0f), l(64), r(64);
-  first->run(silence.data(), l.data(), r.data(), 64);
-  StoredState saved;
-  ASSERT_EQ(first->save(saved), LV2_STATE_SUCCESS);
-  EXPECT_EQ(saved.type, Lv2World::get().uris.map(LV2_ATOM__Chunk));
-  EXPECT_EQ(saved.key, Lv2World::get().uris.map(kProgramStateUri));
-  ProgramRecord expected = factoryWithMix(14, 40);
-  expected.inputLevel = -12;
-  std::strcpy(expected.name, "Default");  // port values carry no name
-  EXPECT_EQ(saved.bytes, presetChunk(programData(valuesOf(expected), expected.name)));
-
-  // A fresh instance with its ports left at their defaults takes the whole program from the state.
-  auto fresh = Lv2Instance::make(44100.0);
-  ASSERT_EQ(fresh->restore(saved), LV2_STATE_SUCCESS);
-  StoredState again;
-  fresh->save(again);
-  EXPECT_EQ(again.bytes, saved.bytes);
-  first->activate();
-  fresh->activate();
-  const Stereo a = render({256}, [&](auto... a) { first->run(a...); }, [](std::size_t) {});
-  const Stereo b = render({256}, [&](auto... a) { fresh->run(a...); }, [](std::size_t) {});
-  EXPECT_TRUE(a == b);
-}
-
-TEST_F(Lv2Plugin, ForeignStateIsRefusedAndTheInstanceKeepsWorking) {
-  auto plugin = Lv2Instance::make(44100.0);
-  auto twin = Lv2Instance::make(44100.0);
-  for (auto* p : {plugin.get(), twin.get()}) p->setField(3, 4.0f);
-  StoredState good;
-  ASSERT_EQ(plugin->save(good), LV2_STATE_SUCCESS);
-  std::vector<StoredState> bad;
-  auto with = [&](std::vector<unsigned char> bytes) {
-    StoredState s = good;
-    s.bytes = std::move(bytes);
-    bad.push_back(s);
-  };
-  with({});
-  with({good.bytes.begin(), good.bytes.end() - 1});
-  with({good.bytes.begin(), good.bytes.begin() + 100});
-  std::vector<unsigned char> longer = good.bytes;
-  longer.push_back(0);
-  with(longer);
-  with(std::vector<unsigned char>(100000, 0x41));
-  std::vector<unsigned char> mixOutOfRange = good.bytes;
-  mixOutOfRange[16] = 200;  // the mix entry's value
-  with(mixOutOfRange);
-  std::vector<unsigned char> header = good.bytes;
-  header[0] = 1;
-  with(header);
-  std::minstd_rand random(7);
-  for (int i = 0; i < 200; ++i) {
-    std::vector<unsigned char> blob(random() % 400);
-    for (auto& b : blob) b = static_cast<unsigned char>(random());
-    with(blob);
-  }
-  StoredState wrongType = good;
-  wrongType.type = Lv2World::get().uris.map(LV2_ATOM__String);
-  bad.push_back(wrongType);
-  for (StoredState& s : bad) {
+TEST_F(Lv2Plugin, ForeignStateIsRefusedAndTheInstanceKeepsWorking)
+{
+    auto plugin = Lv2Instance::make(44100.0);
+    auto twin = Lv2Instance::make(44100.0);
+    for (auto* p : {plugin.get(), twin.get()})
+        p->setField(3, 4.0f);
+    StoredState good;
+    ASSERT_EQ(plugin->save(good), LV2_STATE_SUCCESS);
+    std::vector<StoredState> bad;
+    auto with = [&](std::vector<unsigned char> bytes) {
+        StoredState s = good;
+        s.bytes = std::move(bytes);
+        bad.push_back(s);
+    };
+    with({});
+    with({good.bytes.begin(), good.bytes.end() - 1});
+    with({good.bytes.begin(), good.bytes.begin() + 100});
+    std::vector<unsigned char> longer = good.bytes;
+    longer.push_back(0);
+    with(longer);
+    with(std::vector<unsigned char>(100000, 0x41));
+    std::vector<unsigned char> mixOutOfRange = good.bytes;
+    mixOutOfRange[16] = 200; // the mix entry's value
+    with(mixOutOfRange);
+    std::vector<unsigned char> header = good.bytes;
+    header[0] = 1;
+    with(header);
+    std::minstd_rand random(7);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<unsigned char> blob(random() % 400);
+        for (auto& b : blob)
+            b = static_cast<unsigned char>(random());
+        with(blob);
+    }
+    StoredState wrongType = good;
+    wrongType.type = Lv2World::get().uris.map(LV2_ATOM__String);
+    bad.push_back(wrongType);
+    for (StoredState& s : bad) {
+        Lv2World::get().logged.clear();
+        EXPECT_NE(plugin->restore(s), LV2_STATE_SUCCESS) << s.bytes.size();
+        ASSERT_EQ(Lv2World::get().logged.size(), 1u);
+        EXPECT_EQ(Lv2World::get().logged[0].rfind("Qo Reverb: saved program refused: ", 0), 0u);
+        StoredState now;
+        plugin->save(now);
+        ASSERT_EQ(now.bytes, good.bytes);
+    }
+    // A state of port values alone (a preset) leaves the program as it is, without complaint.
+    StoredState portsOnly = good;
+    portsOnly.present = false;
     Lv2World::get().logged.clear();
-    EXPECT_NE(plugin->restore(s), LV2_STATE_SUCCESS) << s.bytes.size();
-    ASSERT_EQ(Lv2World::get().logged.size(), 1u);
-    EXPECT_EQ(Lv2World::get().logged[0].rfind("Qo Reverb: saved program refused: ", 0), 0u);
-    StoredState now;
-    plugin->save(now);
-    ASSERT_EQ(now.bytes, good.bytes);
-  }
-  // A state of port values alone (a preset) leaves the program as it is, without complaint.
-  StoredState portsOnly = good;
-  portsOnly.present = false;
-  Lv2World::get().logged.clear();
-  EXPECT_EQ(plugin->restore(portsOnly), LV2_STATE_SUCCESS);
-  EXPECT_TRUE(Lv2World::get().logged.empty());
-  const Stereo a = render({256}, [&](auto... a) { plugin->run(a...); }, [](std::size_t) {});
-  const Stereo b = render({256}, [&](auto... a) { twin->run(a...); }, [](std::size_t) {});
-  EXPECT_TRUE(a == b);
+    EXPECT_EQ(plugin->restore(portsOnly), LV2_STATE_SUCCESS);
+    EXPECT_TRUE(Lv2World::get().logged.empty());
+    const Stereo a = render(
+        {256}, [&](auto... a) { plugin->run(a...); }, [](std::size_t) {});
+    const Stereo b = render(
+        {256}, [&](auto... a) { twin->run(a...); }, [](std::size_t) {});
+    EXPECT_TRUE(a == b);
 }
 
 // Ports left unconnected or connected late, empty blocks, and control values beyond their
 // ranges or not numbers: no crash, nothing but finite samples, and a NaN taken as the default.
-TEST_F(Lv2Plugin, HostileHostsGetFiniteSound) {
-  auto plugin = std::unique_ptr<LilvInstance, void (*)(LilvInstance*)>(
-      lilv_plugin_instantiate(Lv2World::get().plugin, 44100.0, nullptr), lilv_instance_free);
-  ASSERT_NE(plugin, nullptr) << "a host without URID mapping still gets the sound";
-  lilv_instance_activate(plugin.get());
-  lilv_instance_run(plugin.get(), 512);  // nothing connected
-  std::vector<float> out(512, 5.0f);
-  lilv_instance_connect_port(plugin.get(), lv2port::kLeftOutput, out.data());
-  lilv_instance_run(plugin.get(), 512);  // no input: silence on what is connected
-  for (float v : out) ASSERT_EQ(v, 0.0f);
+TEST_F(Lv2Plugin, HostileHostsGetFiniteSound)
+{
+    auto plugin = std::unique_ptr<LilvInstance, void (*)(LilvInstance*)>(
+        lilv_plugin_instantiate(Lv2World::get().plugin, 44100.0, nullptr), lilv_instance_free);
+    ASSERT_NE(plugin, nullptr) << "a host without URID mapping still gets the sound";
+    lilv_instance_activate(plugin.get());
+    lilv_instance_run(plugin.get(), 512); // nothing connected
+    std::vector<float> out(512, 5.0f);
+    lilv_instance_connect_port(plugin.get(), lv2port::kLeftOutput, out.data());
+    lilv_instance_run(plugin.get(), 512); // no input: silence on what is connected
+    for (float v : out)
+        ASSERT_EQ(v, 0.0f);
 
-  auto lv2 = Lv2Instance::make(44100.0);
-  const float kNan = std::numeric_limits<float>::quiet_NaN();
-  const float kInf = std::numeric_limits<float>::infinity();
-  const float hostile[] = {kNan, kInf, -kInf, 1e30f, -1e30f, 1e-40f, -3.7f};
-  std::vector<float> in = testSignal(), left(kFrames), right(kFrames);
-  for (float value : hostile) {
-    for (int field = 0; field < kRecordValueCount; ++field) lv2->setField(field, value);
-    lv2->run(in.data(), left.data(), right.data(), 0);
-    lv2->run(in.data(), left.data(), right.data(), kFrames);
-    for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << value;
-  }
-  for (int field = 0; field < kRecordValueCount; ++field) lv2->setField(field, kNan);
-  lv2->run(in.data(), left.data(), right.data(), 16);
-  StoredState nan;
-  lv2->save(nan);
-  EXPECT_EQ(nan.bytes, presetChunk(programData(valuesOf(kDefaultRecord), "Default")));
-  // In place: the input buffer is the left output.
-  std::vector<float> shared = testSignal(), apart = testSignal(), l2(kFrames), r1(kFrames), r2(kFrames);
-  auto one = Lv2Instance::make(44100.0), two = Lv2Instance::make(44100.0);
-  one->run(shared.data(), shared.data(), r1.data(), kFrames);
-  two->run(apart.data(), l2.data(), r2.data(), kFrames);
-  EXPECT_EQ(shared, l2);
-  EXPECT_EQ(r1, r2);
+    auto lv2 = Lv2Instance::make(44100.0);
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float hostile[] = {kNan, kInf, -kInf, 1e30f, -1e30f, 1e-40f, -3.7f};
+    std::vector<float> in = testSignal(), left(kFrames), right(kFrames);
+    for (float value : hostile) {
+        for (int field = 0; field < kRecordValueCount; ++field)
+            lv2->setField(field, value);
+        lv2->run(in.data(), left.data(), right.data(), 0);
+        lv2->run(in.data(), left.data(), right.data(), kFrames);
+        for (int i = 0; i < kFrames; ++i)
+            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << value;
+    }
+    for (int field = 0; field < kRecordValueCount; ++field)
+        lv2->setField(field, kNan);
+    lv2->run(in.data(), left.data(), right.data(), 16);
+    StoredState nan;
+    lv2->save(nan);
+    EXPECT_EQ(nan.bytes, presetChunk(programData(valuesOf(kDefaultRecord), "Default")));
+    // In place: the input buffer is the left output.
+    std::vector<float> shared = testSignal(), apart = testSignal(), l2(kFrames), r1(kFrames), r2(kFrames);
+    auto one = Lv2Instance::make(44100.0), two = Lv2Instance::make(44100.0);
+    one->run(shared.data(), shared.data(), r1.data(), kFrames);
+    two->run(apart.data(), l2.data(), r2.data(), kFrames);
+    EXPECT_EQ(shared, l2);
+    EXPECT_EQ(r1, r2);
 }
 
-TEST_F(Lv2Plugin, MetersFollowTheSound) {
-  auto lv2 = Lv2Instance::make(44100.0);
-  std::vector<float> in(512, 0.0f), left(512), right(512);
-  lv2->run(in.data(), left.data(), right.data(), 512);
-  EXPECT_EQ(lv2->ports[lv2port::kInputMeter], 0.0f);
-  in[10] = 0.5f;
-  lv2->run(in.data(), left.data(), right.data(), 512);
-  EXPECT_FLOAT_EQ(lv2->ports[lv2port::kInputMeter], 0.5f);
-  EXPECT_GT(lv2->ports[lv2port::kLeftOutputMeter], 0.0f);
-  EXPECT_GT(lv2->ports[lv2port::kRightOutputMeter], 0.0f);
+TEST_F(Lv2Plugin, MetersFollowTheSound)
+{
+    auto lv2 = Lv2Instance::make(44100.0);
+    std::vector<float> in(512, 0.0f), left(512), right(512);
+    lv2->run(in.data(), left.data(), right.data(), 512);
+    EXPECT_EQ(lv2->ports[lv2port::kInputMeter], 0.0f);
+    in[10] = 0.5f;
+    lv2->run(in.data(), left.data(), right.data(), 512);
+    EXPECT_FLOAT_EQ(lv2->ports[lv2port::kInputMeter], 0.5f);
+    EXPECT_GT(lv2->ports[lv2port::kLeftOutputMeter], 0.0f);
+    EXPECT_GT(lv2->ports[lv2port::kRightOutputMeter], 0.0f);
 }
 
-}  // namespace
+} // namespace

@@ -30,143 +30,163 @@ constexpr int kPreDelayDownX = 477 + 18, kPreDelayDownY = 170 + 9;
 constexpr std::uint32_t kPreDelayPort = lv2port::ofField(fieldOf(&ProgramRecord::preDelayOffset));
 
 struct FontCaches : ::testing::Environment {
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
+    void TearDown() override
+    {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
 };
 const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
-std::size_t entries(const char* folder) {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
-  return n;
+std::size_t entries(const char* folder)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
 }
 
 struct Write {
-  std::uint32_t port;
-  float value;
+    std::uint32_t port;
+    float value;
 };
 
 class Lv2Ui : public qo::test::XvfbSuite {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
-    host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
-    ASSERT_TRUE(host->ok());
-    library = dlopen(QO_LV2_UI_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
-    ASSERT_NE(entry, nullptr);
-    descriptor = entry(0);
-    ASSERT_NE(descriptor, nullptr);
-    EXPECT_EQ(entry(1), nullptr);
-  }
-  void TearDown() override {
-    close();
-    host.reset();
-    if (library != nullptr) dlclose(library);
-  }
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
+        host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
+        ASSERT_TRUE(host->ok());
+        library = dlopen(QO_LV2_UI_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(entry(1), nullptr);
+    }
+    void TearDown() override
+    {
+        close();
+        host.reset();
+        if (library != nullptr)
+            dlclose(library);
+    }
 
-  bool open(bool withParent = true) {
-    parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(host->window()))};
-    std::vector<const LV2_Feature*> features = {&resizeFeature, &idleFeature};
-    if (withParent) features.push_back(&parentFeature);
-    features.push_back(nullptr);
-    widget = nullptr;
-    handle = descriptor->instantiate(descriptor, kPluginUri, "", writeEntry, this, &widget, features.data());
-    if (handle == nullptr) return false;
-    idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-    idle();
-    return true;
-  }
-  void close() {
-    if (handle != nullptr) descriptor->cleanup(handle);
-    handle = nullptr;
-    if (host) host->sync();
-  }
-  void idle() {
-    host->sync();
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(idleInterface->idle(handle), 0);
-  }
-  void clickAt(int x, int y) { host->clickAt(host->toScreen({x, y}), [this] { idle(); }); }
-  void portEvent(std::uint32_t port, float value) {
-    descriptor->port_event(handle, port, sizeof value, 0, &value);
-  }
+    bool open(bool withParent = true)
+    {
+        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(host->window()))};
+        std::vector<const LV2_Feature*> features = {&resizeFeature, &idleFeature};
+        if (withParent)
+            features.push_back(&parentFeature);
+        features.push_back(nullptr);
+        widget = nullptr;
+        handle = descriptor->instantiate(descriptor, kPluginUri, "", writeEntry, this, &widget, features.data());
+        if (handle == nullptr)
+            return false;
+        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        idle();
+        return true;
+    }
+    void close()
+    {
+        if (handle != nullptr)
+            descriptor->cleanup(handle);
+        handle = nullptr;
+        if (host)
+            host->sync();
+    }
+    void idle()
+    {
+        host->sync();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(idleInterface->idle(handle), 0);
+    }
+    void clickAt(int x, int y)
+    {
+        host->clickAt(host->toScreen({x, y}), [this] { idle(); });
+    }
+    void portEvent(std::uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
 
-  static void writeEntry(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size,
-                         std::uint32_t format, const void* buffer) {
-    auto* self = static_cast<Lv2Ui*>(controller);
-    ASSERT_EQ(size, sizeof(float));
-    ASSERT_EQ(format, 0u);
-    self->writes.push_back({port, *static_cast<const float*>(buffer)});
-  }
-  static int resizeEntry(LV2UI_Feature_Handle self, int width, int height) {
-    static_cast<Lv2Ui*>(self)->sizes.push_back({width, height});
-    return 0;
-  }
+    static void writeEntry(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
+                           const void* buffer)
+    {
+        auto* self = static_cast<Lv2Ui*>(controller);
+        ASSERT_EQ(size, sizeof(float));
+        ASSERT_EQ(format, 0u);
+        self->writes.push_back({port, *static_cast<const float*>(buffer)});
+    }
+    static int resizeEntry(LV2UI_Feature_Handle self, int width, int height)
+    {
+        static_cast<Lv2Ui*>(self)->sizes.push_back({width, height});
+        return 0;
+    }
 
-  std::unique_ptr<qo::test::XTestHost> host;
-  void* library = nullptr;
-  const LV2UI_Descriptor* descriptor = nullptr;
-  LV2UI_Handle handle = nullptr;
-  LV2UI_Widget widget = nullptr;
-  const LV2UI_Idle_Interface* idleInterface = nullptr;
-  LV2UI_Resize resize = {this, resizeEntry};
-  LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
-  LV2_Feature idleFeature = {LV2_UI__idleInterface, nullptr};
-  LV2_Feature parentFeature = {};
-  std::vector<Write> writes;
-  std::vector<qo::Size> sizes;
+    std::unique_ptr<qo::test::XTestHost> host;
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle handle = nullptr;
+    LV2UI_Widget widget = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    LV2UI_Resize resize = {this, resizeEntry};
+    LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
+    LV2_Feature idleFeature = {LV2_UI__idleInterface, nullptr};
+    LV2_Feature parentFeature = {};
+    std::vector<Write> writes;
+    std::vector<qo::Size> sizes;
 };
 
-TEST_F(Lv2Ui, OpensInTheParentAndClicksReachTheWriteFunction) {
-  ASSERT_TRUE(open());
-  EXPECT_NE(widget, nullptr);
-  ASSERT_EQ(host->children(), 1u);
-  ASSERT_EQ(sizes.size(), 1u);
-  EXPECT_EQ(sizes[0], (qo::Size{kWidth, kHeight}));
-  const qo::Image shot = host->image();
-  EXPECT_TRUE(shot.writePng(QO_LV2_UI_SCREENSHOT));
-  EXPECT_NE(shot.pixel(5, 5), 0x202020u) << "nothing was drawn";
+TEST_F(Lv2Ui, OpensInTheParentAndClicksReachTheWriteFunction)
+{
+    ASSERT_TRUE(open());
+    EXPECT_NE(widget, nullptr);
+    ASSERT_EQ(host->children(), 1u);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], (qo::Size{kWidth, kHeight}));
+    const qo::Image shot = host->image();
+    EXPECT_TRUE(shot.writePng(QO_LV2_UI_SCREENSHOT));
+    EXPECT_NE(shot.pixel(5, 5), 0x202020u) << "nothing was drawn";
 
-  clickAt(kPreDelayUpX, kPreDelayUpY);
-  ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0].port, kPreDelayPort);
-  EXPECT_EQ(writes[0].value, 1.0f);
+    clickAt(kPreDelayUpX, kPreDelayUpY);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].port, kPreDelayPort);
+    EXPECT_EQ(writes[0].value, 1.0f);
 
-  // The host moves the control: the editor shows it, and the next click steps from there (on
-  // the other button: a second click on the same one would be a double click, typed entry).
-  portEvent(kPreDelayPort, 20.0f);
-  portEvent(lv2port::kInputMeter, 0.5f);
-  portEvent(lv2port::kLeftOutputMeter, 0.25f);
-  idle();
-  clickAt(kPreDelayDownX, kPreDelayDownY);
-  ASSERT_EQ(writes.size(), 2u);
-  EXPECT_EQ(writes[1].port, kPreDelayPort);
-  EXPECT_EQ(writes[1].value, 19.0f);
-}
-
-TEST_F(Lv2Ui, NeedsAParentWindow) {
-  EXPECT_FALSE(open(false));
-  EXPECT_EQ(host->children(), 0u);
-}
-
-TEST_F(Lv2Ui, OpensAndClosesManyTimesLeavingNothing) {
-  ASSERT_TRUE(open());  // the first open loads what stays loaded: fonts, the X libraries
-  close();
-  const std::size_t descriptors = entries("/proc/self/fd");
-  const std::size_t threads = entries("/proc/self/task");
-  for (int round = 0; round < 50; ++round) {
-    ASSERT_TRUE(open()) << round;
-    ASSERT_EQ(host->children(), 1u) << round;
-    portEvent(lv2port::ofField(fieldOf(&ProgramRecord::decayTime)), 3.0f + float(round % 5));
+    // The host moves the control: the editor shows it, and the next click steps from there (on
+    // the other button: a second click on the same one would be a double click, typed entry).
+    portEvent(kPreDelayPort, 20.0f);
+    portEvent(lv2port::kInputMeter, 0.5f);
+    portEvent(lv2port::kLeftOutputMeter, 0.25f);
     idle();
-    close();
-    ASSERT_EQ(host->children(), 0u) << round;
-    ASSERT_EQ(entries("/proc/self/fd"), descriptors) << round;
-    ASSERT_EQ(entries("/proc/self/task"), threads) << round;
-  }
+    clickAt(kPreDelayDownX, kPreDelayDownY);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].port, kPreDelayPort);
+    EXPECT_EQ(writes[1].value, 19.0f);
 }
 
-}  // namespace
+TEST_F(Lv2Ui, NeedsAParentWindow)
+{
+    EXPECT_FALSE(open(false));
+    EXPECT_EQ(host->children(), 0u);
+}
+
+TEST_F(Lv2Ui, OpensAndClosesManyTimesLeavingNothing)
+{
+    ASSERT_TRUE(open()); // the first open loads what stays loaded: fonts, the X libraries
+    close();
+    const std::size_t descriptors = entries("/proc/self/fd");
+    const std::size_t threads = entries("/proc/self/task");
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(open()) << round;
+        ASSERT_EQ(host->children(), 1u) << round;
+        portEvent(lv2port::ofField(fieldOf(&ProgramRecord::decayTime)), 3.0f + float(round % 5));
+        idle();
+        close();
+        ASSERT_EQ(host->children(), 0u) << round;
+        ASSERT_EQ(entries("/proc/self/fd"), descriptors) << round;
+        ASSERT_EQ(entries("/proc/self/task"), threads) << round;
+    }
+}
+
+} // namespace

@@ -100,7 +100,10 @@ TEST_F(Layer, NotificationsAreCollectedPerParentAndDelivered)
 {
     auto parent = child(a, 1, {0, 0, 10, 10});
     auto kid = hl.createWindow({parent.get(), 2, {0, 0, 5, 5}, "kid", &b, true});
-    struct Rec { float v; int m, c; } rec{0.5f, 4, 8};
+    struct Rec {
+        float v;
+        int m, c;
+    } rec{0.5f, 4, 8};
     CommandInfo info{kid.get(), 2, 0, &rec, sizeof rec};
     Message m = Message::of(MessageType::Command);
     m.command = &info;

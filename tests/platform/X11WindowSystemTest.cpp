@@ -1,10 +1,10 @@
 // The X11 binding under a virtual X server of the test's own: a host window made through a
 // connection of the test, input sent with XTest, what reaches the handlers checked.
+#include "platform/X11WindowSystem.h"
 #include "controls/ValueEntryDialog.h"
 #include "platform/Image.h"
 #include "platform/Menu.h"
 #include "platform/X11PopupMenu.h"
-#include "platform/X11WindowSystem.h"
 #include "platform/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +162,9 @@ TEST_F(X11Test, ClicksBecomePressesAndDoubleClicksWithButtonAndKeyState)
     const Point at{kHostOrigin.x + 110, kHostOrigin.y + 120};
     host_->moveTo(at);
     host_->click(1);
-    host_->click(1);             // within the double-click time: a double-click in place of the press
-    host_->click(1);             // a third press starts over
-    host_->click(1, 600);        // the server holds the press back past the double-click time
+    host_->click(1);      // within the double-click time: a double-click in place of the press
+    host_->click(1);      // a third press starts over
+    host_->click(1, 600); // the server holds the press back past the double-click time
     host_->click(3);
     host_->click(3);
     host_->key(XK_Shift_L, true);
@@ -183,11 +183,22 @@ TEST_F(X11Test, ClicksBecomePressesAndDoubleClicksWithButtonAndKeyState)
 
     using T = MessageType;
     const std::vector<std::pair<T, std::uint32_t>> expected = {
-        {T::LeftDown, MouseFlag::Left},  {T::LeftUp, 0},  {T::LeftDoubleClick, MouseFlag::Left}, {T::LeftUp, 0},
-        {T::LeftDown, MouseFlag::Left},  {T::LeftUp, 0},  {T::LeftDown, MouseFlag::Left},        {T::LeftUp, 0},
-        {T::RightDown, MouseFlag::Right}, {T::RightUp, 0}, {T::RightDoubleClick, MouseFlag::Right}, {T::RightUp, 0},
-        {T::LeftDown, MouseFlag::Left | MouseFlag::Shift}, {T::LeftUp, MouseFlag::Shift},
-        {T::RightDown, MouseFlag::Right | MouseFlag::Control}, {T::RightUp, MouseFlag::Control},
+        {T::LeftDown, MouseFlag::Left},
+        {T::LeftUp, 0},
+        {T::LeftDoubleClick, MouseFlag::Left},
+        {T::LeftUp, 0},
+        {T::LeftDown, MouseFlag::Left},
+        {T::LeftUp, 0},
+        {T::LeftDown, MouseFlag::Left},
+        {T::LeftUp, 0},
+        {T::RightDown, MouseFlag::Right},
+        {T::RightUp, 0},
+        {T::RightDoubleClick, MouseFlag::Right},
+        {T::RightUp, 0},
+        {T::LeftDown, MouseFlag::Left | MouseFlag::Shift},
+        {T::LeftUp, MouseFlag::Shift},
+        {T::RightDown, MouseFlag::Right | MouseFlag::Control},
+        {T::RightUp, MouseFlag::Control},
     };
     std::vector<Message> got = recorder.presses();
     ASSERT_EQ(got.size(), expected.size());
@@ -281,9 +292,10 @@ TEST_F(X11Test, TimersFireFromTheClockWhenPumped)
     now_ += 1000;
     system_->pump();
     EXPECT_EQ(recorder.count(MessageType::Timer), 8);
-    EXPECT_EQ(recorder.messages[std::size_t(std::find_if(recorder.messages.begin(), recorder.messages.end(),
-                                                          [](const Message& m) { return m.type == MessageType::Timer; }) -
-                                             recorder.messages.begin())]
+    EXPECT_EQ(recorder
+                  .messages[std::size_t(std::find_if(recorder.messages.begin(), recorder.messages.end(),
+                                                     [](const Message& m) { return m.type == MessageType::Timer; }) -
+                                        recorder.messages.begin())]
                   .timerId,
               100);
 }
@@ -343,9 +355,11 @@ TEST_F(X11Test, KeysReachTheFocusWindowAsKeysAndCharacters)
     for (const Message& m : b.messages)
         if (m.type == MessageType::KeyDown || m.type == MessageType::KeyUp || m.type == MessageType::Char)
             keys.emplace_back(m.type, m.key);
-    const std::vector<std::pair<MessageType, int>> expected = {
-        {MessageType::KeyDown, 'A'}, {MessageType::Char, 'a'}, {MessageType::KeyUp, 'A'},
-        {MessageType::KeyDown, VirtualKey::Left}, {MessageType::KeyUp, VirtualKey::Left}};
+    const std::vector<std::pair<MessageType, int>> expected = {{MessageType::KeyDown, 'A'},
+                                                               {MessageType::Char, 'a'},
+                                                               {MessageType::KeyUp, 'A'},
+                                                               {MessageType::KeyDown, VirtualKey::Left},
+                                                               {MessageType::KeyUp, VirtualKey::Left}};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(a.count(MessageType::KeyDown), 0);
     system_->setFocus(wa.get());
@@ -363,7 +377,7 @@ TEST_F(X11Test, SiblingsKeepCreationOrderAndTheFirstStaysOnTop)
     EXPECT_EQ(a->nextSibling(), b.get());
     EXPECT_EQ(b->previousSibling(), a.get());
     EXPECT_EQ(host_->pixel({35, 35}), 0x111111u); // the overlap shows the first
-    p.reset(); // the children's native windows go with their parent's
+    p.reset();                                    // the children's native windows go with their parent's
     EXPECT_EQ(first.messages.back().type, MessageType::Destroy);
     EXPECT_EQ(second.messages.back().type, MessageType::Destroy);
     EXPECT_EQ(a->id(), 0);
@@ -448,14 +462,53 @@ TEST_F(X11Test, PopupMenuAnswersTheChoiceOfKeysOrPointer)
         int answer;
     };
     const std::vector<Case> cases = {
-        {"down twice skips the separator", [&] { host_->tap(XK_Down); host_->tap(XK_Down); host_->tap(XK_Return); }, 1},
-        {"up from nothing wraps to the end", [&] { host_->tap(XK_Up); host_->tap(XK_Return); }, 0},
-        {"escape dismisses", [&] { host_->tap(XK_Down); host_->tap(XK_Escape); }, 0},
+        {"down twice skips the separator",
+         [&] {
+             host_->tap(XK_Down);
+             host_->tap(XK_Down);
+             host_->tap(XK_Return);
+         },
+         1},
+        {"up from nothing wraps to the end",
+         [&] {
+             host_->tap(XK_Up);
+             host_->tap(XK_Return);
+         },
+         0},
+        {"escape dismisses",
+         [&] {
+             host_->tap(XK_Down);
+             host_->tap(XK_Escape);
+         },
+         0},
         {"a mnemonic chooses", [&] { host_->tap(XK_d); }, 2},
-        {"right moves to the next column", [&] { host_->tap(XK_Down); host_->tap(XK_Right); host_->tap(XK_Down); host_->tap(XK_Return); }, 8},
-        {"a grey item cannot be chosen", [&] { host_->tap(XK_g); host_->tap(XK_Return); host_->tap(XK_Escape); }, 0},
-        {"release on an item", [&] { host_->moveTo(itemCentre(3)); host_->click(1); }, 2},
-        {"press outside dismisses", [&] { host_->moveTo({at.x - 50, at.y - 50}); host_->click(1); }, 0},
+        {"right moves to the next column",
+         [&] {
+             host_->tap(XK_Down);
+             host_->tap(XK_Right);
+             host_->tap(XK_Down);
+             host_->tap(XK_Return);
+         },
+         8},
+        {"a grey item cannot be chosen",
+         [&] {
+             host_->tap(XK_g);
+             host_->tap(XK_Return);
+             host_->tap(XK_Escape);
+         },
+         0},
+        {"release on an item",
+         [&] {
+             host_->moveTo(itemCentre(3));
+             host_->click(1);
+         },
+         2},
+        {"press outside dismisses",
+         [&] {
+             host_->moveTo({at.x - 50, at.y - 50});
+             host_->click(1);
+         },
+         0},
     };
     Recorder ownerHandler;
     auto owner = child(ownerHandler, {0, 0, 100, 100});
@@ -596,7 +649,7 @@ TEST(X11Depth16, PixelsAreConvertedForAnotherVisual)
     auto a = system->createWindow({parent.get(), 1, {0, 0, 10, 10}, "", &red, true});
     auto b = system->createWindow({parent.get(), 2, {10, 0, 10, 10}, "", &teal, true});
     host.settle(*system);
-    EXPECT_EQ(host.pixel({5, 5}), 0xF800u);            // 5-6-5: full red
+    EXPECT_EQ(host.pixel({5, 5}), 0xF800u);           // 5-6-5: full red
     EXPECT_EQ(host.pixel({15, 5}), (32u << 5) | 16u); // half of 6-bit green, half of 5-bit blue
 }
 

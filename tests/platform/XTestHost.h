@@ -56,8 +56,7 @@ public:
     // Lets the server pass what the host sent to our connection, and pumps it `pumps` times.
     // Our connection is synced after each pump, or a read of the host's pixels could overtake
     // our last drawing.
-    template <class System>
-    void settle(System& ours, int pumps = 1)
+    template <class System> void settle(System& ours, int pumps = 1)
     {
         sync();
         for (int i = 0; i < pumps; ++i) {
@@ -70,8 +69,8 @@ public:
     Image image() const
     {
         Image image(size_.width, size_.height);
-        XImage* x = XGetImage(display_, window_, 0, 0, unsigned(size_.width), unsigned(size_.height), AllPlanes,
-                              ZPixmap);
+        XImage* x =
+            XGetImage(display_, window_, 0, 0, unsigned(size_.width), unsigned(size_.height), AllPlanes, ZPixmap);
         if (!x)
             return image;
         for (int y = 0; y < size_.height; ++y)
@@ -126,8 +125,7 @@ public:
     }
 
     // A left click and a left drag at screen points, with `idle` (the test's pump) after each step.
-    template <class Idle>
-    void clickAt(Point screen, Idle idle)
+    template <class Idle> void clickAt(Point screen, Idle idle)
     {
         moveTo(screen);
         idle();
@@ -136,8 +134,7 @@ public:
         button(1, false);
         idle();
     }
-    template <class Idle>
-    void drag(Point from, Point to, Idle idle)
+    template <class Idle> void drag(Point from, Point to, Idle idle)
     {
         moveTo(from);
         idle();

@@ -16,7 +16,8 @@ JackProcessCallback programCallback = nullptr;
 void* programArgument = nullptr;
 std::atomic<int> cycles{0};
 
-int watchedCallback(jack_nframes_t frames, void*) {
+int watchedCallback(jack_nframes_t frames, void*)
+{
     qo::test::watchThisThread(true);
     const int result = programCallback(frames, programArgument);
     qo::test::watchThisThread(false);
@@ -24,17 +25,19 @@ int watchedCallback(jack_nframes_t frames, void*) {
     return result;
 }
 
-__attribute__((destructor)) void report() {
+__attribute__((destructor)) void report()
+{
     const qo::test::CallCounts counts = qo::test::callCounts();
     std::fprintf(stderr, "audio thread: %d cycles, %d allocations, %d releases, %d locks, %d system calls\n",
                  cycles.load(), counts.allocations, counts.releases, counts.locks, counts.systemCalls);
 }
 
-}  // namespace
+} // namespace
 
 // The program's callback is kept and ours registered in its place.
-extern "C" __attribute__((visibility("default"))) int jack_set_process_callback(
-    jack_client_t* client, JackProcessCallback callback, void* argument) {
+extern "C" __attribute__((visibility("default"))) int
+jack_set_process_callback(jack_client_t* client, JackProcessCallback callback, void* argument)
+{
     using Setter = int (*)(jack_client_t*, JackProcessCallback, void*);
     static const auto real = reinterpret_cast<Setter>(dlsym(RTLD_NEXT, "jack_set_process_callback"));
     programCallback = callback;

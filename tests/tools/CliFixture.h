@@ -31,7 +31,8 @@ struct Result {
     std::string out, err;
 };
 
-inline std::string slurp(const fs::path& p) {
+inline std::string slurp(const fs::path& p)
+{
     std::ifstream f(p, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
@@ -40,7 +41,8 @@ inline std::string slurp(const fs::path& p) {
 
 class QoreverbCli : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/qoreverb-cli-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -51,17 +53,20 @@ protected:
 
     // Runs the binary, with the build's plug-in unless args name one or `withPlugin` is
     // false (for the commands that load none); arguments are shell words.
-    Result run(const std::string& args, bool withPlugin = true) const {
-        std::string plugin = withPlugin && args.find("--plugin") == std::string::npos ? " --plugin " QOREVERB_PLUGIN : "";
+    Result run(const std::string& args, bool withPlugin = true) const
+    {
+        std::string plugin =
+            withPlugin && args.find("--plugin") == std::string::npos ? " --plugin " QOREVERB_PLUGIN : "";
         std::string cmd = std::string(QOREVERB_EXE) + " " + args + plugin + " >" + path("stdout") + " 2>" +
-                          path("stderr") + " </dev/null";
+            path("stderr") + " </dev/null";
         int status = std::system(cmd.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(path("stdout")), slurp(path("stderr"))};
     }
 
     // A burst of noise followed by silence, so the tail can be told from the input. Written
     // a second at a time, so the test's own memory stays the same for any length.
-    std::string writeInput(const std::string& name, int channels, int format, double seconds = 0.5) const {
+    std::string writeInput(const std::string& name, int channels, int format, double seconds = 0.5) const
+    {
         const std::size_t frames = std::size_t(seconds * 44100), piece = 44100;
         OutputFile out(path(name), false);
         SoundWriter writer(out, 44100, channels, format, Dither::None);
@@ -86,11 +91,13 @@ protected:
 };
 
 // The whole file as interleaved floats, or an empty sound when it does not open.
-inline Sound readSound(const std::string& file) {
+inline Sound readSound(const std::string& file)
+{
     Sound s;
     SF_INFO info{};
     SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-    if (f == nullptr) return s;
+    if (f == nullptr)
+        return s;
     s.sampleRate = info.samplerate;
     s.channels = info.channels;
     s.format = info.format;
@@ -102,9 +109,11 @@ inline Sound readSound(const std::string& file) {
 
 inline std::size_t frames(const Sound& s) { return s.channels > 0 ? s.samples.size() / std::size_t(s.channels) : 0; }
 
-inline double rms(const Sound& s, std::size_t fromFrame, std::size_t toFrame) {
+inline double rms(const Sound& s, std::size_t fromFrame, std::size_t toFrame)
+{
     double sum = 0;
-    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i) sum += double(s.samples[i]) * s.samples[i];
+    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i)
+        sum += double(s.samples[i]) * s.samples[i];
     return std::sqrt(sum / double((toFrame - fromFrame) * 2));
 }
 
@@ -113,7 +122,8 @@ struct Picture {
     std::vector<std::uint32_t> pixels;
 };
 
-inline Picture readPng(const std::string& file) {
+inline Picture readPng(const std::string& file)
+{
     Picture p;
     cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
@@ -122,11 +132,11 @@ inline Picture readPng(const std::string& file) {
         const unsigned char* data = cairo_image_surface_get_data(s);
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
-                p.pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] &
-                                   0xFFFFFF);
+                p.pixels.push_back(
+                    reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF);
     }
     cairo_surface_destroy(s);
     return p;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -9,51 +9,63 @@
 namespace qoreverb {
 namespace {
 
-constexpr const char* kPeerReverb = "/usr/lib/vst/MaFreeverb-vst.so";  // Debian's dpf-plugins-vst
+constexpr const char* kPeerReverb = "/usr/lib/vst/MaFreeverb-vst.so"; // Debian's dpf-plugins-vst
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text)
+{
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 
 std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 // The params line for `name`: "index name label display value".
-std::string paramsLine(const std::string& listing, const std::string& name) {
+std::string paramsLine(const std::string& listing, const std::string& name)
+{
     for (const std::string& line : lines(listing)) {
         std::istringstream words(line);
         std::string index, word;
         words >> index >> word;
-        if (word == name) return line;
+        if (word == name)
+            return line;
     }
     return "";
 }
 
-TEST_F(QoreverbCli, FieldsListsWhatSetAcceptsAndNothingElse) {
+TEST_F(QoreverbCli, FieldsListsWhatSetAcceptsAndNothingElse)
+{
     Result fields = run("fields", false);
     ASSERT_EQ(fields.code, 0) << fields.err;
     std::vector<std::string> names;
     for (const std::string& line : lines(fields.out)) {
-        if (line.empty()) break;
+        if (line.empty())
+            break;
         names.push_back(firstWord(line));
     }
-    names.erase(names.begin());  // the heading
+    names.erase(names.begin()); // the heading
     ASSERT_EQ(names.size(), 18u) << fields.out;
 
     // Every listed field takes its value; an unknown one is answered with the same list.
     std::string all;
-    for (const std::string& n : names) all += " --set " + n + "=0";
+    for (const std::string& n : names)
+        all += " --set " + n + "=0";
     Result set = run("params" + all);
     EXPECT_EQ(set.code, 0) << set.err;
     Result unknown = run("params --set roomWidth=3");
     EXPECT_EQ(unknown.code, 2);
     std::string listed;
-    for (const std::string& n : names) listed += (listed.empty() ? "" : ", ") + n;
+    for (const std::string& n : names)
+        listed += (listed.empty() ? "" : ", ") + n;
     EXPECT_NE(unknown.err.find("the fields are " + listed), std::string::npos) << unknown.err;
 
-    struct Case { std::string setting; std::string field, shown; int code; };
+    struct Case {
+        std::string setting;
+        std::string field, shown;
+        int code;
+    };
     const Case cases[] = {
         {"roomSize=grand", "roomSize", "grand", 0},
         {"roomSize=XTRA-LARGE", "roomSize", "xtra-large", 0},
@@ -61,21 +73,24 @@ TEST_F(QoreverbCli, FieldsListsWhatSetAcceptsAndNothingElse) {
         {"roomShape=round", "roomShape", "round", 0},
         {"decayTime=40", "decayTime", "40", 0},
         {"preDelayOffset=-50", "preDelayOffset", "-50", 0},
-        {"roomSize=hall", "", "roomSize takes box, tiny, small, medium, large, xtra-large, grand, huge, spring or 0..8", 2},
+        {"roomSize=hall", "", "roomSize takes box, tiny, small, medium, large, xtra-large, grand, huge, spring or 0..8",
+         2},
         {"decayTime=201", "", "decayTime 201 is out of range 0..200", 2},
     };
     for (const Case& c : cases) {
         Result r = run("params --set " + c.setting);
         EXPECT_EQ(r.code, c.code) << c.setting << "\n" << r.err;
         if (c.code == 0)
-            EXPECT_NE(paramsLine(r.out, c.field).find(" " + c.shown + " "), std::string::npos) << c.setting << "\n" << r.out;
+            EXPECT_NE(paramsLine(r.out, c.field).find(" " + c.shown + " "), std::string::npos) << c.setting << "\n"
+                                                                                               << r.out;
         else
             EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.setting << "\n" << r.err;
     }
     EXPECT_NE(fields.out.find("roomSize names (or 0..8): box, tiny, small,"), std::string::npos) << fields.out;
 }
 
-TEST_F(QoreverbCli, ProgramsUseTheFieldNamesAndExplainThePreDelay) {
+TEST_F(QoreverbCli, ProgramsUseTheFieldNamesAndExplainThePreDelay)
+{
     Result r = run("programs", false);
     ASSERT_EQ(r.code, 0) << r.err;
     const std::vector<std::string> out = lines(r.out);
@@ -86,8 +101,12 @@ TEST_F(QoreverbCli, ProgramsUseTheFieldNamesAndExplainThePreDelay) {
     EXPECT_NE(r.out.find("negative"), std::string::npos);
 }
 
-TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName) {
-    struct Case { std::string plugin, options, name, shows; int code; };
+TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName)
+{
+    struct Case {
+        std::string plugin, options, name, shows;
+        int code;
+    };
     std::vector<Case> cases = {
         {QOREVERB_PLUGIN, "--param decayTime=0.5", "decayTime", "100", 0},
         {QOREVERB_PLUGIN, "--param 3=0.25", "decayTime", "50", 0},
@@ -114,7 +133,8 @@ TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName) {
     // The same options render.
     const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.1);
     EXPECT_EQ(run("render " + in + " " + path("ours.wav") + " --tail 0.1 --param decayTime=0.1").code, 0);
-    if (!peer) GTEST_SKIP() << kPeerReverb << " is not installed (Debian package dpf-plugins-vst)";
+    if (!peer)
+        GTEST_SKIP() << kPeerReverb << " is not installed (Debian package dpf-plugins-vst)";
     Result r = run("render " + in + " " + path("peer.wav") + " --tail 0.1 --plugin " + kPeerReverb +
                    " --program 1 --param damp=0.2");
     EXPECT_EQ(r.code, 0) << r.err;
@@ -124,12 +144,13 @@ TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName) {
     EXPECT_NE(programs.out.find("  1  "), std::string::npos) << programs.out;
 }
 
-TEST_F(QoreverbCli, VersionNamesTheToolAndThePlugin) {
+TEST_F(QoreverbCli, VersionNamesTheToolAndThePlugin)
+{
     Result r = run("--version");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.rfind("qoreverb 1.", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("plug-in: Qo Reverb, version 1"), std::string::npos) << r.out;
 }
 
-}  // namespace
-}  // namespace qoreverb
+} // namespace
+} // namespace qoreverb

@@ -15,7 +15,8 @@ namespace {
 constexpr int kBlock = 256;
 
 // Noise from a fixed seed, an impulse first.
-std::vector<float> noise(std::size_t frames, unsigned seed) {
+std::vector<float> noise(std::size_t frames, unsigned seed)
+{
     std::vector<float> s(frames);
     for (float& v : s) {
         seed = seed * 1103515245u + 12345u;
@@ -29,7 +30,8 @@ struct Stereo2 {
     std::vector<float> left, right;
 };
 
-Stereo2 playCycles(LivePlayer& player, const std::vector<float>& input, int frames) {
+Stereo2 playCycles(LivePlayer& player, const std::vector<float>& input, int frames)
+{
     Stereo2 out{std::vector<float>(input.size()), std::vector<float>(input.size())};
     for (std::size_t at = 0; at < input.size(); at += std::size_t(frames))
         player.runCycle(input.data() + at, out.left.data() + at, out.right.data() + at, frames);
@@ -38,7 +40,8 @@ Stereo2 playCycles(LivePlayer& player, const std::vector<float>& input, int fram
 
 // A host that starts the plug-in at these figures and runs the same blocks through the same
 // routine.
-Stereo2 reference(int rate, int block, const std::vector<float>& input) {
+Stereo2 reference(int rate, int block, const std::vector<float>& input)
+{
     PluginHost plugin(QOREVERB_PLUGIN);
     chooseProgram(plugin, {});
     LivePlayer player(plugin);
@@ -49,7 +52,8 @@ Stereo2 reference(int rate, int block, const std::vector<float>& input) {
     return playCycles(player, input, block);
 }
 
-TEST(LivePlayer, SilentUntilTheMainThreadFollowsThenAsStartedAtTheNewFigures) {
+TEST(LivePlayer, SilentUntilTheMainThreadFollowsThenAsStartedAtTheNewFigures)
+{
     PluginHost plugin(QOREVERB_PLUGIN);
     chooseProgram(plugin, {});
     LivePlayer player(plugin);
@@ -84,5 +88,5 @@ TEST(LivePlayer, SilentUntilTheMainThreadFollowsThenAsStartedAtTheNewFigures) {
     }
 }
 
-}  // namespace
-}  // namespace qoreverb
+} // namespace
+} // namespace qoreverb

@@ -11,7 +11,8 @@
 namespace qoreverb {
 namespace {
 
-TEST(PluginGate, ClosedUntilOpenedAndClosingTwiceReturns) {
+TEST(PluginGate, ClosedUntilOpenedAndClosingTwiceReturns)
+{
     PluginGate gate;
     EXPECT_FALSE(gate.enter());
     gate.open();
@@ -25,7 +26,8 @@ TEST(PluginGate, ClosedUntilOpenedAndClosingTwiceReturns) {
 
 // What the plug-in holds is a plain integer both threads change; a gate that let them meet
 // would lose updates (and the thread sanitizer would name the race).
-TEST(PluginGate, TheMainThreadNeverMeetsACycleInsideThePlugin) {
+TEST(PluginGate, TheMainThreadNeverMeetsACycleInsideThePlugin)
+{
     constexpr int kRestarts = 500, kRestartStep = 1000;
     PluginGate gate;
     gate.open();
@@ -46,7 +48,8 @@ TEST(PluginGate, TheMainThreadNeverMeetsACycleInsideThePlugin) {
     // Each restart comes after a cycle that ran the plug-in and lasts over one kept out of it.
     auto awaitChange = [](const std::atomic<long>& count) {
         const long seen = count.load();
-        while (count.load() == seen) std::this_thread::yield();
+        while (count.load() == seen)
+            std::this_thread::yield();
     };
     for (int i = 0; i < kRestarts; ++i) {
         awaitChange(cycles);
@@ -62,5 +65,5 @@ TEST(PluginGate, TheMainThreadNeverMeetsACycleInsideThePlugin) {
     EXPECT_EQ(plugin, cycles.load() + long(kRestarts) * kRestartStep);
 }
 
-}  // namespace
-}  // namespace qoreverb
+} // namespace
+} // namespace qoreverb

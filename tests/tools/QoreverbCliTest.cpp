@@ -17,10 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate) {
-    struct Case { int channels; int format; const char* options; double tail; };
-    for (Case c : {Case{1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "--program \"Drum Room\" --tail 1", 1.0},
-                   Case{2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "--program 15 --set decayTime=40 --tail 0.5 --block 100", 0.5}}) {
+TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate)
+{
+    struct Case {
+        int channels;
+        int format;
+        const char* options;
+        double tail;
+    };
+    for (Case c :
+         {Case{1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "--program \"Drum Room\" --tail 1", 1.0},
+          Case{2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "--program 15 --set decayTime=40 --tail 0.5 --block 100", 0.5}}) {
         std::string in = writeInput(c.channels == 1 ? "mono.wav" : "stereo.flac", c.channels, c.format);
         Result r = run("render " + in + " " + path("out") + " -f " + c.options);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -34,7 +41,8 @@ TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate) {
     }
 }
 
-TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart) {
+TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart)
+{
     std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     ASSERT_EQ(run("render " + in + " " + path("wet.wav") + " --tail 0.3").code, 0);
     Result r = run("render " + in + " " + path("dry.wav") + " --tail 0.3 --dry -6");
@@ -49,12 +57,15 @@ TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart) {
     }
 }
 
-TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone) {
+TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone)
+{
     std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     std::ofstream(path("text.wav")) << "not a sound\n";
     std::ofstream(path("text.so")) << "not a library\n";
     std::string out = path("out.wav");
-    struct Case { std::string args, message; };
+    struct Case {
+        std::string args, message;
+    };
     const Case cases[] = {
         {"render " + path("missing.wav") + " " + out, "cannot read"},
         {"render " + path("text.wav") + " " + out, "cannot read"},
@@ -88,15 +99,18 @@ TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone) {
 // The editor command under a virtual X server of the suite's own.
 class QoreverbEditor : public QoreverbCli {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         server_ = new qo::test::XvfbServer;
         setenv("DISPLAY", server_->display().c_str(), 1);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete server_;
         server_ = nullptr;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         QoreverbCli::SetUp();
         ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     }
@@ -106,7 +120,8 @@ protected:
 
 qo::test::XvfbServer* QoreverbEditor::server_ = nullptr;
 
-TEST_F(QoreverbEditor, ScreenshotShowsTheEditorWithTheChosenProgram) {
+TEST_F(QoreverbEditor, ScreenshotShowsTheEditorWithTheChosenProgram)
+{
     Result r = run("editor --screenshot " + path("default.png"));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("default.png"), std::string::npos) << r.out;
@@ -120,9 +135,13 @@ TEST_F(QoreverbEditor, ScreenshotShowsTheEditorWithTheChosenProgram) {
     EXPECT_NE(first.pixels, tiny.pixels) << "the program line shows the program";
 }
 
-TEST_F(QoreverbEditor, ProblemsGiveOneLineAndCodeTwo) {
+TEST_F(QoreverbEditor, ProblemsGiveOneLineAndCodeTwo)
+{
     const std::string shot = path("shot.png"), server = std::getenv("DISPLAY");
-    struct Case { const char* display; std::string args, message; };  // display null: unset
+    struct Case {
+        const char* display;
+        std::string args, message;
+    }; // display null: unset
     const Case cases[] = {
         {nullptr, "editor --screenshot " + shot, "cannot open the X display: DISPLAY is not set"},
         {":9999", "editor --screenshot " + shot, "cannot open the X display ':9999'"},
@@ -149,7 +168,8 @@ TEST_F(QoreverbEditor, ProblemsGiveOneLineAndCodeTwo) {
 // On a high-density screen (the desktop's Xft.dpi at 192) the editor opens at twice its size,
 // which it reports once it is open: the window follows it and shows it whole, as --scale 2 does.
 // On a server of its own, wide enough for the editor.
-TEST_F(QoreverbCli, EditorWindowFollowsTheScaleTheEditorOpensAt) {
+TEST_F(QoreverbCli, EditorWindowFollowsTheScaleTheEditorOpensAt)
+{
     qo::test::XvfbServer server("1280x1024x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     Display* display = XOpenDisplay(server.display().c_str());
@@ -161,13 +181,15 @@ TEST_F(QoreverbCli, EditorWindowFollowsTheScaleTheEditorOpensAt) {
     const char* previous = std::getenv("DISPLAY");
     const std::optional<std::string> previousDisplay = previous ? std::optional<std::string>(previous) : std::nullopt;
     setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("QOREVERB_SETTINGS", path("settings").c_str(), 1);  // none: the scale follows the screen
+    setenv("QOREVERB_SETTINGS", path("settings").c_str(), 1); // none: the scale follows the screen
     const Result automatic = run("editor --screenshot " + path("automatic.png"));
     const Result forced = run("editor --scale 2 --screenshot " + path("forced.png"));
     const Result small = run("editor --scale 1 --screenshot " + path("small.png"));
     unsetenv("QOREVERB_SETTINGS");
-    if (previousDisplay) setenv("DISPLAY", previousDisplay->c_str(), 1);
-    else unsetenv("DISPLAY");
+    if (previousDisplay)
+        setenv("DISPLAY", previousDisplay->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
     XCloseDisplay(display);
     ASSERT_EQ(automatic.code, 0) << automatic.err;
     ASSERT_EQ(forced.code, 0) << forced.err;
@@ -177,9 +199,10 @@ TEST_F(QoreverbCli, EditorWindowFollowsTheScaleTheEditorOpensAt) {
     ASSERT_EQ(shot.width, 1100);
     ASSERT_EQ(shot.height, 500);
     EXPECT_TRUE(shot.pixels == readPng(path("forced.png")).pixels) << "not the editor at scale 2";
-    std::vector<std::uint32_t> corner;  // the quarter a window of the first size cut off
+    std::vector<std::uint32_t> corner; // the quarter a window of the first size cut off
     for (int y = 250; y < 500; ++y)
-        for (int x = 550; x < 1100; ++x) corner.push_back(shot.pixels[std::size_t(y) * 1100 + std::size_t(x)]);
+        for (int x = 550; x < 1100; ++x)
+            corner.push_back(shot.pixels[std::size_t(y) * 1100 + std::size_t(x)]);
     std::sort(corner.begin(), corner.end());
     EXPECT_GT(std::unique(corner.begin(), corner.end()) - corner.begin(), 100) << "the lower right was not drawn";
     const Picture one = readPng(path("small.png"));
@@ -188,7 +211,8 @@ TEST_F(QoreverbCli, EditorWindowFollowsTheScaleTheEditorOpensAt) {
 }
 
 // Without --screenshot the editor stays open until its window is closed.
-TEST_F(QoreverbEditor, RunsUntilItsWindowIsClosed) {
+TEST_F(QoreverbEditor, RunsUntilItsWindowIsClosed)
+{
     pid_t pid = fork();
     if (pid == 0) {
         execl(QOREVERB_EXE, QOREVERB_EXE, "editor", "--plugin", QOREVERB_PLUGIN, static_cast<char*>(nullptr));
@@ -206,12 +230,15 @@ TEST_F(QoreverbEditor, RunsUntilItsWindowIsClosed) {
         for (unsigned i = 0; i < count && found == 0; ++i) {
             char* name = nullptr;
             if (XFetchName(display, children[i], &name) && name != nullptr) {
-                if (std::string(name) == "QoReverb: Default") found = children[i];
+                if (std::string(name) == "QoReverb: Default")
+                    found = children[i];
                 XFree(name);
             }
         }
-        if (children != nullptr) XFree(children);
-        if (found == 0) usleep(20000);
+        if (children != nullptr)
+            XFree(children);
+        if (found == 0)
+            usleep(20000);
     }
     ASSERT_NE(found, 0u) << "no editor window appeared";
     int status = 0;
@@ -228,7 +255,8 @@ TEST_F(QoreverbEditor, RunsUntilItsWindowIsClosed) {
     pid_t done = 0;
     for (int attempt = 0; attempt < 500 && done == 0; ++attempt) {
         done = waitpid(pid, &status, WNOHANG);
-        if (done == 0) usleep(20000);
+        if (done == 0)
+            usleep(20000);
     }
     XCloseDisplay(display);
     if (done == 0) {
@@ -239,5 +267,5 @@ TEST_F(QoreverbEditor, RunsUntilItsWindowIsClosed) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-}  // namespace
-}  // namespace qoreverb
+} // namespace
+} // namespace qoreverb

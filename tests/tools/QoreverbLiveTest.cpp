@@ -28,19 +28,23 @@ const std::string kClient = "live";
 // |cos(3.14159265359 / 2)| rounded up: the dry gain of the replacing routine at a mix of 100.
 constexpr double kDryLeak = 1.04e-13;
 
-bool onPath(const std::string& program) {
+bool onPath(const std::string& program)
+{
     const char* path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
     return false;
 }
 
 // Polls `done` until it holds or `limit` passes.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         std::this_thread::sleep_for(2ms);
     }
     return true;
@@ -52,7 +56,8 @@ void quiet(const char*) {}
 // and the programs it starts; stopped when the object goes.
 class JackServer {
 public:
-    explicit JackServer(const fs::path& log) : name_("qoreverb-test-" + std::to_string(getpid())) {
+    explicit JackServer(const fs::path& log) : name_("qoreverb-test-" + std::to_string(getpid()))
+    {
         jack_set_error_function(quiet);
         jack_set_info_function(quiet);
         pid_ = fork();
@@ -66,18 +71,24 @@ public:
             _exit(127);
         }
         setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        up_ = waitUntil([&] {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return true;
-            }
-            jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
-            if (probe != nullptr) jack_client_close(probe);
-            return probe != nullptr;
-        }, 10s) && pid_ > 0;
+        up_ = waitUntil(
+                  [&] {
+                      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                          pid_ = -1;
+                          return true;
+                      }
+                      jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
+                      if (probe != nullptr)
+                          jack_client_close(probe);
+                      return probe != nullptr;
+                  },
+                  10s) &&
+            pid_ > 0;
     }
-    ~JackServer() {
-        if (pid_ <= 0) return;
+    ~JackServer()
+    {
+        if (pid_ <= 0)
+            return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
@@ -97,17 +108,21 @@ private:
 // on "tester:in_left" and "tester:in_right", from its activation on.
 class Tester {
 public:
-    Tester() : left_(kRecordCapacity), right_(kRecordCapacity) {
+    Tester() : left_(kRecordCapacity), right_(kRecordCapacity)
+    {
         client_ = jack_client_open("tester", JackNoStartServer, nullptr);
-        if (client_ == nullptr) return;
+        if (client_ == nullptr)
+            return;
         out_ = jack_port_register(client_, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         inLeft_ = jack_port_register(client_, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         inRight_ = jack_port_register(client_, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(client_, process, this);
         jack_activate(client_);
     }
-    ~Tester() {
-        if (client_ == nullptr) return;
+    ~Tester()
+    {
+        if (client_ == nullptr)
+            return;
         jack_deactivate(client_);
         jack_client_close(client_);
     }
@@ -116,24 +131,27 @@ public:
 
     bool ready() const { return client_ != nullptr; }
     // From the start of the next period on.
-    void play(const std::vector<float>& signal) {
+    void play(const std::vector<float>& signal)
+    {
         signal_ = &signal;
         playing_.store(true, std::memory_order_release);
     }
     void setBufferSize(int frames) { jack_set_buffer_size(client_, jack_nframes_t(frames)); }
 
     std::size_t recorded() const { return recorded_.load(std::memory_order_acquire); }
-    long playedFrom() const { return playedFrom_.load(std::memory_order_acquire); }  // -1: not yet
-    long firstSound() const { return firstSound_.load(std::memory_order_acquire); }  // -1: silent so far
+    long playedFrom() const { return playedFrom_.load(std::memory_order_acquire); } // -1: not yet
+    long firstSound() const { return firstSound_.load(std::memory_order_acquire); } // -1: silent so far
     const std::vector<float>& left() const { return left_; }
     const std::vector<float>& right() const { return right_; }
 
 private:
-    static int process(jack_nframes_t frames, void* self) {
+    static int process(jack_nframes_t frames, void* self)
+    {
         static_cast<Tester*>(self)->cycle(frames);
         return 0;
     }
-    void cycle(jack_nframes_t frames) {
+    void cycle(jack_nframes_t frames)
+    {
         const std::size_t at = recorded_.load(std::memory_order_relaxed);
         const auto* left = static_cast<const float*>(jack_port_get_buffer(inLeft_, frames));
         const auto* right = static_cast<const float*>(jack_port_get_buffer(inRight_, frames));
@@ -167,13 +185,14 @@ private:
 // One run of qoreverb live, heard by the tester.
 struct Heard {
     Result result;
-    std::vector<float> left, right;  // the tester's recording
-    long playedFrom, firstSound;     // in the recording's frames
+    std::vector<float> left, right; // the tester's recording
+    long playedFrom, firstSound;    // in the recording's frames
     std::size_t recorded;
 };
 
 // An impulse, then a burst of noise, then silence for the tail (fixed seed).
-std::vector<float> testSignal() {
+std::vector<float> testSignal()
+{
     std::vector<float> s(std::size_t(kRate) / 5, 0.0f);
     s[0] = 1.0f;
     unsigned state = 11;
@@ -184,34 +203,44 @@ std::vector<float> testSignal() {
     return s;
 }
 
-std::string shellWords(const std::vector<std::string>& words) {
+std::string shellWords(const std::vector<std::string>& words)
+{
     std::string line;
-    for (const std::string& w : words) line += " '" + w + "'";
+    for (const std::string& w : words)
+        line += " '" + w + "'";
     return line;
 }
 
 class QoreverbLive : public QoreverbCli {
 protected:
-    static void SetUpTestSuite() {
-        if (!onPath("jackd")) return;
+    static void SetUpTestSuite()
+    {
+        if (!onPath("jackd"))
+            return;
         char pattern[] = "/tmp/qoreverb-jackd-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
+        if (mkdtemp(pattern) == nullptr)
+            return;
         serverFolder_ = pattern;
         server_ = new JackServer(serverFolder_ / "jackd.log");
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete server_;
         server_ = nullptr;
-        if (!serverFolder_.empty()) fs::remove_all(serverFolder_);
+        if (!serverFolder_.empty())
+            fs::remove_all(serverFolder_);
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         QoreverbCli::SetUp();
-        if (server_ == nullptr) GTEST_SKIP() << "jackd is not installed (Debian's jackd2 has it)";
+        if (server_ == nullptr)
+            GTEST_SKIP() << "jackd is not installed (Debian's jackd2 has it)";
         ASSERT_TRUE(server_->up()) << "jackd did not start:\n" << slurp(serverFolder_ / "jackd.log");
     }
 
     // qoreverb live on `display_` (none when empty), with the call counter when `probe`.
-    pid_t startLive(const std::vector<std::string>& options, bool probe = false) const {
+    pid_t startLive(const std::vector<std::string>& options, bool probe = false) const
+    {
         std::vector<std::string> words = {QOREVERB_EXE, "live", "--plugin", QOREVERB_PLUGIN, "--name", kClient};
         words.insert(words.end(), options.begin(), options.end());
         const std::string out = path("stdout"), err = path("stderr");
@@ -222,14 +251,16 @@ protected:
             else
                 setenv("DISPLAY", display_.c_str(), 1);
 #ifdef AUDIO_THREAD_PROBE
-            if (probe) setenv("LD_PRELOAD", AUDIO_THREAD_PROBE, 1);
+            if (probe)
+                setenv("LD_PRELOAD", AUDIO_THREAD_PROBE, 1);
 #else
             static_cast<void>(probe);
 #endif
             dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             std::vector<char*> argv;
-            for (std::string& w : words) argv.push_back(w.data());
+            for (std::string& w : words)
+                argv.push_back(w.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
@@ -238,8 +269,10 @@ protected:
     }
 
     // Waits for the program to end, after sending it `signal` unless that is 0.
-    Result finish(pid_t pid, int signal) const {
-        if (signal != 0) kill(pid, signal);
+    Result finish(pid_t pid, int signal) const
+    {
+        if (signal != 0)
+            kill(pid, signal);
         int status = 0;
         if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) {
             kill(pid, SIGKILL);
@@ -252,7 +285,8 @@ protected:
     // Plays `signal` through qoreverb live once it is heard, records `frames` more, then stops it
     // with `signal`.
     Heard hear(const std::vector<std::string>& options, const std::vector<float>& signal, std::size_t frames,
-               int stopSignal, bool probe = false) const {
+               int stopSignal, bool probe = false) const
+    {
         return withoutXruns([&] {
             Tester tester;
             return hear(tester, options, signal, frames, stopSignal, probe, [](Tester&) {});
@@ -260,37 +294,43 @@ protected:
     }
     // A run the server reported an xrun in dropped or repeated a period somewhere, so it cannot
     // match render sample for sample: on a busy machine it is made again, a few times at most.
-    static Heard withoutXruns(const std::function<Heard()>& run) {
+    static Heard withoutXruns(const std::function<Heard()>& run)
+    {
         constexpr int kAttempts = 3;
         Heard heard = run();
-        for (int attempt = 1; attempt < kAttempts && heard.result.out.find("xruns: 0\n") == std::string::npos; ++attempt)
+        for (int attempt = 1; attempt < kAttempts && heard.result.out.find("xruns: 0\n") == std::string::npos;
+             ++attempt)
             heard = run();
         return heard;
     }
     // The same with `beforePlaying` done to the tester once the program is heard.
     Heard hear(Tester& tester, const std::vector<std::string>& options, const std::vector<float>& signal,
-               std::size_t frames, int stopSignal, bool probe, const std::function<void(Tester&)>& beforePlaying) const {
+               std::size_t frames, int stopSignal, bool probe, const std::function<void(Tester&)>& beforePlaying) const
+    {
         EXPECT_TRUE(tester.ready());
-        std::vector<std::string> wired = {"--connect-in", "tester:out", "--connect-out", "tester:in_left,tester:in_right"};
+        std::vector<std::string> wired = {"--connect-in", "tester:out", "--connect-out",
+                                          "tester:in_left,tester:in_right"};
         wired.insert(wired.end(), options.begin(), options.end());
         const pid_t pid = startLive(wired, probe);
         const bool running = waitUntil([&] { return tester.firstSound() >= 0; }, 10s);
         if (running) {
             beforePlaying(tester);
             tester.play(signal);
-            waitUntil([&] { return tester.playedFrom() >= 0 && tester.recorded() >= tester.playedFrom() + frames; }, 10s);
+            waitUntil([&] { return tester.playedFrom() >= 0 && tester.recorded() >= tester.playedFrom() + frames; },
+                      10s);
         }
         // What came back while the program still ran.
         const std::size_t recorded = std::min(tester.recorded(), kRecordCapacity);
-        Heard heard{finish(pid, stopSignal), tester.left(), tester.right(), tester.playedFrom(), tester.firstSound(),
-                    recorded};
+        Heard heard{finish(pid, stopSignal), tester.left(),       tester.right(),
+                    tester.playedFrom(),     tester.firstSound(), recorded};
         EXPECT_TRUE(running) << "qoreverb live was never heard\n" << heard.result.err;
         return heard;
     }
 
     // qoreverb render of a mono input at a live block size, as interleaved stereo.
-    std::vector<float> render(const std::vector<float>& input, const std::vector<std::string>& options,
-                              double tail, int block) const {
+    std::vector<float> render(const std::vector<float>& input, const std::vector<std::string>& options, double tail,
+                              int block) const
+    {
         Sound in;
         in.sampleRate = kRate;
         in.channels = 1;
@@ -301,8 +341,8 @@ protected:
         OutputFile file(path("in.wav"), false);
         writeSound(file, in);
         const std::string command = std::string(QOREVERB_EXE) + " render " + path("in.wav") + " " + path("out.wav") +
-                                    " --block " + std::to_string(block) + " --tail " + std::to_string(tail) +
-                                    " --plugin " QOREVERB_PLUGIN + shellWords(options) + " >/dev/null 2>&1";
+            " --block " + std::to_string(block) + " --tail " + std::to_string(tail) + " --plugin " QOREVERB_PLUGIN +
+            shellWords(options) + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return fs::exists(path("out.wav")) ? readSound(path("out.wav")).samples : std::vector<float>{};
     }
@@ -316,9 +356,11 @@ protected:
     // silent the two agree bit for bit, elsewhere to within that. `tolerance` allows more.
     void expectRecordingIsRender(const Heard& heard, const std::vector<std::string>& options,
                                  std::vector<float>* rendered = nullptr, int period = kPeriod,
-                                 double tolerance = 0) const {
+                                 double tolerance = 0) const
+    {
         ASSERT_GE(heard.playedFrom, 0);
-        const std::vector<float> silence = render(std::vector<float>(std::size_t(kRate) / 10, 0.0f), options, 0, period);
+        const std::vector<float> silence =
+            render(std::vector<float>(std::size_t(kRate) / 10, 0.0f), options, 0, period);
         const auto first = std::find_if(silence.begin(), silence.end(), [](float v) { return v != 0.0f; });
         ASSERT_NE(first, silence.end()) << "the plug-in's first sound is not in its first 0.1 s";
         const long firstSound = long(first - silence.begin()) / 2;
@@ -348,7 +390,8 @@ protected:
                            << "), channel " << c << ": heard " << heardFrame[c] << ", rendered " << r;
             }
         }
-        if (rendered != nullptr) rendered->assign(expected.begin(), expected.begin() + long(2 * frames));
+        if (rendered != nullptr)
+            rendered->assign(expected.begin(), expected.begin() + long(2 * frames));
     }
 
     static JackServer* server_;
@@ -361,14 +404,16 @@ fs::path QoreverbLive::serverFolder_;
 
 // Default sound, no display: the editor is left out with a note, and the process callback is
 // watched by the call counter (not in sanitizer builds, which replace the allocator themselves).
-TEST_F(QoreverbLive, PlaysWhatRenderMakesAndTheCallbackNeverWaits) {
+TEST_F(QoreverbLive, PlaysWhatRenderMakesAndTheCallbackNeverWaits)
+{
     const std::vector<float> signal = testSignal();
     const Heard heard = hear({}, signal, std::size_t(kRate) / 2, SIGTERM, true);
     EXPECT_EQ(heard.result.code, 0) << heard.result.err;
     EXPECT_NE(heard.result.err.find("DISPLAY is not set; running without the editor"), std::string::npos)
         << heard.result.err;
     EXPECT_NE(heard.result.out.find("live: JACK client '" + kClient + "', 48000 Hz, 256 frames a period, Default"),
-              std::string::npos) << heard.result.out;
+              std::string::npos)
+        << heard.result.out;
     EXPECT_NE(heard.result.out.find("xruns: "), std::string::npos) << heard.result.out;
     expectRecordingIsRender(heard, {});
 #ifdef AUDIO_THREAD_PROBE
@@ -377,7 +422,8 @@ TEST_F(QoreverbLive, PlaysWhatRenderMakesAndTheCallbackNeverWaits) {
     ASSERT_NE(line, std::string::npos) << heard.result.err;
     ASSERT_EQ(std::sscanf(heard.result.err.c_str() + line,
                           "audio thread: %d cycles, %d allocations, %d releases, %d locks, %d system calls", &cycles,
-                          &allocations, &releases, &locks, &calls), 5);
+                          &allocations, &releases, &locks, &calls),
+              5);
     EXPECT_GT(cycles, kRate / 2 / kPeriod);
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(releases, 0);
@@ -388,7 +434,8 @@ TEST_F(QoreverbLive, PlaysWhatRenderMakesAndTheCallbackNeverWaits) {
 
 // With a display the editor opens in its window and is idled on the main thread while the
 // audio runs as before.
-TEST_F(QoreverbLive, PlaysTheSameWithItsEditorOpen) {
+TEST_F(QoreverbLive, PlaysTheSameWithItsEditorOpen)
+{
     qo::test::XvfbServer x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     display_ = x.display();
@@ -400,7 +447,8 @@ TEST_F(QoreverbLive, PlaysTheSameWithItsEditorOpen) {
 
 // A program and a field are heard; the state saved at SIGTERM comes back at the next start and
 // is saved again, whole, at SIGINT.
-TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack) {
+TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack)
+{
     const std::vector<float> signal = testSignal();
     const std::vector<std::string> sound = {"--program", "Drum Room", "--set", "decayTime=40"};
     std::vector<std::string> options = sound;
@@ -433,7 +481,8 @@ TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack) {
 // A larger buffer than the plug-in was started with: the callback plays silence until the main
 // thread has restarted the plug-in at the new size, which then sounds as render makes it (to
 // within the offset against denormals, whose phase a restart does not reset).
-TEST_F(QoreverbLive, FollowsTheServersNewBufferSize) {
+TEST_F(QoreverbLive, FollowsTheServersNewBufferSize)
+{
     constexpr int kLarger = 2 * kPeriod;
     const std::vector<float> signal = testSignal();
     std::size_t changedAt = 0;
@@ -467,7 +516,8 @@ TEST_F(QoreverbLive, FollowsTheServersNewBufferSize) {
 
 // Where the plug-in announces its replacing routine, its mix is a real control: half the dry
 // impulse comes straight through (cos(pi/4)), and render, which then replaces too, agrees.
-TEST_F(QoreverbLive, MixBlendsInTheDryInputWhereReplacingIsAnnounced) {
+TEST_F(QoreverbLive, MixBlendsInTheDryInputWhereReplacingIsAnnounced)
+{
     std::ofstream(path("settings")) << "AnnounceReplacing=1\n";
     struct Settings {
         explicit Settings(const std::string& file) { setenv("QOREVERB_SETTINGS", file.c_str(), 1); }
@@ -481,7 +531,8 @@ TEST_F(QoreverbLive, MixBlendsInTheDryInputWhereReplacingIsAnnounced) {
     EXPECT_NEAR(heard.left[std::size_t(heard.playedFrom + kPeriod)], std::cos(M_PI / 4), 1e-6);
 }
 
-TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo) {
+TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo)
+{
     std::ofstream(path("notes.txt")) << "not a state\n";
     struct Case {
         std::vector<std::string> options;
@@ -489,7 +540,8 @@ TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo) {
         bool server = true;
     };
     const Case cases[] = {
-        {{"--no-editor"}, "no JACK server '" + server_->name() + "-absent' is running (start one with 'jackd -d dummy'",
+        {{"--no-editor"},
+         "no JACK server '" + server_->name() + "-absent' is running (start one with 'jackd -d dummy'",
          false},
         {{"--connect-in", "nowhere:out"}, "there is no JACK port 'nowhere:out'"},
         {{"--connect-out", "tester:in_left"}, "--connect-out needs two ports"},
@@ -499,7 +551,8 @@ TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo) {
         {{"extra"}, "live takes no file arguments"},
     };
     for (const Case& c : cases) {
-        if (!c.server) setenv("JACK_DEFAULT_SERVER", (server_->name() + "-absent").c_str(), 1);
+        if (!c.server)
+            setenv("JACK_DEFAULT_SERVER", (server_->name() + "-absent").c_str(), 1);
         const Result r = finish(startLive(c.options), 0);
         setenv("JACK_DEFAULT_SERVER", server_->name().c_str(), 1);
         EXPECT_EQ(r.code, 2) << shellWords(c.options);
@@ -509,5 +562,5 @@ TEST_F(QoreverbLive, ProblemsGiveOneLineAndCodeTwo) {
     EXPECT_EQ(slurp(path("notes.txt")), "not a state\n");
 }
 
-}  // namespace
-}  // namespace qoreverb
+} // namespace
+} // namespace qoreverb

@@ -25,22 +25,27 @@ bool isWav(const std::string& bytes) { return bytes.size() > 44 && bytes.substr(
 
 class RenderFiles : public QoreverbCli {
 protected:
-    bool temporaryLeft() const {
+    bool temporaryLeft() const
+    {
         for (const auto& entry : fs::directory_iterator(dir_))
-            if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                return true;
         return false;
     }
 
     // A file's bytes with the four-byte little-endian word at `at` replaced.
-    void patchWord(const std::string& file, std::size_t at, std::uint32_t word) const {
+    void patchWord(const std::string& file, std::size_t at, std::uint32_t word) const
+    {
         std::string bytes = slurp(file);
-        for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(word >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + std::size_t(i)] = char(word >> (8 * i));
         std::ofstream(file, std::ios::binary) << bytes;
     }
     std::size_t offsetOf(const std::string& file, const std::string& tag) const { return slurp(file).find(tag); }
 };
 
-TEST_F(RenderFiles, OutputIsReplacedOnlyWhenForcedAndOnlyWhereItIsSafe) {
+TEST_F(RenderFiles, OutputIsReplacedOnlyWhenForcedAndOnlyWhereItIsSafe)
+{
     const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.1);
     const std::string out = path("out.wav"), target = path("target.wav");
     auto previous = [&] { std::ofstream(out) << "previous"; };
@@ -66,13 +71,22 @@ TEST_F(RenderFiles, OutputIsReplacedOnlyWhenForcedAndOnlyWhereItIsSafe) {
          [&] { EXPECT_EQ(slurp(out), "previous"); }},
         {"existing, -f", previous, out, "-f", 0, "", [&] { EXPECT_TRUE(isWav(slurp(out))); }},
         {"existing, --force", previous, out, "--force", 0, "", [&] { EXPECT_TRUE(isWav(slurp(out))); }},
-        {"read-only, forced", [&] { previous(); chmod(out.c_str(), 0444); }, out, "-f", 2,
-         "read-only (not replaced, even with --force)", [&] { EXPECT_EQ(slurp(out), "previous"); }},
+        {"read-only, forced",
+         [&] {
+             previous();
+             chmod(out.c_str(), 0444);
+         },
+         out, "-f", 2, "read-only (not replaced, even with --force)", [&] { EXPECT_EQ(slurp(out), "previous"); }},
         {"directory", [&] { fs::create_directory(out); }, out, "-f", 2, "it is a directory",
          [&] { EXPECT_TRUE(fs::is_directory(out)); }},
         {"socket", socketAt, out, "-f", 2, "not a regular file",
          [&] { EXPECT_TRUE(fs::is_socket(fs::symlink_status(out))); }},
-        {"link to a file", [&] { std::ofstream(target) << "previous"; fs::create_symlink(target, out); }, out, "-f", 0, "",
+        {"link to a file",
+         [&] {
+             std::ofstream(target) << "previous";
+             fs::create_symlink(target, out);
+         },
+         out, "-f", 0, "",
          [&] {
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out)));
              EXPECT_TRUE(isWav(slurp(target)));
@@ -88,7 +102,8 @@ TEST_F(RenderFiles, OutputIsReplacedOnlyWhenForcedAndOnlyWhereItIsSafe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(dir_))
-            if (entry.path() != fs::path(in)) fs::remove_all(entry.path());
+            if (entry.path() != fs::path(in))
+                fs::remove_all(entry.path());
         c.make();
         Result r = run("render " + in + " " + c.name + " --tail 0.1 " + c.options);
         EXPECT_EQ(r.code, c.code) << r.err;
@@ -98,7 +113,8 @@ TEST_F(RenderFiles, OutputIsReplacedOnlyWhenForcedAndOnlyWhereItIsSafe) {
     }
 }
 
-TEST_F(RenderFiles, WritesThroughAFifoAndSitsInAPipe) {
+TEST_F(RenderFiles, WritesThroughAFifoAndSitsInAPipe)
+{
     const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.2);
     const std::string fifo = path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -113,7 +129,7 @@ TEST_F(RenderFiles, WritesThroughAFifoAndSitsInAPipe) {
     // Standard input to standard output, twice in a row: the second reads the first's stream.
     const std::string exe = QOREVERB_EXE, plugin = " --plugin " QOREVERB_PLUGIN;
     std::string cmd = "cat " + in + " | " + exe + " render - - --tail 0.3" + plugin + " 2>/dev/null | " + exe +
-                      " render - - --tail 0.2" + plugin + " 2>" + path("stderr") + " | cat >" + path("piped.wav");
+        " render - - --tail 0.2" + plugin + " 2>" + path("stderr") + " | cat >" + path("piped.wav");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(path("stderr"));
     Sound piped = readSound(path("piped.wav"));
     EXPECT_EQ(piped.channels, 2);
@@ -121,13 +137,14 @@ TEST_F(RenderFiles, WritesThroughAFifoAndSitsInAPipe) {
     EXPECT_NE(slurp(path("stderr")).find("-: "), std::string::npos) << "the summary goes to standard error";
 }
 
-TEST_F(RenderFiles, InputsThatHoldLessThanTheyPromiseOrCannotBePlayed) {
+TEST_F(RenderFiles, InputsThatHoldLessThanTheyPromiseOrCannotBePlayed)
+{
     struct Case {
         const char* what;
         std::function<std::string()> make;
         int code;
         std::string message;
-        std::size_t frames;  // of the output, when it is written
+        std::size_t frames; // of the output, when it is written
     };
     auto truncated = [&] {
         std::string f = writeInput("short.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 28.5 / 44100);
@@ -174,7 +191,8 @@ TEST_F(RenderFiles, InputsThatHoldLessThanTheyPromiseOrCannotBePlayed) {
 
 // The tool waits on a FIFO that has given it a header and a little audio, so the signal
 // arrives while the output is half written.
-TEST_F(RenderFiles, SignalsRemoveTheTemporaryFileAndExitAsShellsExpect) {
+TEST_F(RenderFiles, SignalsRemoveTheTemporaryFileAndExitAsShellsExpect)
+{
     const std::string source = writeInput("source.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0);
     const std::string head = slurp(source).substr(0, 20000);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -191,7 +209,8 @@ TEST_F(RenderFiles, SignalsRemoveTheTemporaryFileAndExitAsShellsExpect) {
         int fd = open(fifo.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
-        for (int attempt = 0; attempt < 500 && !temporaryLeft(); ++attempt) usleep(10000);
+        for (int attempt = 0; attempt < 500 && !temporaryLeft(); ++attempt)
+            usleep(10000);
         EXPECT_TRUE(temporaryLeft()) << "the render did not start";
         kill(pid, sig);
         int status = 0;
@@ -205,11 +224,12 @@ TEST_F(RenderFiles, SignalsRemoveTheTemporaryFileAndExitAsShellsExpect) {
 }
 
 // Far into the tail of a short room the reverb is below one step: what is left is dither.
-TEST_F(RenderFiles, SixteenBitTailsHoldNoDirectCurrentAndDitherOfOneStep) {
+TEST_F(RenderFiles, SixteenBitTailsHoldNoDirectCurrentAndDitherOfOneStep)
+{
     const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3);
     struct Case {
         const char* options;
-        double rmsSteps;  // expected level of the last second, in steps
+        double rmsSteps; // expected level of the last second, in steps
     };
     // Triangular dither of one step peak, rounded: -1, 0, +1 with 1/8, 3/4, 1/8, RMS 1/2.
     for (Case c : {Case{"", 0.5}, Case{"--dither tpdf", 0.5}, Case{"--dither none", 0.0}}) {
@@ -236,7 +256,8 @@ TEST_F(RenderFiles, SixteenBitTailsHoldNoDirectCurrentAndDitherOfOneStep) {
 }
 
 // A full-scale input with its dry signal added goes beyond full scale.
-TEST_F(RenderFiles, ResultsBeyondFullScaleBecomeFloatUnlessTheBitsAreForced) {
+TEST_F(RenderFiles, ResultsBeyondFullScaleBecomeFloatUnlessTheBitsAreForced)
+{
     const std::string in = writeInput("loud.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.4);
     struct Case {
         std::string args, message;
@@ -255,7 +276,8 @@ TEST_F(RenderFiles, ResultsBeyondFullScaleBecomeFloatUnlessTheBitsAreForced) {
         std::string args = c.args;
         args.replace(args.find("OUT"), 3, out + " --dry 12 --tail 0.2");
         const std::string exe = QOREVERB_EXE;
-        std::string cmd = "cat " + in + " | " + exe + " " + args + " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
+        std::string cmd =
+            "cat " + in + " | " + exe + " " + args + " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
         ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(path("stderr"));
         EXPECT_NE(slurp(path("stderr")).find(c.message), std::string::npos) << slurp(path("stderr"));
         Sound s = readSound(out);
@@ -266,7 +288,8 @@ TEST_F(RenderFiles, ResultsBeyondFullScaleBecomeFloatUnlessTheBitsAreForced) {
 }
 
 // Peak resident size of one render of `seconds` of input, from the child's rusage.
-long peakKilobytes(const std::string& in) {
+long peakKilobytes(const std::string& in)
+{
     pid_t pid = fork();
     if (pid == 0) {
         int null = open("/dev/null", O_WRONLY);
@@ -282,11 +305,12 @@ long peakKilobytes(const std::string& in) {
     return usage.ru_maxrss;
 }
 
-TEST_F(RenderFiles, PeakMemoryDoesNotGrowWithTheLength) {
+TEST_F(RenderFiles, PeakMemoryDoesNotGrowWithTheLength)
+{
     const long shortRun = peakKilobytes(writeInput("10s.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 10));
     const long longRun = peakKilobytes(writeInput("5min.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 300));
     EXPECT_LT(std::labs(longRun - shortRun), 2048) << shortRun << " KiB for 10 s, " << longRun << " KiB for 5 min";
 }
 
-}  // namespace
-}  // namespace qoreverb
+} // namespace
+} // namespace qoreverb

@@ -32,25 +32,33 @@ std::atomic<int> releases{0};
 std::atomic<int> locks{0};
 std::atomic<int> systemCalls{0};
 
-void countAllocation() {
-  if (onWatchedThread) ++allocations;
+void countAllocation()
+{
+    if (onWatchedThread)
+        ++allocations;
 }
-void countRelease() {
-  if (onWatchedThread) ++releases;
+void countRelease()
+{
+    if (onWatchedThread)
+        ++releases;
 }
-void countLock() {
-  if (onWatchedThread) ++locks;
+void countLock()
+{
+    if (onWatchedThread)
+        ++locks;
 }
-void countSystemCall() {
-  if (onWatchedThread) ++systemCalls;
+void countSystemCall()
+{
+    if (onWatchedThread)
+        ++systemCalls;
 }
 
-template <class Function>
-Function nextDefinition(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+template <class Function> Function nextDefinition(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -61,34 +69,41 @@ void __libc_free(void*);
 
 #define QO_EXPORT __attribute__((visibility("default")))
 
-QO_EXPORT void* malloc(std::size_t bytes) noexcept {
-  countAllocation();
-  return __libc_malloc(bytes);
+QO_EXPORT void* malloc(std::size_t bytes) noexcept
+{
+    countAllocation();
+    return __libc_malloc(bytes);
 }
-QO_EXPORT void* calloc(std::size_t count, std::size_t bytes) noexcept {
-  countAllocation();
-  return __libc_calloc(count, bytes);
+QO_EXPORT void* calloc(std::size_t count, std::size_t bytes) noexcept
+{
+    countAllocation();
+    return __libc_calloc(count, bytes);
 }
-QO_EXPORT void* realloc(void* old, std::size_t bytes) noexcept {
-  countAllocation();
-  return __libc_realloc(old, bytes);
+QO_EXPORT void* realloc(void* old, std::size_t bytes) noexcept
+{
+    countAllocation();
+    return __libc_realloc(old, bytes);
 }
-QO_EXPORT void* memalign(std::size_t alignment, std::size_t bytes) noexcept {
-  countAllocation();
-  return __libc_memalign(alignment, bytes);
+QO_EXPORT void* memalign(std::size_t alignment, std::size_t bytes) noexcept
+{
+    countAllocation();
+    return __libc_memalign(alignment, bytes);
 }
-QO_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t bytes) noexcept {
-  countAllocation();
-  return __libc_memalign(alignment, bytes);
+QO_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t bytes) noexcept
+{
+    countAllocation();
+    return __libc_memalign(alignment, bytes);
 }
-QO_EXPORT int posix_memalign(void** out, std::size_t alignment, std::size_t bytes) noexcept {
-  countAllocation();
-  *out = __libc_memalign(alignment, bytes);
-  return *out != nullptr || bytes == 0 ? 0 : ENOMEM;
+QO_EXPORT int posix_memalign(void** out, std::size_t alignment, std::size_t bytes) noexcept
+{
+    countAllocation();
+    *out = __libc_memalign(alignment, bytes);
+    return *out != nullptr || bytes == 0 ? 0 : ENOMEM;
 }
-QO_EXPORT void free(void* p) noexcept {
-  countRelease();
-  __libc_free(p);
+QO_EXPORT void free(void* p) noexcept
+{
+    countRelease();
+    __libc_free(p);
 }
 
 using MutexCall = int (*)(pthread_mutex_t*);
@@ -96,40 +111,47 @@ using TimedMutexCall = int (*)(pthread_mutex_t*, const timespec*);
 using RwlockCall = int (*)(pthread_rwlock_t*);
 using SpinCall = int (*)(pthread_spinlock_t*);
 
-QO_EXPORT int pthread_mutex_lock(pthread_mutex_t* m) {
-  static const auto real = nextDefinition<MutexCall>("pthread_mutex_lock");
-  countLock();
-  return real(m);
+QO_EXPORT int pthread_mutex_lock(pthread_mutex_t* m)
+{
+    static const auto real = nextDefinition<MutexCall>("pthread_mutex_lock");
+    countLock();
+    return real(m);
 }
-QO_EXPORT int pthread_mutex_trylock(pthread_mutex_t* m) {
-  static const auto real = nextDefinition<MutexCall>("pthread_mutex_trylock");
-  countLock();
-  return real(m);
+QO_EXPORT int pthread_mutex_trylock(pthread_mutex_t* m)
+{
+    static const auto real = nextDefinition<MutexCall>("pthread_mutex_trylock");
+    countLock();
+    return real(m);
 }
-QO_EXPORT int pthread_mutex_timedlock(pthread_mutex_t* m, const timespec* t) {
-  static const auto real = nextDefinition<TimedMutexCall>("pthread_mutex_timedlock");
-  countLock();
-  return real(m, t);
+QO_EXPORT int pthread_mutex_timedlock(pthread_mutex_t* m, const timespec* t)
+{
+    static const auto real = nextDefinition<TimedMutexCall>("pthread_mutex_timedlock");
+    countLock();
+    return real(m, t);
 }
-QO_EXPORT int pthread_mutex_unlock(pthread_mutex_t* m) {
-  static const auto real = nextDefinition<MutexCall>("pthread_mutex_unlock");
-  countLock();
-  return real(m);
+QO_EXPORT int pthread_mutex_unlock(pthread_mutex_t* m)
+{
+    static const auto real = nextDefinition<MutexCall>("pthread_mutex_unlock");
+    countLock();
+    return real(m);
 }
-QO_EXPORT int pthread_rwlock_rdlock(pthread_rwlock_t* l) {
-  static const auto real = nextDefinition<RwlockCall>("pthread_rwlock_rdlock");
-  countLock();
-  return real(l);
+QO_EXPORT int pthread_rwlock_rdlock(pthread_rwlock_t* l)
+{
+    static const auto real = nextDefinition<RwlockCall>("pthread_rwlock_rdlock");
+    countLock();
+    return real(l);
 }
-QO_EXPORT int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
-  static const auto real = nextDefinition<RwlockCall>("pthread_rwlock_wrlock");
-  countLock();
-  return real(l);
+QO_EXPORT int pthread_rwlock_wrlock(pthread_rwlock_t* l)
+{
+    static const auto real = nextDefinition<RwlockCall>("pthread_rwlock_wrlock");
+    countLock();
+    return real(l);
 }
-QO_EXPORT int pthread_spin_lock(pthread_spinlock_t* l) {
-  static const auto real = nextDefinition<SpinCall>("pthread_spin_lock");
-  countLock();
-  return real(l);
+QO_EXPORT int pthread_spin_lock(pthread_spinlock_t* l)
+{
+    static const auto real = nextDefinition<SpinCall>("pthread_spin_lock");
+    countLock();
+    return real(l);
 }
 using OpenCall = int (*)(const char*, int, ...);
 using OpenAtCall = int (*)(int, const char*, int, ...);
@@ -144,99 +166,115 @@ using YieldCall = int (*)();
 using PollCall = int (*)(pollfd*, nfds_t, int);
 
 // open and openat pass a mode only when they create.
-QO_EXPORT int open(const char* path, int flags, ...) {
-  static const auto real = nextDefinition<OpenCall>("open");
-  countSystemCall();
-  va_list rest;
-  va_start(rest, flags);
-  const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
-  va_end(rest);
-  return real(path, flags, mode);
+QO_EXPORT int open(const char* path, int flags, ...)
+{
+    static const auto real = nextDefinition<OpenCall>("open");
+    countSystemCall();
+    va_list rest;
+    va_start(rest, flags);
+    const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
+    va_end(rest);
+    return real(path, flags, mode);
 }
-QO_EXPORT int open64(const char* path, int flags, ...) {
-  static const auto real = nextDefinition<OpenCall>("open64");
-  countSystemCall();
-  va_list rest;
-  va_start(rest, flags);
-  const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
-  va_end(rest);
-  return real(path, flags, mode);
+QO_EXPORT int open64(const char* path, int flags, ...)
+{
+    static const auto real = nextDefinition<OpenCall>("open64");
+    countSystemCall();
+    va_list rest;
+    va_start(rest, flags);
+    const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
+    va_end(rest);
+    return real(path, flags, mode);
 }
-QO_EXPORT int openat(int dir, const char* path, int flags, ...) {
-  static const auto real = nextDefinition<OpenAtCall>("openat");
-  countSystemCall();
-  va_list rest;
-  va_start(rest, flags);
-  const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
-  va_end(rest);
-  return real(dir, path, flags, mode);
+QO_EXPORT int openat(int dir, const char* path, int flags, ...)
+{
+    static const auto real = nextDefinition<OpenAtCall>("openat");
+    countSystemCall();
+    va_list rest;
+    va_start(rest, flags);
+    const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
+    va_end(rest);
+    return real(dir, path, flags, mode);
 }
-QO_EXPORT FILE* fopen(const char* path, const char* mode) {
-  static const auto real = nextDefinition<FopenCall>("fopen");
-  countSystemCall();
-  return real(path, mode);
+QO_EXPORT FILE* fopen(const char* path, const char* mode)
+{
+    static const auto real = nextDefinition<FopenCall>("fopen");
+    countSystemCall();
+    return real(path, mode);
 }
-QO_EXPORT FILE* fopen64(const char* path, const char* mode) {
-  static const auto real = nextDefinition<FopenCall>("fopen64");
-  countSystemCall();
-  return real(path, mode);
+QO_EXPORT FILE* fopen64(const char* path, const char* mode)
+{
+    static const auto real = nextDefinition<FopenCall>("fopen64");
+    countSystemCall();
+    return real(path, mode);
 }
-QO_EXPORT ssize_t read(int fd, void* buffer, std::size_t bytes) {
-  static const auto real = nextDefinition<ReadCall>("read");
-  countSystemCall();
-  return real(fd, buffer, bytes);
+QO_EXPORT ssize_t read(int fd, void* buffer, std::size_t bytes)
+{
+    static const auto real = nextDefinition<ReadCall>("read");
+    countSystemCall();
+    return real(fd, buffer, bytes);
 }
-QO_EXPORT ssize_t write(int fd, const void* buffer, std::size_t bytes) {
-  static const auto real = nextDefinition<WriteCall>("write");
-  countSystemCall();
-  return real(fd, buffer, bytes);
+QO_EXPORT ssize_t write(int fd, const void* buffer, std::size_t bytes)
+{
+    static const auto real = nextDefinition<WriteCall>("write");
+    countSystemCall();
+    return real(fd, buffer, bytes);
 }
-QO_EXPORT int close(int fd) {
-  static const auto real = nextDefinition<CloseCall>("close");
-  countSystemCall();
-  return real(fd);
+QO_EXPORT int close(int fd)
+{
+    static const auto real = nextDefinition<CloseCall>("close");
+    countSystemCall();
+    return real(fd);
 }
-QO_EXPORT void* mmap(void* at, std::size_t bytes, int protection, int flags, int fd,
-                     off_t offset) noexcept {
-  static const auto real = nextDefinition<MmapCall>("mmap");
-  countSystemCall();
-  return real(at, bytes, protection, flags, fd, offset);
+QO_EXPORT void* mmap(void* at, std::size_t bytes, int protection, int flags, int fd, off_t offset) noexcept
+{
+    static const auto real = nextDefinition<MmapCall>("mmap");
+    countSystemCall();
+    return real(at, bytes, protection, flags, fd, offset);
 }
-QO_EXPORT int munmap(void* at, std::size_t bytes) noexcept {
-  static const auto real = nextDefinition<MunmapCall>("munmap");
-  countSystemCall();
-  return real(at, bytes);
+QO_EXPORT int munmap(void* at, std::size_t bytes) noexcept
+{
+    static const auto real = nextDefinition<MunmapCall>("munmap");
+    countSystemCall();
+    return real(at, bytes);
 }
-QO_EXPORT int nanosleep(const timespec* time, timespec* left) {
-  static const auto real = nextDefinition<NanosleepCall>("nanosleep");
-  countSystemCall();
-  return real(time, left);
+QO_EXPORT int nanosleep(const timespec* time, timespec* left)
+{
+    static const auto real = nextDefinition<NanosleepCall>("nanosleep");
+    countSystemCall();
+    return real(time, left);
 }
-QO_EXPORT int sched_yield() noexcept {
-  static const auto real = nextDefinition<YieldCall>("sched_yield");
-  countSystemCall();
-  return real();
+QO_EXPORT int sched_yield() noexcept
+{
+    static const auto real = nextDefinition<YieldCall>("sched_yield");
+    countSystemCall();
+    return real();
 }
-QO_EXPORT int poll(pollfd* fds, nfds_t count, int timeout) {
-  static const auto real = nextDefinition<PollCall>("poll");
-  countSystemCall();
-  return real(fds, count, timeout);
+QO_EXPORT int poll(pollfd* fds, nfds_t count, int timeout)
+{
+    static const auto real = nextDefinition<PollCall>("poll");
+    countSystemCall();
+    return real(fds, count, timeout);
 }
-}  // extern "C"
+} // extern "C"
 
 // The C++ allocation functions, for a library that calls them directly.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-QO_EXPORT void* operator new(std::size_t bytes) {
-  if (void* p = malloc(bytes == 0 ? 1 : bytes)) return p;
-  throw std::bad_alloc();
+QO_EXPORT void* operator new(std::size_t bytes)
+{
+    if (void* p = malloc(bytes == 0 ? 1 : bytes))
+        return p;
+    throw std::bad_alloc();
 }
 QO_EXPORT void* operator new[](std::size_t bytes) { return operator new(bytes); }
-QO_EXPORT void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  return malloc(bytes == 0 ? 1 : bytes);
+QO_EXPORT void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
+{
+    return malloc(bytes == 0 ? 1 : bytes);
 }
-QO_EXPORT void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
-  return malloc(bytes == 0 ? 1 : bytes);
+QO_EXPORT void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept
+{
+    return malloc(bytes == 0 ? 1 : bytes);
 }
 QO_EXPORT void operator delete(void* p) noexcept { free(p); }
 QO_EXPORT void operator delete[](void* p) noexcept { free(p); }
@@ -248,13 +286,14 @@ namespace qo::test {
 
 void watchThisThread(bool watched) { onWatchedThread = watched; }
 
-void resetCallCounts() {
-  allocations = 0;
-  releases = 0;
-  locks = 0;
-  systemCalls = 0;
+void resetCallCounts()
+{
+    allocations = 0;
+    releases = 0;
+    locks = 0;
+    systemCalls = 0;
 }
 
 CallCounts callCounts() { return {allocations, releases, locks, systemCalls}; }
 
-}  // namespace qo::test
+} // namespace qo::test

@@ -4,7 +4,7 @@
 namespace qo::test {
 
 struct CallCounts {
-  int allocations, releases, locks, systemCalls;
+    int allocations, releases, locks, systemCalls;
 };
 
 // Counting covers the calling thread from watchThisThread(true) to watchThisThread(false).
@@ -12,4 +12,4 @@ void watchThisThread(bool watched);
 void resetCallCounts();
 CallCounts callCounts();
 
-}  // namespace qo::test
+} // namespace qo::test

@@ -13,126 +13,136 @@ using namespace qo::test;
 
 namespace {
 
-std::string randomName(Random& random, std::size_t longest) {
-  std::string name(static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(longest))), ' ');
-  for (char& c : name) c = static_cast<char>(random.between(1, 255));
-  return name;
+std::string randomName(Random& random, std::size_t longest)
+{
+    std::string name(static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(longest))), ' ');
+    for (char& c : name)
+        c = static_cast<char>(random.between(1, 255));
+    return name;
 }
 
 // A bank whose records and names the host never could have set through parameters: any value,
 // record names up to their field.
-Bytes randomBank(Random& random) {
-  Bytes bank;
-  putU32(bank, 0);
-  bank.insert(bank.end(), {'v', 'e', 'R', 'Z', '5', '.', '1', 0});
-  putU32(bank, 16);
-  for (int p = 0; p < 16; ++p) {
-    Bytes name;
-    putText(name, randomName(random, 63));
-    putU32(bank, static_cast<std::uint32_t>(name.size()));
-    bank.insert(bank.end(), name.begin(), name.end());
-    std::vector<std::int32_t> values(18);
-    for (std::int32_t& v : values) v = static_cast<std::int32_t>(random.between(-300, 300));
-    const Bytes data = programData(values, randomName(random, 71));
-    putU32(bank, static_cast<std::uint32_t>(data.size()));
-    bank.insert(bank.end(), data.begin(), data.end());
-  }
-  return bank;
+Bytes randomBank(Random& random)
+{
+    Bytes bank;
+    putU32(bank, 0);
+    bank.insert(bank.end(), {'v', 'e', 'R', 'Z', '5', '.', '1', 0});
+    putU32(bank, 16);
+    for (int p = 0; p < 16; ++p) {
+        Bytes name;
+        putText(name, randomName(random, 63));
+        putU32(bank, static_cast<std::uint32_t>(name.size()));
+        bank.insert(bank.end(), name.begin(), name.end());
+        std::vector<std::int32_t> values(18);
+        for (std::int32_t& v : values)
+            v = static_cast<std::int32_t>(random.between(-300, 300));
+        const Bytes data = programData(values, randomName(random, 71));
+        putU32(bank, static_cast<std::uint32_t>(data.size()));
+        bank.insert(bank.end(), data.begin(), data.end());
+    }
+    return bank;
 }
 
 // Drives a fresh instance to a random state without audio (the engine's call count enters the
 // sound, so the instances compared must have seen the same audio calls). Every program gets its
 // mix written, which a load forces as well; program 0 keeps the name a fresh instance gives it,
 // since a load keeps the loading instance's name for its current program.
-std::int32_t randomState(PluginInstance& plugin, Random& random) {
-  if (random.between(0, 1) == 1) plugin.setChunk(randomBank(random), false);
-  for (int p = 0; p < 16; ++p) {
-    plugin.setProgram(p);
-    plugin.setParameter(0, 0.5f);
-    for (int i = random.between(0, 12); i > 0; --i) {
-      const float value = random.between(0, 5) == 0 ? static_cast<float>(random.uniform(-3, 3))
-                                                    : static_cast<float>(random.uniform(0, 1));
-      plugin.setParameter(static_cast<std::int32_t>(random.between(1, 20)), value);
+std::int32_t randomState(PluginInstance& plugin, Random& random)
+{
+    if (random.between(0, 1) == 1)
+        plugin.setChunk(randomBank(random), false);
+    for (int p = 0; p < 16; ++p) {
+        plugin.setProgram(p);
+        plugin.setParameter(0, 0.5f);
+        for (int i = random.between(0, 12); i > 0; --i) {
+            const float value = random.between(0, 5) == 0 ? static_cast<float>(random.uniform(-3, 3))
+                                                          : static_cast<float>(random.uniform(0, 1));
+            plugin.setParameter(static_cast<std::int32_t>(random.between(1, 20)), value);
+        }
+        if (p > 0 && random.between(0, 2) == 0)
+            plugin.setProgramName(randomName(random, 100));
     }
-    if (p > 0 && random.between(0, 2) == 0) plugin.setProgramName(randomName(random, 100));
-  }
-  plugin.setProgram(0);
-  plugin.setProgramName("Default");
-  const auto current = static_cast<std::int32_t>(random.between(0, 15));
-  plugin.setProgram(current);
-  return current;
+    plugin.setProgram(0);
+    plugin.setProgramName("Default");
+    const auto current = static_cast<std::int32_t>(random.between(0, 15));
+    plugin.setProgram(current);
+    return current;
 }
 
 class ChunkRoundTrip : public ::testing::Test {
- protected:
-  ScopedSettings settings;
-  PluginLibrary library;
-  const std::vector<float> input = noiseSignal(4096, 44);
+protected:
+    ScopedSettings settings;
+    PluginLibrary library;
+    const std::vector<float> input = noiseSignal(4096, 44);
 };
 
-TEST_F(ChunkRoundTrip, BankBytesAndSoundAfterRestoringIntoAFreshInstance) {
-  Random random(40);
-  for (int trial = 0; trial < 25; ++trial) {
-    PluginInstance saved(library);
-    const std::int32_t current = randomState(saved, random);
-    const Bytes bank = saved.chunk(false);
+TEST_F(ChunkRoundTrip, BankBytesAndSoundAfterRestoringIntoAFreshInstance)
+{
+    Random random(40);
+    for (int trial = 0; trial < 25; ++trial) {
+        PluginInstance saved(library);
+        const std::int32_t current = randomState(saved, random);
+        const Bytes bank = saved.chunk(false);
 
-    PluginInstance restored(library);
-    restored.setChunk(bank, false);
-    ASSERT_EQ(restored.chunk(false), bank) << trial;
-    for (int p : {current, static_cast<int>(random.between(0, 15))}) {
-      saved.setProgram(p);
-      restored.setProgram(p);
-      ASSERT_EQ(saved.programName(), restored.programName()) << trial << " " << p;
-      for (int i = 0; i < 21; ++i) {
-        ASSERT_EQ(saved.getParameter(i), restored.getParameter(i)) << trial << " " << i;
-      }
+        PluginInstance restored(library);
+        restored.setChunk(bank, false);
+        ASSERT_EQ(restored.chunk(false), bank) << trial;
+        for (int p : {current, static_cast<int>(random.between(0, 15))}) {
+            saved.setProgram(p);
+            restored.setProgram(p);
+            ASSERT_EQ(saved.programName(), restored.programName()) << trial << " " << p;
+            for (int i = 0; i < 21; ++i) {
+                ASSERT_EQ(saved.getParameter(i), restored.getParameter(i)) << trial << " " << i;
+            }
+        }
+        saved.startAudio();
+        restored.startAudio();
+        ASSERT_EQ(render(saved, input), render(restored, input)) << trial;
     }
-    saved.startAudio();
-    restored.startAudio();
-    ASSERT_EQ(render(saved, input), render(restored, input)) << trial;
-  }
 }
 
-TEST_F(ChunkRoundTrip, PresetBytesAndSoundAfterRestoringIntoAFreshInstance) {
-  Random random(41);
-  for (int trial = 0; trial < 25; ++trial) {
-    PluginInstance saved(library);
-    const std::int32_t current = randomState(saved, random);
-    const Bytes preset = saved.chunk(true);
+TEST_F(ChunkRoundTrip, PresetBytesAndSoundAfterRestoringIntoAFreshInstance)
+{
+    Random random(41);
+    for (int trial = 0; trial < 25; ++trial) {
+        PluginInstance saved(library);
+        const std::int32_t current = randomState(saved, random);
+        const Bytes preset = saved.chunk(true);
 
-    PluginInstance restored(library);
-    restored.setChunk(preset, true);
-    ASSERT_EQ(restored.chunk(true), preset) << trial;
-    saved.setProgram(current);
-    restored.setProgram(0);
-    saved.startAudio();
-    restored.startAudio();
-    ASSERT_EQ(render(saved, input), render(restored, input)) << trial;
-  }
+        PluginInstance restored(library);
+        restored.setChunk(preset, true);
+        ASSERT_EQ(restored.chunk(true), preset) << trial;
+        saved.setProgram(current);
+        restored.setProgram(0);
+        saved.startAudio();
+        restored.startAudio();
+        ASSERT_EQ(render(saved, input), render(restored, input)) << trial;
+    }
 }
 
 // Without the conditions above a first load changes the bytes (the mix is forced, the current
 // name kept); from then on a save and restore is exact.
-TEST_F(ChunkRoundTrip, AfterOneLoadEveryStateIsAFixedPoint) {
-  Random random(42);
-  for (int trial = 0; trial < 10; ++trial) {
-    PluginInstance first(library);
-    first.setChunk(randomBank(random), false);
-    for (int i = random.between(0, 20); i > 0; --i) {
-      first.setProgram(random.between(0, 15));
-      first.setParameter(static_cast<std::int32_t>(random.between(1, 18)),
-                         static_cast<float>(random.uniform(-1, 2)));
+TEST_F(ChunkRoundTrip, AfterOneLoadEveryStateIsAFixedPoint)
+{
+    Random random(42);
+    for (int trial = 0; trial < 10; ++trial) {
+        PluginInstance first(library);
+        first.setChunk(randomBank(random), false);
+        for (int i = random.between(0, 20); i > 0; --i) {
+            first.setProgram(random.between(0, 15));
+            first.setParameter(static_cast<std::int32_t>(random.between(1, 18)),
+                               static_cast<float>(random.uniform(-1, 2)));
+        }
+        for (bool preset : {false, true}) {
+            PluginInstance second(library);
+            second.setChunk(first.chunk(preset), preset);
+            const Bytes once = second.chunk(preset);
+            PluginInstance third(library);
+            third.setChunk(once, preset);
+            EXPECT_EQ(third.chunk(preset), once) << trial << " " << preset;
+        }
     }
-    for (bool preset : {false, true}) {
-      PluginInstance second(library);
-      second.setChunk(first.chunk(preset), preset);
-      const Bytes once = second.chunk(preset);
-      PluginInstance third(library);
-      third.setChunk(once, preset);
-      EXPECT_EQ(third.chunk(preset), once) << trial << " " << preset;
-    }
-  }
 }
 
-}  // namespace
+} // namespace

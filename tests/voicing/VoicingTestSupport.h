@@ -14,10 +14,12 @@ namespace qo::test {
 
 using A = EngineTestAccess;
 
-inline std::unique_ptr<ReverbEngine> voicedEngine(int sampleRate, const ProgramRecord& record) {
-  std::unique_ptr<ReverbEngine> e = ReverbEngine::create(sampleRate, 1, 2);
-  if (e) e->updateVoicing(kWholeRecord, record);
-  return e;
+inline std::unique_ptr<ReverbEngine> voicedEngine(int sampleRate, const ProgramRecord& record)
+{
+    std::unique_ptr<ReverbEngine> e = ReverbEngine::create(sampleRate, 1, 2);
+    if (e)
+        e->updateVoicing(kWholeRecord, record);
+    return e;
 }
 
 inline long earlyDelay(ReverbEngine& e, int side, int slot) { return A::earlyTap(e, side, slot); }
@@ -30,26 +32,26 @@ double largestCombLoopGain(ReverbEngine& e);
 
 // What one group of voicing steps wrote, as a flat list of values.
 enum class Written {
-  mixGains,
-  inputGain,
-  outputGain,
-  levels,
-  latePreDelay,
-  earlyTaps,
-  earlyGains,
-  earlyEq,
-  combDamping,
-  diffusion,
-  lateInputLowpass,
-  combOutputGains,
+    mixGains,
+    inputGain,
+    outputGain,
+    levels,
+    latePreDelay,
+    earlyTaps,
+    earlyGains,
+    earlyEq,
+    combDamping,
+    diffusion,
+    lateInputLowpass,
+    combOutputGains,
 };
 inline constexpr int kWrittenGroupCount = 12;
 std::vector<double> written(ReverbEngine& e, Written group);
 
 // Both output channels of an impulse of height 1, rendered through processAdd.
 struct Render {
-  std::vector<float> left, right;
+    std::vector<float> left, right;
 };
 Render renderImpulse(ReverbEngine& e, int frames);
 
-}  // namespace qo::test
+} // namespace qo::test

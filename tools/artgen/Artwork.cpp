@@ -89,9 +89,7 @@ std::uint32_t scale(std::uint32_t c, double f)
 
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, double t)
 {
-    auto ch = [&](int s) {
-        return std::uint32_t(((a >> s) & 0xFF) * (1 - t) + ((b >> s) & 0xFF) * t + 0.5);
-    };
+    auto ch = [&](int s) { return std::uint32_t(((a >> s) & 0xFF) * (1 - t) + ((b >> s) & 0xFF) * t + 0.5); };
     return (ch(16) << 16) | (ch(8) << 8) | ch(0);
 }
 
@@ -108,7 +106,8 @@ void roundRect(cairo_t* cr, double x, double y, double w, double h, double r)
 void vertical(cairo_t* cr, double y0, double y1, std::uint32_t top, std::uint32_t bottom)
 {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0, (top & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
+                                     (top & 0xFF) / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 1, ((bottom >> 16) & 0xFF) / 255.0, ((bottom >> 8) & 0xFF) / 255.0,
                                      (bottom & 0xFF) / 255.0);
     cairo_set_source(cr, p);
@@ -121,7 +120,8 @@ enum class Align { Left, Center, Right };
 double text(cairo_t* cr, const char* s, double x, double top, double size, std::uint32_t c, Align align = Align::Left,
             bool bold = true)
 {
-    cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t te;
     cairo_text_extents(cr, s, &te);
@@ -508,7 +508,8 @@ void knob(Canvas& c, std::uint32_t top, std::uint32_t bottom, std::uint32_t line
     roundRect(cr, 1.5, 1.5, c.w - 3, c.h - 3, 2);
     if (vert) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.w, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0, (top & 0xFF) / 255.0);
+        cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
+                                         (top & 0xFF) / 255.0);
         cairo_pattern_add_color_stop_rgb(p, 1, ((bottom >> 16) & 0xFF) / 255.0, ((bottom >> 8) & 0xFF) / 255.0,
                                          (bottom & 0xFF) / 255.0);
         cairo_set_source(cr, p);
@@ -532,7 +533,11 @@ void sliders(std::vector<Picture>& out)
     track(out, 116, "slider-track-long", 143, 11, false);
     track(out, 122, "slider-track-vertical", 11, 55, false);
     track(out, 139, "slider-disabled", 143, 11, true);
-    struct Look { int id; const char* name; std::uint32_t top, bottom, line; } looks[] = {
+    struct Look {
+        int id;
+        const char* name;
+        std::uint32_t top, bottom, line;
+    } looks[] = {
         {118, "slider-knob-in", 0xB8E8C4, 0x4E8A5E, 0x12301B},
         {119, "slider-knob", 0xD8DCE1, 0x7C828A, 0x25282C},
         {134, "slider-knob-out", 0xF4C29A, 0xA4603A, 0x3A1A08},

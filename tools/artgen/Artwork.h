@@ -14,7 +14,7 @@ struct Picture {
     std::string name;
     int width, height;
     std::vector<std::uint32_t> pixels; // 0x00RRGGBB, top row first
-    bool ownTable;                      // quantised to a table of its own, not the shared one
+    bool ownTable;                     // quantised to a table of its own, not the shared one
 };
 
 // The set at `scale` (1 or 2) device pixels to the panel's pixel: the same drawing, each picture

@@ -66,7 +66,8 @@ struct Scene {
             }
             case Kind::Button: {
                 std::int32_t mode = c.id == 103 ? ButtonMode::Toggle : ButtonMode::Momentary;
-                auto button = std::make_unique<QoButton>(root.get(), c.id, mode, c.x, c.y, b(m[0]), b(m[1]), nullptr, pal);
+                auto button =
+                    std::make_unique<QoButton>(root.get(), c.id, mode, c.x, c.y, b(m[0]), b(m[1]), nullptr, pal);
                 if (c.id == 103)
                     button->setDisabledImage(b(m[2]));
                 if (c.id == 106)
@@ -77,7 +78,10 @@ struct Scene {
                 break;
             }
             case Kind::Slider: {
-                static const struct { int id, steps; float min, max, value; } kSettings[] = {
+                static const struct {
+                    int id, steps;
+                    float min, max, value;
+                } kSettings[] = {
                     {108, 100, 0, 100, 100}, {109, 70, -70, 0, -12}, {110, 70, -70, 0, -3}, {113, 2, 0, 2, 1},
                     {114, 50, -25, 25, 5},   {115, 7, 0, 7, 3},      {116, 7, 0, 7, 5},
                 };
@@ -94,7 +98,8 @@ struct Scene {
                 break;
             }
             case Kind::Dial: {
-                auto dial = std::make_unique<QoDial>(root.get(), c.id, c.x, c.y, b(m[0]), b(m[1]), b(m[2]), pal, 100, 45.0f);
+                auto dial =
+                    std::make_unique<QoDial>(root.get(), c.id, c.x, c.y, b(m[0]), b(m[1]), b(m[2]), pal, 100, 45.0f);
                 dial->setRange(1.0f, 200.0f);
                 dial->setSteps(199);
                 dial->setValue(25.0f);
@@ -102,7 +107,8 @@ struct Scene {
                 break;
             }
             case Kind::Pad: {
-                auto pad = std::make_unique<QoShapePad>(root.get(), c.id, c.x, c.y, b(m[0]), b(m[1]), b(m[2]), b(m[3]), pal);
+                auto pad =
+                    std::make_unique<QoShapePad>(root.get(), c.id, c.x, c.y, b(m[0]), b(m[1]), b(m[2]), b(m[3]), pal);
                 pad->setPosition(3, 5);
                 controls.push_back(std::move(pad));
                 break;
@@ -118,7 +124,10 @@ struct Scene {
                 d->setFormat(c.kind == Kind::StepDisplay ? 0x124 : 0x125);
                 switch (c.id) {
                 case 119: d->setText("%d", 25); break;
-                case 120: d->setText("%d%%", 100); d->window()->show(false); break;
+                case 120:
+                    d->setText("%d%%", 100);
+                    d->window()->show(false);
+                    break;
                 case 121: d->setText("%ddB", -12); break;
                 case 122: d->setText("%ddB", -3); break;
                 case 123: d->setText("%s: %s", "01", "Default"); break;
@@ -157,7 +166,10 @@ void writeSheet(Scene& s, const char* path)
     const int zoom = 3, pad = 6, width = 1000;
     // Lay the bitmaps out in rows, each at three times its size (the long strips at one).
     int x = pad, y = pad, rowHeight = 0, height = pad;
-    struct Place { const Image* image; int x, y, z; };
+    struct Place {
+        const Image* image;
+        int x, y, z;
+    };
     std::vector<Place> places;
     for (int id : s.ids) {
         const Image* image = s.b(id);

@@ -20,9 +20,10 @@ struct Box {
     {
         int best = 0, bestRange = -1;
         for (int k = 0; k < 3; ++k) {
-            auto [lo, hi] = std::minmax_element(colours.begin(), colours.end(), [&](const Weighted& a, const Weighted& b) {
-                return channel(a.rgb, k) < channel(b.rgb, k);
-            });
+            auto [lo, hi] =
+                std::minmax_element(colours.begin(), colours.end(), [&](const Weighted& a, const Weighted& b) {
+                    return channel(a.rgb, k) < channel(b.rgb, k);
+                });
             int range = channel(hi->rgb, k) - channel(lo->rgb, k);
             if (range > bestRange) {
                 bestRange = range;

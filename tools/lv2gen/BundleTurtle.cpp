@@ -15,22 +15,22 @@ namespace lv2gen {
 
 namespace {
 
-const char* const kPrefixes =
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
-    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
-    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+const char* const kPrefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                              "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                              "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                              "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
+                              "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                              "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+                              "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+                              "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 std::string uri(const std::string& text) { return "<" + text + ">"; }
 
-std::string quoted(const std::string& text) {
+std::string quoted(const std::string& text)
+{
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\')
@@ -40,7 +40,8 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string format(const char* pattern, auto... values) {
+std::string format(const char* pattern, auto... values)
+{
     std::string text(std::size_t(std::snprintf(nullptr, 0, pattern, values...)), '\0');
     std::snprintf(text.data(), text.size() + 1, pattern, values...);
     return text;
@@ -49,7 +50,8 @@ std::string format(const char* pattern, auto... values) {
 // One port's properties, one a line.
 using Properties = std::vector<std::string>;
 
-std::string joined(const Properties& properties) {
+std::string joined(const Properties& properties)
+{
     std::string text;
     for (const std::string& p : properties)
         text += (text.empty() ? "        " : " ;\n        ") + p;
@@ -61,7 +63,8 @@ std::string number(int field, std::int32_t stored) { return format("%.1f", doubl
 
 std::string presetUri(int program) { return uri(format("%s%02d", kPresetUriPrefix, program + 1)); }
 
-const char* unitOf(FieldUnit unit) {
+const char* unitOf(FieldUnit unit)
+{
     switch (unit) {
     case FieldUnit::percent: return "units:pc";
     case FieldUnit::decibel: return "units:db";
@@ -73,7 +76,8 @@ const char* unitOf(FieldUnit unit) {
 }
 
 // The names a selector field's values carry, from its own table.
-std::vector<std::string> scalePointLabels(int field) {
+std::vector<std::string> scalePointLabels(int field)
+{
     std::vector<std::string> labels;
     if (field == fieldOf(&ProgramRecord::roomShape))
         labels.assign(std::begin(kRoomShapeNames), std::end(kRoomShapeNames));
@@ -88,7 +92,8 @@ std::vector<std::string> scalePointLabels(int field) {
     return labels;
 }
 
-Properties controlPort(int field) {
+Properties controlPort(int field)
+{
     const RecordFieldInfo& info = kRecordFieldInfo[field];
     Properties port = {
         "a lv2:InputPort , lv2:ControlPort",
@@ -112,25 +117,33 @@ Properties controlPort(int field) {
         std::string points = "lv2:scalePoint";
         for (std::size_t i = 0; i < labels.size(); ++i)
             points += std::string(i == 0 ? " " : " ,\n            ") + "[ rdfs:label " + quoted(labels[i]) +
-                      " ; rdf:value " + number(field, info.minimum + std::int32_t(i)) + " ]";
+                " ; rdf:value " + number(field, info.minimum + std::int32_t(i)) + " ]";
         port.push_back(points);
     }
     return port;
 }
 
-Properties audioPort(const char* direction, std::uint32_t index, const char* symbol, const char* name) {
+Properties audioPort(const char* direction, std::uint32_t index, const char* symbol, const char* name)
+{
     return {format("a lv2:%s , lv2:AudioPort", direction), format("lv2:index %u", index),
             "lv2:symbol " + quoted(symbol), "lv2:name " + quoted(name)};
 }
 
-Properties meterPort(std::uint32_t index, const char* symbol, const char* name) {
-    return {"a lv2:OutputPort , lv2:ControlPort", format("lv2:index %u", index), "lv2:symbol " + quoted(symbol),
-            "lv2:name " + quoted(name), "lv2:minimum 0", "lv2:maximum 1", "units:unit units:coef"};
+Properties meterPort(std::uint32_t index, const char* symbol, const char* name)
+{
+    return {"a lv2:OutputPort , lv2:ControlPort",
+            format("lv2:index %u", index),
+            "lv2:symbol " + quoted(symbol),
+            "lv2:name " + quoted(name),
+            "lv2:minimum 0",
+            "lv2:maximum 1",
+            "units:unit units:coef"};
 }
 
 // The fields a factory load takes from the factory record: those a whole-record-except-levels
 // copy writes over a record that matches none of them.
-std::vector<int> factoryLoadFields() {
+std::vector<int> factoryLoadFields()
+{
     ProgramRecord marked{};
     for (int field = 0; field < kRecordValueCount; ++field)
         recordValue(marked, field) = INT32_MIN;
@@ -154,23 +167,24 @@ const Meter kMeters[lv2port::kMeterCount] = {
     {lv2port::kRightOutputMeter, "rightOutputPeak", "Right output peak"},
 };
 
-}  // namespace
+} // namespace
 
-std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBinary) {
+std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBinary)
+{
     std::string t = kPrefixes;
     t += uri(kPluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary " + uri(dspBinary) +
-         " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n\n";
-    t += uri(kUiUri) + "\n    a ui:X11UI ;\n    ui:binary " + uri(uiBinary) +
-         " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n";
+        " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n\n";
+    t += uri(kUiUri) + "\n    a ui:X11UI ;\n    ui:binary " + uri(uiBinary) + " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n";
     for (int program = 0; program < kFactoryProgramCount; ++program) {
         t += "\n";
         t += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-             " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+            " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
     return t;
 }
 
-std::string pluginTurtle() {
+std::string pluginTurtle()
+{
     std::string t = kPrefixes;
     t += uri(kPluginUri) + "\n    a lv2:Plugin , lv2:ReverbPlugin ;\n    doap:name " + quoted(kPluginName) + " ;\n";
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log ;\n";
@@ -195,20 +209,21 @@ std::string pluginTurtle() {
     return t + " .\n";
 }
 
-std::string presetsTurtle() {
+std::string presetsTurtle()
+{
     std::string t = kPrefixes;
     const std::vector<int> fields = factoryLoadFields();
     for (int program = 0; program < kFactoryProgramCount; ++program) {
         const ProgramRecord& record = kFactoryPrograms[std::size_t(program)];
         t += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-             " ;\n    rdfs:label " + quoted(record.name) + " ;\n    lv2:port";
+            " ;\n    rdfs:label " + quoted(record.name) + " ;\n    lv2:port";
         for (std::size_t i = 0; i < fields.size(); ++i)
             t += std::string(i == 0 ? " " : " ,\n        ") + "[ lv2:symbol " +
-                 quoted(kRecordFieldInfo[fields[i]].name) + " ; pset:value " +
-                 number(fields[i], recordValue(record, fields[i])) + " ]";
+                quoted(kRecordFieldInfo[fields[i]].name) + " ; pset:value " +
+                number(fields[i], recordValue(record, fields[i])) + " ]";
         t += " .\n\n";
     }
     return t;
 }
 
-}  // namespace lv2gen
+} // namespace lv2gen

@@ -11,4 +11,4 @@ std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBi
 std::string pluginTurtle();
 std::string presetsTurtle();
 
-}  // namespace lv2gen
+} // namespace lv2gen

@@ -10,7 +10,8 @@
 
 namespace {
 
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
+bool writeFile(const std::filesystem::path& path, const std::string& text)
+{
     std::filesystem::path partial = path;
     partial += ".partial";
     {

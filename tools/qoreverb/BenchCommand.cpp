@@ -55,7 +55,8 @@ struct Entry {
 };
 
 // The same noise for every plug-in and run: a fixed-seed linear congruential generator.
-std::vector<float> benchNoise(std::size_t frames) {
+std::vector<float> benchNoise(std::size_t frames)
+{
     std::vector<float> x(frames);
     std::uint32_t state = 12345;
     for (float& v : x) {
@@ -65,7 +66,8 @@ std::vector<float> benchNoise(std::size_t frames) {
     return x;
 }
 
-double threadCpuNs() {
+double threadCpuNs()
+{
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
@@ -73,23 +75,27 @@ double threadCpuNs() {
 
 // CPU nanoseconds per frame of one pass over the noise; outputs are cleared per block,
 // as a host does before an accumulating call.
-double timeOnePass(PluginHost& plugin, const std::vector<float>& noise, int block) {
+double timeOnePass(PluginHost& plugin, const std::vector<float>& noise, int block)
+{
     std::size_t b = std::size_t(block);
     std::vector<std::vector<float>> out(std::size_t(std::max(plugin.outputs(), 1)), std::vector<float>(b));
     std::vector<float*> inPtr(std::size_t(std::max(plugin.inputs(), 1))), outPtr;
-    for (auto& c : out) outPtr.push_back(c.data());
+    for (auto& c : out)
+        outPtr.push_back(c.data());
     std::size_t frames = noise.size() / b * b;
     double start = threadCpuNs();
     for (std::size_t pos = 0; pos < frames; pos += b) {
         // Every input reads the same noise in place; the plug-in only reads it.
         std::fill(inPtr.begin(), inPtr.end(), const_cast<float*>(noise.data() + pos));
-        for (auto& c : out) std::fill(c.begin(), c.end(), 0.0f);
+        for (auto& c : out)
+            std::fill(c.begin(), c.end(), 0.0f);
         plugin.process(inPtr.data(), outPtr.data(), block);
     }
     return (threadCpuNs() - start) / double(frames);
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
@@ -97,7 +103,8 @@ double median(std::vector<double> v) {
 // CPU ns per frame of every plug-in at every block size. Within a round the plug-ins take
 // turns, so a change of machine load or clock speed falls on all of them alike.
 std::vector<std::vector<double>> measure(const std::vector<PluginHost*>& plugins, const std::vector<float>& noise,
-                                         const std::vector<int>& blocks, int runs, ProgressBar& progress) {
+                                         const std::vector<int>& blocks, int runs, ProgressBar& progress)
+{
     const double total = double(plugins.size() * blocks.size() * std::size_t(runs));
     double done = 0;
     std::vector<std::vector<double>> costs(plugins.size());
@@ -105,7 +112,7 @@ std::vector<std::vector<double>> measure(const std::vector<PluginHost*>& plugins
         std::vector<std::vector<double>> samples(plugins.size());
         for (PluginHost* p : plugins) {
             p->start(kRate, block);
-            timeOnePass(*p, noise, block);  // warm caches and the tail before measuring
+            timeOnePass(*p, noise, block); // warm caches and the tail before measuring
         }
         for (int r = 0; r < runs; ++r) {
             for (std::size_t i = 0; i < plugins.size(); ++i) {
@@ -121,10 +128,12 @@ std::vector<std::vector<double>> measure(const std::vector<PluginHost*>& plugins
     return costs;
 }
 
-std::vector<Entry> benchList(const ParsedArgs& parsed) {
+std::vector<Entry> benchList(const ParsedArgs& parsed)
+{
     std::vector<Entry> list;
     if (!parsed.positional.empty()) {
-        for (const std::string& p : parsed.positional) list.push_back({std::filesystem::path(p).stem().string(), p});
+        for (const std::string& p : parsed.positional)
+            list.push_back({std::filesystem::path(p).stem().string(), p});
         return list;
     }
     std::error_code ec;
@@ -138,9 +147,10 @@ std::vector<Entry> benchList(const ParsedArgs& parsed) {
     return list;
 }
 
-}  // namespace
+} // namespace
 
-int runBench(const Arguments& args) {
+int runBench(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, kOptions, "bench");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
@@ -150,7 +160,8 @@ int runBench(const Arguments& args) {
         if (!parsed.positional.empty() || parsed.has("--blocks") || parsed.has("--seconds"))
             throw ToolError("--render takes only --runs and --plugin");
         benchRenders(parseIntList(parsed.value("--render"), "--render", 1, 6 * 3600),
-                     parseInt(parsed.value("--runs", "3"), "--runs", 1, 1000), parsed.value("--plugin", defaultPluginPath()));
+                     parseInt(parsed.value("--runs", "3"), "--runs", 1, 1000),
+                     parsed.value("--plugin", defaultPluginPath()));
         return 0;
     }
     std::vector<int> blocks = parseIntList(parsed.value("--blocks", "32,64,256,2048"), "--blocks", 1, 1 << 16);
@@ -160,35 +171,44 @@ int runBench(const Arguments& args) {
     // Load everything first, so a bad plug-in fails before any measuring.
     std::string referencePath = parsed.value("--plugin", defaultPluginPath());
     auto reference = std::make_unique<PluginHost>(referencePath);
-    if (!reference->isQoReverb()) throw ToolError("'" + referencePath + "' is not Qo Reverb");
+    if (!reference->isQoReverb())
+        throw ToolError("'" + referencePath + "' is not Qo Reverb");
     std::vector<Entry> entries = benchList(parsed);
     std::vector<std::unique_ptr<PluginHost>> peers;
-    for (const Entry& e : entries) peers.push_back(std::make_unique<PluginHost>(e.path));
+    for (const Entry& e : entries)
+        peers.push_back(std::make_unique<PluginHost>(e.path));
 
     std::vector<float> noise = benchNoise(std::size_t(seconds * kRate));
     std::vector<PluginHost*> plugins{reference.get()};
-    for (auto& p : peers) plugins.push_back(p.get());
+    for (auto& p : peers)
+        plugins.push_back(p.get());
     ProgressBar progress("measuring");
     std::vector<std::vector<double>> costs = measure(plugins, noise, blocks, runs, progress);
     progress.finish();
     const std::vector<double>& qo = costs[0];
 
-    std::printf("CPU ns per frame at %d Hz, median of %d runs of %.2f s of noise; ratio = cost / Qo Reverb's\n",
-                kRate, runs, seconds);
+    std::printf("CPU ns per frame at %d Hz, median of %d runs of %.2f s of noise; ratio = cost / Qo Reverb's\n", kRate,
+                runs, seconds);
     std::printf("%-18s", "plugin");
-    for (int b : blocks) std::printf(" %8s", ("ns@" + std::to_string(b)).c_str());
-    for (int b : blocks) std::printf(" %8s", ("x@" + std::to_string(b)).c_str());
+    for (int b : blocks)
+        std::printf(" %8s", ("ns@" + std::to_string(b)).c_str());
+    for (int b : blocks)
+        std::printf(" %8s", ("x@" + std::to_string(b)).c_str());
     std::printf("\n%-18s", "Qo Reverb");
-    for (double c : qo) std::printf(" %8.1f", c);
-    for (std::size_t i = 0; i < blocks.size(); ++i) std::printf(" %8.2f", 1.0);
+    for (double c : qo)
+        std::printf(" %8.1f", c);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        std::printf(" %8.2f", 1.0);
     std::printf("\n");
     for (std::size_t p = 0; p < peers.size(); ++p) {
         std::printf("%-18s", entries[p].name.c_str());
-        for (double c : costs[p + 1]) std::printf(" %8.1f", c);
-        for (std::size_t i = 0; i < blocks.size(); ++i) std::printf(" %8.2f", costs[p + 1][i] / qo[i]);
+        for (double c : costs[p + 1])
+            std::printf(" %8.1f", c);
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            std::printf(" %8.2f", costs[p + 1][i] / qo[i]);
         std::printf("\n");
     }
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -14,4 +14,4 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned 
 // The surface as PNG into out; a ToolError when it cannot be written.
 void writePng(cairo_surface_t* surface, OutputFile& out);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -10,18 +10,21 @@
 
 namespace qoreverb {
 
-std::string ParsedArgs::value(const std::string& name, const std::string& fallback) const {
+std::string ParsedArgs::value(const std::string& name, const std::string& fallback) const
+{
     auto it = values_.find(name);
     return it == values_.end() ? fallback : it->second.back();
 }
 
-std::vector<std::string> ParsedArgs::all(const std::string& name) const {
+std::vector<std::string> ParsedArgs::all(const std::string& name) const
+{
     auto it = values_.find(name);
     return it == values_.end() ? std::vector<std::string>{} : it->second;
 }
 
 ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
-                     const std::string& command) {
+                     const std::string& command)
+{
     ParsedArgs parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -36,14 +39,17 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<Opt
         std::string name = arg.substr(0, arg.find('='));
         const OptionSpec* known = nullptr;
         for (const OptionSpec& o : options)
-            if (name == o.name || (o.shortName != nullptr && name == o.shortName)) known = &o;
+            if (name == o.name || (o.shortName != nullptr && name == o.shortName))
+                known = &o;
         if (known == nullptr)
             throw ToolError("unknown option '" + name + "' (see 'qoreverb " + command + " --help')");
         const bool inlineValue = name != arg;
         name = known->name;
-        if (parsed.has(name) && !known->repeatable) throw ToolError(name + " is given twice");
+        if (parsed.has(name) && !known->repeatable)
+            throw ToolError(name + " is given twice");
         if (!known->takesValue) {
-            if (inlineValue) throw ToolError(name + " takes no value");
+            if (inlineValue)
+                throw ToolError(name + " takes no value");
             parsed.add(name, "");
         } else if (inlineValue) {
             parsed.add(name, arg.substr(arg.find('=') + 1));
@@ -56,7 +62,8 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<Opt
     return parsed;
 }
 
-int parseInt(const std::string& text, const std::string& what, int minimum, int maximum) {
+int parseInt(const std::string& text, const std::string& what, int minimum, int maximum)
+{
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -68,7 +75,8 @@ int parseInt(const std::string& text, const std::string& what, int minimum, int 
     return int(v);
 }
 
-double parseDouble(const std::string& text, const std::string& what, double minimum, double maximum) {
+double parseDouble(const std::string& text, const std::string& what, double minimum, double maximum)
+{
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(v))
@@ -81,15 +89,17 @@ double parseDouble(const std::string& text, const std::string& what, double mini
     return v;
 }
 
-std::vector<int> parseIntList(const std::string& text, const std::string& what, int minimum, int maximum) {
+std::vector<int> parseIntList(const std::string& text, const std::string& what, int minimum, int maximum)
+{
     std::vector<int> list;
     std::size_t start = 0;
     while (true) {
         std::size_t comma = text.find(',', start);
         list.push_back(parseInt(text.substr(start, comma - start), what, minimum, maximum));
-        if (comma == std::string::npos) return list;
+        if (comma == std::string::npos)
+            return list;
         start = comma + 1;
     }
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

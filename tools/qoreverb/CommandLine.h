@@ -9,10 +9,10 @@
 namespace qoreverb {
 
 struct OptionSpec {
-    const char* name;  // with the leading dashes
+    const char* name; // with the leading dashes
     bool takesValue;
     bool repeatable = false;
-    const char* shortName = nullptr;  // "-f" for "--force"
+    const char* shortName = nullptr; // "-f" for "--force"
 };
 
 // Every command that writes files takes it: an existing output is replaced only then.
@@ -41,4 +41,4 @@ double parseDouble(const std::string& text, const std::string& what, double mini
 // A comma-separated list of integers, each within [minimum, maximum].
 std::vector<int> parseIntList(const std::string& text, const std::string& what, int minimum, int maximum);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -20,4 +20,4 @@ int runDrums(const Arguments& args);
 int runEditor(const Arguments& args);
 int runLive(const Arguments& args);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -10,20 +10,22 @@ namespace qoreverb {
 
 namespace {
 
-constexpr double kBeat = 0.5;  // seconds at 120 bpm
+constexpr double kBeat = 0.5; // seconds at 120 bpm
 constexpr int kBars = 2;
 constexpr double kTailSeconds = 0.5;
 
 struct Noise {
     std::uint32_t state = 2024;
-    double next() {
+    double next()
+    {
         state = state * 1664525u + 1013904223u;
         return double(state >> 8) / double(1u << 23) - 1.0;
     }
 };
 
 // Pitch falling from 150 to 50 Hz under a fast decay.
-void kick(std::vector<float>& x, std::size_t at, int sr) {
+void kick(std::vector<float>& x, std::size_t at, int sr)
+{
     double phase = 0;
     for (std::size_t i = 0; i < std::size_t(0.4 * sr) && at + i < x.size(); ++i) {
         double t = double(i) / sr;
@@ -33,7 +35,8 @@ void kick(std::vector<float>& x, std::size_t at, int sr) {
 }
 
 // A tone body under a noise crack.
-void snare(std::vector<float>& x, std::size_t at, int sr, Noise& noise) {
+void snare(std::vector<float>& x, std::size_t at, int sr, Noise& noise)
+{
     for (std::size_t i = 0; i < std::size_t(0.25 * sr) && at + i < x.size(); ++i) {
         double t = double(i) / sr;
         double body = 0.3 * std::exp(-t * 25) * std::sin(2 * std::numbers::pi * 185 * t);
@@ -42,7 +45,8 @@ void snare(std::vector<float>& x, std::size_t at, int sr, Noise& noise) {
 }
 
 // Noise through a first difference (bright), very short.
-void hat(std::vector<float>& x, std::size_t at, int sr, Noise& noise) {
+void hat(std::vector<float>& x, std::size_t at, int sr, Noise& noise)
+{
     double previous = 0;
     for (std::size_t i = 0; i < std::size_t(0.06 * sr) && at + i < x.size(); ++i) {
         double n = noise.next();
@@ -51,9 +55,10 @@ void hat(std::vector<float>& x, std::size_t at, int sr, Noise& noise) {
     }
 }
 
-}  // namespace
+} // namespace
 
-Sound drumPattern(int sampleRate) {
+Sound drumPattern(int sampleRate)
+{
     Sound s;
     s.sampleRate = sampleRate;
     s.channels = 1;
@@ -63,12 +68,14 @@ Sound drumPattern(int sampleRate) {
     Noise noise;
     auto at = [&](double beat) { return std::size_t(beat * kBeat * sampleRate); };
     for (int b = 0; b < beats; ++b) {
-        if (b % 2 == 0) kick(s.samples, at(b), sampleRate);
-        if (b % 2 == 1) snare(s.samples, at(b), sampleRate, noise);
+        if (b % 2 == 0)
+            kick(s.samples, at(b), sampleRate);
+        if (b % 2 == 1)
+            snare(s.samples, at(b), sampleRate, noise);
         hat(s.samples, at(b), sampleRate, noise);
         hat(s.samples, at(b + 0.5), sampleRate, noise);
     }
     return s;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -8,4 +8,4 @@ namespace qoreverb {
 
 Sound drumPattern(int sampleRate);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -33,46 +33,57 @@ constexpr const char* kHelp =
     "  --screenshot F    write the editor as a PNG once it has started, and exit\n"
     "  --force, -f       replace an existing screenshot file\n";
 
-const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--scale", true}, {"--screenshot", true},
-                                          {"--plugin", true}, kForceOption};
+const std::vector<OptionSpec> kOptions = {
+    {"--program", true}, {"--scale", true}, {"--screenshot", true}, {"--plugin", true}, kForceOption};
 
-constexpr int kStartIdles = 5;  // the editor's first paints
+constexpr int kStartIdles = 5; // the editor's first paints
 
 // --scale: the plug-in takes its scale from the settings file, so the session runs on a copy of
 // that file that says EditorScale=N, named in QOREVERB_SETTINGS and removed again afterwards.
 class ScaleSetting {
 public:
-    explicit ScaleSetting(const std::string& value) {
-        if (value != "1" && value != "2") throw ToolError("--scale takes 1 or 2, not '" + value + "'");
+    explicit ScaleSetting(const std::string& value)
+    {
+        if (value != "1" && value != "2")
+            throw ToolError("--scale takes 1 or 2, not '" + value + "'");
         const char* tmp = std::getenv("TMPDIR");
         std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qoreverb-settings-XXXXXX";
         const int fd = mkstemp(path.data());
-        if (fd < 0) throw ToolError("cannot make a settings file in '" + path.substr(0, path.rfind('/')) + "'");
+        if (fd < 0)
+            throw ToolError("cannot make a settings file in '" + path.substr(0, path.rfind('/')) + "'");
         path_ = path;
         {
             std::ifstream current(settingsFilePath());
             const std::string text((std::istreambuf_iterator<char>(current)), std::istreambuf_iterator<char>());
             const bool copied = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
             ::close(fd);
-            if (!copied) fail("cannot write the settings file '" + path_ + "'");
+            if (!copied)
+                fail("cannot write the settings file '" + path_ + "'");
         }
-        if (const char* previous = std::getenv("QOREVERB_SETTINGS")) previous_ = previous;
+        if (const char* previous = std::getenv("QOREVERB_SETTINGS"))
+            previous_ = previous;
         setenv("QOREVERB_SETTINGS", path_.c_str(), 1);
-        if (!writeSetting(qo::kEditorScaleSetting, value == "2" ? 2 : 1)) fail("cannot write the settings file '" + path_ + "'");
+        if (!writeSetting(qo::kEditorScaleSetting, value == "2" ? 2 : 1))
+            fail("cannot write the settings file '" + path_ + "'");
     }
     ~ScaleSetting() { restore(); }
     ScaleSetting(const ScaleSetting&) = delete;
     ScaleSetting& operator=(const ScaleSetting&) = delete;
 
 private:
-    [[noreturn]] void fail(const std::string& message) {
+    [[noreturn]] void fail(const std::string& message)
+    {
         restore();
         throw ToolError(message);
     }
-    void restore() {
-        if (path_.empty()) return;
-        if (previous_) setenv("QOREVERB_SETTINGS", previous_->c_str(), 1);
-        else unsetenv("QOREVERB_SETTINGS");
+    void restore()
+    {
+        if (path_.empty())
+            return;
+        if (previous_)
+            setenv("QOREVERB_SETTINGS", previous_->c_str(), 1);
+        else
+            unsetenv("QOREVERB_SETTINGS");
         std::remove(path_.c_str());
         path_.clear();
     }
@@ -83,33 +94,39 @@ private:
 
 // The editor's session: the plug-in loaded, the window made, the editor idled until the window
 // is closed or the screenshot is written; everything closed again in reverse order.
-void runSession(const ParsedArgs& parsed, OutputFile* shot) {
+void runSession(const ParsedArgs& parsed, OutputFile* shot)
+{
     std::optional<ScaleSetting> scale;
-    if (parsed.has("--scale")) scale.emplace(parsed.value("--scale"));
+    if (parsed.has("--scale"))
+        scale.emplace(parsed.value("--scale"));
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, {parsed.value("--program"), {}, {}});
     HostWindow window(plugin.editorSize(), plugin.displayName() + ": " + choice.name);
     OpenEditor editor(plugin, window);
     int idles = 0;
     idleUntilClosed(plugin, window, [&] {
-        if (!shot || ++idles < kStartIdles) return true;
+        if (!shot || ++idles < kStartIdles)
+            return true;
         window.sync();
         window.writePng(*shot);
         return false;
     });
 }
 
-}  // namespace
+} // namespace
 
-int runEditor(const Arguments& args) {
+int runEditor(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, kOptions, "editor");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!parsed.positional.empty()) throw ToolError("editor takes no file arguments; name the picture with --screenshot");
+    if (!parsed.positional.empty())
+        throw ToolError("editor takes no file arguments; name the picture with --screenshot");
     std::unique_ptr<OutputFile> shot;
-    if (parsed.has("--screenshot")) shot = std::make_unique<OutputFile>(parsed.value("--screenshot"), parsed.has("--force"));
+    if (parsed.has("--screenshot"))
+        shot = std::make_unique<OutputFile>(parsed.value("--screenshot"), parsed.has("--force"));
     runSession(parsed, shot.get());
     releaseDrawingCaches();
     if (shot) {
@@ -119,4 +136,4 @@ int runEditor(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -21,21 +21,25 @@ constexpr const char* kHelp =
     "(--set roomSize=grand) and what the colour rows mean.\n";
 
 template <typename Row, typename Describe>
-void printRows(const char* field, const char* what, const Row (&rows)[kColorRowCount], Describe describe) {
+void printRows(const char* field, const char* what, const Row (&rows)[kColorRowCount], Describe describe)
+{
     std::printf("%s rows (%s):", field, what);
-    for (int i = 0; i < kColorRowCount; ++i) std::printf("%s %d: %s", i == 0 ? "" : ",", i, describe(rows[i]).c_str());
+    for (int i = 0; i < kColorRowCount; ++i)
+        std::printf("%s %d: %s", i == 0 ? "" : ",", i, describe(rows[i]).c_str());
     std::printf("\n");
 }
 
-}  // namespace
+} // namespace
 
-int runFields(const Arguments& args) {
+int runFields(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, {}, "fields");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!parsed.positional.empty()) throw ToolError("fields takes no arguments");
+    if (!parsed.positional.empty())
+        throw ToolError("fields takes no arguments");
     std::printf("%-19s %-6s %-10s %7s  %s\n", "field", "unit", "range", "default", "what it does");
     for (int field = 0; field < kRecordValueCount; ++field) {
         const RecordFieldInfo& f = kRecordFieldInfo[field];
@@ -46,16 +50,20 @@ int runFields(const Arguments& args) {
     std::printf("\n");
     for (int field = 0; field < kRecordValueCount; ++field) {
         std::vector<std::string> names = valueNames(field);
-        if (names.empty()) continue;
+        if (names.empty())
+            continue;
         std::printf("%s names (or 0..%zu):", kRecordFieldInfo[field].name, names.size() - 1);
-        for (std::size_t i = 0; i < names.size(); ++i) std::printf("%s %s", i == 0 ? "" : ",", names[i].c_str());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            std::printf("%s %s", i == 0 ? "" : ",", names[i].c_str());
         std::printf("\n");
     }
-    printRows("trebleColor", "crossover, treble decay in % of decayTime", kTrebleColorTable,
-              [](const TrebleColorRow& r) { return std::to_string(r.crossover) + " Hz " + std::to_string(r.ratio) + " %"; });
-    printRows("bassColor", "crossover, bass decay in % of decayTime", kBassColorTable,
-              [](const BassColorRow& r) { return std::to_string(r.crossover) + " Hz " + std::to_string(r.ratio) + " %"; });
+    printRows(
+        "trebleColor", "crossover, treble decay in % of decayTime", kTrebleColorTable,
+        [](const TrebleColorRow& r) { return std::to_string(r.crossover) + " Hz " + std::to_string(r.ratio) + " %"; });
+    printRows("bassColor", "crossover, bass decay in % of decayTime", kBassColorTable, [](const BassColorRow& r) {
+        return std::to_string(r.crossover) + " Hz " + std::to_string(r.ratio) + " %";
+    });
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

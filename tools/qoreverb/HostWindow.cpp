@@ -21,20 +21,24 @@ namespace qoreverb {
 
 namespace {
 
-constexpr auto kIdleInterval = std::chrono::milliseconds(40);  // how often hosts idle an editor
+constexpr auto kIdleInterval = std::chrono::milliseconds(40); // how often hosts idle an editor
 
 // 8 bits of a pixel's colour channel, from the visual's mask for it.
-unsigned channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
+unsigned channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
     int shift = 0;
-    while (((mask >> shift) & 1) == 0) ++shift;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
     const unsigned long max = mask >> shift, value = (pixel & mask) >> shift;
     return unsigned(value * 255 / max);
 }
 
-}  // namespace
+} // namespace
 
-HostWindow::HostWindow(PluginHost::EditorSize size, const std::string& title) {
+HostWindow::HostWindow(PluginHost::EditorSize size, const std::string& title)
+{
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) {
         const char* name = std::getenv("DISPLAY");
@@ -51,30 +55,39 @@ HostWindow::HostWindow(PluginHost::EditorSize size, const std::string& title) {
     XMapWindow(display_, window_);
     // The editor opens in a window that is on the screen.
     XEvent event;
-    do XWindowEvent(display_, window_, StructureNotifyMask, &event);
+    do
+        XWindowEvent(display_, window_, StructureNotifyMask, &event);
     while (event.type != MapNotify);
 }
 
-HostWindow::~HostWindow() {
-    if (!destroyed_) XDestroyWindow(display_, window_);
+HostWindow::~HostWindow()
+{
+    if (!destroyed_)
+        XDestroyWindow(display_, window_);
     XCloseDisplay(display_);
 }
 
-void HostWindow::wait(std::chrono::milliseconds timeout) {
+void HostWindow::wait(std::chrono::milliseconds timeout)
+{
     pollfd p{ConnectionNumber(display_), POLLIN, 0};
-    if (XPending(display_) == 0) poll(&p, 1, int(std::max<std::int64_t>(timeout.count(), 0)));
+    if (XPending(display_) == 0)
+        poll(&p, 1, int(std::max<std::int64_t>(timeout.count(), 0)));
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == deleteWindow_) closed_ = true;
-        if (event.type == DestroyNotify && event.xdestroywindow.window == window_) closed_ = destroyed_ = true;
+        if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == deleteWindow_)
+            closed_ = true;
+        if (event.type == DestroyNotify && event.xdestroywindow.window == window_)
+            closed_ = destroyed_ = true;
     }
 }
 
 void HostWindow::sync() { XSync(display_, False); }
 
-void HostWindow::resize(PluginHost::EditorSize size) {
-    if (size.width == size_.width && size.height == size_.height) return;
+void HostWindow::resize(PluginHost::EditorSize size)
+{
+    if (size.width == size_.width && size.height == size_.height)
+        return;
     size_ = size;
     std::unique_ptr<XSizeHints, decltype(&XFree)> hints(XAllocSizeHints(), &XFree);
     if (hints) {
@@ -87,7 +100,8 @@ void HostWindow::resize(PluginHost::EditorSize size) {
     XFlush(display_);
 }
 
-OpenEditor::OpenEditor(PluginHost& p, HostWindow& window) : plugin(p) {
+OpenEditor::OpenEditor(PluginHost& p, HostWindow& window) : plugin(p)
+{
     plugin.openEditor(window.id());
     try {
         window.resize(plugin.editorSize());
@@ -97,12 +111,13 @@ OpenEditor::OpenEditor(PluginHost& p, HostWindow& window) : plugin(p) {
     }
 }
 
-void HostWindow::writePng(OutputFile& out) {
-    auto destroy = [](XImage* i) { XDestroyImage(i); };  // a macro, not a function
+void HostWindow::writePng(OutputFile& out)
+{
+    auto destroy = [](XImage* i) { XDestroyImage(i); }; // a macro, not a function
     std::unique_ptr<XImage, decltype(destroy)> image(
-        XGetImage(display_, window_, 0, 0, unsigned(size_.width), unsigned(size_.height), AllPlanes, ZPixmap),
-        destroy);
-    if (!image) throw ToolError("cannot read the editor's window for '" + out.target() + "'");
+        XGetImage(display_, window_, 0, 0, unsigned(size_.width), unsigned(size_.height), AllPlanes, ZPixmap), destroy);
+    if (!image)
+        throw ToolError("cannot read the editor's window for '" + out.target() + "'");
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, size_.width, size_.height), &cairo_surface_destroy);
     cairo_surface_flush(surface.get());
@@ -113,32 +128,37 @@ void HostWindow::writePng(OutputFile& out) {
         for (int x = 0; x < size_.width; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), x, y);
             row[x] = channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
-                     channel(pixel, image->blue_mask);
+                channel(pixel, image->blue_mask);
         }
     }
     cairo_surface_mark_dirty(surface.get());
     qoreverb::writePng(surface.get(), out);
 }
 
-void idleUntilClosed(PluginHost& plugin, HostWindow& window, const std::function<bool()>& afterIdle) {
+void idleUntilClosed(PluginHost& plugin, HostWindow& window, const std::function<bool()>& afterIdle)
+{
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     while (!window.closed()) {
         window.wait(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()));
         const auto now = Clock::now();
-        if (now < next) continue;
+        if (now < next)
+            continue;
         // An idle that ran long (another plug-in's editor may run a modal loop in it) is not
         // made up for.
         next += kIdleInterval;
-        if (next < now) next = now + kIdleInterval;
+        if (next < now)
+            next = now + kIdleInterval;
         plugin.idleEditor();
-        if (!afterIdle()) return;
+        if (!afterIdle())
+            return;
     }
 }
 
-void releaseDrawingCaches() {
+void releaseDrawingCaches()
+{
     cairo_debug_reset_static_data();
     FcFini();
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

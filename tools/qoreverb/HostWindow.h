@@ -60,4 +60,4 @@ void idleUntilClosed(PluginHost& plugin, HostWindow& window, const std::function
 // none.
 void releaseDrawingCaches();
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -9,18 +9,18 @@
 namespace qoreverb {
 
 inline constexpr double kOctaveCentres[] = {125, 250, 500, 1000, 2000, 4000, 8000};
-inline constexpr double kEarlyLateSplit = 0.080;  // seconds: the usual clarity boundary
+inline constexpr double kEarlyLateSplit = 0.080; // seconds: the usual clarity boundary
 
 struct BandDecay {
-    double centreHz = 0;         // 0 for the broadband figures
-    double t20 = 0, t30 = 0;     // seconds; NaN when the decay does not reach -25 / -35 dB
-    double earlyDb = 0, lateDb = 0;  // energy before and after kEarlyLateSplit, dB re unit energy
-    std::vector<double> edcDb;   // energy-decay curve, one value per sample, 0 dB at t = 0
+    double centreHz = 0;            // 0 for the broadband figures
+    double t20 = 0, t30 = 0;        // seconds; NaN when the decay does not reach -25 / -35 dB
+    double earlyDb = 0, lateDb = 0; // energy before and after kEarlyLateSplit, dB re unit energy
+    std::vector<double> edcDb;      // energy-decay curve, one value per sample, 0 dB at t = 0
 };
 
 struct ImpulseAnalysis {
     int sampleRate = 0;
-    std::vector<BandDecay> bands;  // the octave bands below Nyquist, then broadband
+    std::vector<BandDecay> bands; // the octave bands below Nyquist, then broadband
 };
 
 // 6th-order Butterworth octave band-pass, three biquad sections.
@@ -39,4 +39,4 @@ double decayTime(const std::vector<double>& edcDb, double sampleRate, double fro
 
 ImpulseAnalysis analyseImpulse(const float* left, const float* right, std::size_t frames, int sampleRate);
 
-}  // namespace qoreverb
+} // namespace qoreverb

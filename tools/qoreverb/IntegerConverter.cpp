@@ -14,29 +14,31 @@ constexpr double kRounder = 6755399441055744.0;
 // Plain loops over plain values, so the compiler vectorises them: each sample scaled, plus its
 // dither, held to the depth's range and rounded, an integer that int32 holds exactly.
 void quantiseRun(const float* __restrict in, const double* __restrict noise, int* __restrict out, std::size_t count,
-                 double scale, double lowest, double highest, int shift) {
+                 double scale, double lowest, double highest, int shift)
+{
     for (std::size_t i = 0; i < count; ++i) {
         double v = std::min(std::max(double(in[i]) * scale + noise[i], lowest), highest);
         out[i] = int(std::uint32_t(std::int32_t((v + kRounder) - kRounder)) << shift);
     }
 }
 
-}  // namespace
+} // namespace
 
-std::int64_t countBeyondFullScale(const float* samples, std::size_t count) {
+std::int64_t countBeyondFullScale(const float* samples, std::size_t count)
+{
     std::int64_t n = 0;
-    for (std::size_t i = 0; i < count; ++i) n += (samples[i] > 1.0f) | (samples[i] < -1.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        n += (samples[i] > 1.0f) | (samples[i] < -1.0f);
     return n;
 }
 
 IntegerConverter::IntegerConverter(int bits, Dither dither)
-    : scale_(std::ldexp(1.0, bits - 1)),
-      lowest_(-std::ldexp(1.0, bits - 1)),
-      highest_(std::ldexp(1.0, bits - 1) - 1),
-      shift_(32 - bits),
-      dither_(dither == Dither::Triangular) {}
+    : scale_(std::ldexp(1.0, bits - 1)), lowest_(-std::ldexp(1.0, bits - 1)), highest_(std::ldexp(1.0, bits - 1) - 1),
+      shift_(32 - bits), dither_(dither == Dither::Triangular)
+{}
 
-void IntegerConverter::uniformPair(double& a, double& b) {
+void IntegerConverter::uniformPair(double& a, double& b)
+{
     // One step of a 64-bit linear congruential generator; its upper bits are good enough for
     // noise one step deep, and one multiply per sample keeps the dither cheap.
     state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
@@ -44,7 +46,8 @@ void IntegerConverter::uniformPair(double& a, double& b) {
     b = double((state_ >> 16) & 0xFFFFFF) * 0x1p-24;
 }
 
-void IntegerConverter::convert(const float* in, int* out, std::size_t count) {
+void IntegerConverter::convert(const float* in, int* out, std::size_t count)
+{
     noise_.assign(count, 0.0);
     if (dither_)
         for (double& d : noise_) {
@@ -57,4 +60,4 @@ void IntegerConverter::convert(const float* in, int* out, std::size_t count) {
     clipped_ += countBeyondFullScale(in, count);
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -33,7 +33,7 @@ private:
     bool dither_;
     std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
     std::int64_t clipped_ = 0;
-    std::vector<double> noise_;  // of the piece in hand, zero without dither
+    std::vector<double> noise_; // of the piece in hand, zero without dither
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

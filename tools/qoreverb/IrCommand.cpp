@@ -45,28 +45,30 @@ constexpr const char* kHelp =
     "  --force, -f       replace existing plot and csv files\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
-const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--sr", true},
-                                          {"--seconds", true}, {"--plot", true},      {"--csv", true},
-                                          {"--block", true},   {"--plugin", true},    {"--scale", true},
-                                          kForceOption};
+const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true},
+                                          {"--sr", true},      {"--seconds", true},   {"--plot", true},
+                                          {"--csv", true},     {"--block", true},     {"--plugin", true},
+                                          {"--scale", true},   kForceOption};
 
 constexpr int kDefaultRate = 44100;
 constexpr int kDefaultBlock = 512;
 constexpr double kOtherPluginSeconds = 4.0;
 // Without --seconds, a render whose last window is not this far below its loudest one is
 // too short for the slowest band's fit; it is rendered again at twice the length.
-constexpr double kQuietWindow = 0.1;  // seconds
+constexpr double kQuietWindow = 0.1; // seconds
 constexpr double kQuietBelowPeakDb = 80;
 constexpr double kMaxAutoSeconds = 60;
 
 // The response to a unit impulse, frames long.
-Stereo renderImpulse(PluginHost& plugin, std::size_t frames, int block, ProgressBar& progress) {
+Stereo renderImpulse(PluginHost& plugin, std::size_t frames, int block, ProgressBar& progress)
+{
     constexpr std::size_t kPiece = 4096;
     Renderer renderer(plugin, 1, block, 0.0f);
     std::vector<float> impulse(kPiece, 0.0f), stereo(2 * kPiece);
     impulse[0] = 1.0f;
     Stereo ir;
-    for (auto& c : ir.channels) c.resize(frames);
+    for (auto& c : ir.channels)
+        c.resize(frames);
     for (std::size_t pos = 0; pos < frames; pos += kPiece) {
         std::size_t n = std::min(kPiece, frames - pos);
         renderer.process(pos == 0 ? impulse.data() : nullptr, n, stereo.data());
@@ -88,89 +90,112 @@ struct DryPath {
     double levelDb = 0;
 };
 
-DryPath removeDryPath(Stereo& ir, int rate) {
+DryPath removeDryPath(Stereo& ir, int rate)
+{
     constexpr double kQuietAfterDb = -20;
     float peak = 0, first = 0;
     for (const auto& c : ir.channels) {
-        for (float v : c) peak = std::max(peak, std::fabs(v));
-        if (!c.empty()) first = std::max(first, std::fabs(c[0]));
+        for (float v : c)
+            peak = std::max(peak, std::fabs(v));
+        if (!c.empty())
+            first = std::max(first, std::fabs(c[0]));
     }
     DryPath dry;
-    if (first <= 0 || first < peak) return dry;
+    if (first <= 0 || first < peak)
+        return dry;
     const std::size_t span = std::min(ir.channels[0].size(), std::size_t(rate / 1000) + 1);
     double energy = 0;
     for (const auto& c : ir.channels)
-        for (std::size_t i = 1; i < span; ++i) energy += double(c[i]) * c[i];
+        for (std::size_t i = 1; i < span; ++i)
+            energy += double(c[i]) * c[i];
     const double after = std::sqrt(energy / double(2 * std::max<std::size_t>(span - 1, 1)));
     dry.found = true;
     dry.levelDb = 20 * std::log10(first);
     dry.separable = after < first * std::pow(10.0, kQuietAfterDb / 20);
     if (dry.separable)
-        for (auto& c : ir.channels) c[0] = 0;
+        for (auto& c : ir.channels)
+            c[0] = 0;
     return dry;
 }
 
-bool endsQuiet(const Stereo& ir, int rate) {
+bool endsQuiet(const Stereo& ir, int rate)
+{
     std::size_t window = std::size_t(kQuietWindow * rate), frames = ir.channels[0].size();
     double loudest = 0, last = 0;
     for (std::size_t start = 0; start + window <= frames; start += window) {
         double e = 0;
         for (const auto& c : ir.channels)
-            for (std::size_t i = start; i < start + window; ++i) e += double(c[i]) * c[i];
+            for (std::size_t i = start; i < start + window; ++i)
+                e += double(c[i]) * c[i];
         loudest = std::max(loudest, e);
         last = e;
     }
     return last <= loudest * std::pow(10.0, -kQuietBelowPeakDb / 10);
 }
 
-std::string bandName(double hz) {
+std::string bandName(double hz)
+{
     char buf[32];
-    if (hz == 0) return "broadband";
+    if (hz == 0)
+        return "broadband";
     std::snprintf(buf, sizeof buf, hz >= 1000 ? "%.0f kHz" : "%.0f Hz", hz >= 1000 ? hz / 1000 : hz);
     return buf;
 }
 
-std::string figure(double v, const char* pattern, const char* unmeasurable = "\u2013") {
-    if (std::isnan(v)) return unmeasurable;
+std::string figure(double v, const char* pattern, const char* unmeasurable = "\u2013")
+{
+    if (std::isnan(v))
+        return unmeasurable;
     char buf[32];
     std::snprintf(buf, sizeof buf, pattern, v);
     return buf;
 }
 
 // Right-aligned in `width` columns of a terminal (the dash takes three bytes and one column).
-std::string column(const std::string& s, int width) {
-    int shown = int(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+std::string column(const std::string& s, int width)
+{
+    int shown =
+        int(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     return std::string(std::size_t(std::max(0, width - shown)), ' ') + s;
 }
 
-void printTable(const ImpulseAnalysis& a) {
+void printTable(const ImpulseAnalysis& a)
+{
     std::printf("%-10s %7s %7s %9s %9s %8s\n", "band", "T20 s", "T30 s", "early dB", "late dB", "C80 dB");
     for (const BandDecay& b : a.bands)
-        std::printf("%-10s %s %s %9.1f %9.1f %8.1f\n", bandName(b.centreHz).c_str(), column(figure(b.t20, "%.2f"), 7).c_str(),
-                    column(figure(b.t30, "%.2f"), 7).c_str(), b.earlyDb, b.lateDb, b.earlyDb - b.lateDb);
+        std::printf("%-10s %s %s %9.1f %9.1f %8.1f\n", bandName(b.centreHz).c_str(),
+                    column(figure(b.t20, "%.2f"), 7).c_str(), column(figure(b.t30, "%.2f"), 7).c_str(), b.earlyDb,
+                    b.lateDb, b.earlyDb - b.lateDb);
 }
 
-void writeCsv(OutputFile& out, const ImpulseAnalysis& a) {
+void writeCsv(OutputFile& out, const ImpulseAnalysis& a)
+{
     std::unique_ptr<FILE, decltype(&std::fclose)> f(fdopen(dup(out.descriptor()), "w"), &std::fclose);
-    if (!f) throw ToolError("cannot write '" + out.target() + "'");
+    if (!f)
+        throw ToolError("cannot write '" + out.target() + "'");
     std::fprintf(f.get(), "band_hz,t20_s,t30_s,early_db,late_db,c80_db\n");
     for (const BandDecay& b : a.bands)
-        std::fprintf(f.get(), "%s,%s,%s,%.3f,%.3f,%.3f\n", b.centreHz == 0 ? "broadband" : figure(b.centreHz, "%.0f").c_str(),
+        std::fprintf(f.get(), "%s,%s,%s,%.3f,%.3f,%.3f\n",
+                     b.centreHz == 0 ? "broadband" : figure(b.centreHz, "%.0f").c_str(),
                      figure(b.t20, "%.4f", "-").c_str(), figure(b.t30, "%.4f", "-").c_str(), b.earlyDb, b.lateDb,
                      b.earlyDb - b.lateDb);
-    if (std::fclose(f.release()) != 0) throw ToolError("cannot write '" + out.target() + "'");
+    if (std::fclose(f.release()) != 0)
+        throw ToolError("cannot write '" + out.target() + "'");
 }
 
-}  // namespace
+} // namespace
 
-int runIr(const Arguments& args) {
+int runIr(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, kOptions, "ir");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!parsed.positional.empty()) throw ToolError("ir takes no file arguments; name the plot with --plot");
-    if (!parsed.has("--plot")) throw ToolError("ir needs --plot FILE.png");
+    if (!parsed.positional.empty())
+        throw ToolError("ir takes no file arguments; name the plot with --plot");
+    if (!parsed.has("--plot"))
+        throw ToolError("ir needs --plot FILE.png");
     int rate = parseInt(parsed.value("--sr", std::to_string(kDefaultRate)), "--sr", kLowestRate, kHighestRate);
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double secondsOption = parsed.has("--seconds") ? parseDouble(parsed.value("--seconds"), "--seconds", 0.1, 120) : 0;
@@ -179,33 +204,37 @@ int runIr(const Arguments& args) {
     std::optional<WaveScale> scaleOption;
     if (parsed.has("--scale")) {
         const std::string scale = parsed.value("--scale");
-        if (scale != "linear" && scale != "db") throw ToolError("--scale takes linear or db, not '" + scale + "'");
+        if (scale != "linear" && scale != "db")
+            throw ToolError("--scale takes linear or db, not '" + scale + "'");
         scaleOption = scale == "db" ? WaveScale::Decibel : WaveScale::Linear;
     }
     const bool force = parsed.has("--force");
     OutputFile plot(parsed.value("--plot"), force);
     std::unique_ptr<OutputFile> csv;
-    if (parsed.has("--csv")) csv = std::make_unique<OutputFile>(parsed.value("--csv"), force);
+    if (parsed.has("--csv"))
+        csv = std::make_unique<OutputFile>(parsed.value("--csv"), force);
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
     double seconds = secondsOption > 0 ? secondsOption
-                     : choice.record ? std::max(1.0, 1.5 * choice.record->decayTime / 10.0 + 0.5)
-                                     : kOtherPluginSeconds;
+        : choice.record                ? std::max(1.0, 1.5 * choice.record->decayTime / 10.0 + 0.5)
+                                       : kOtherPluginSeconds;
     Stereo ir;
     std::size_t frames = 0;
     while (true) {
         frames = std::size_t(std::lround(seconds * rate));
-        plugin.start(rate, block);  // resuming clears the previous attempt's tail
+        plugin.start(rate, block); // resuming clears the previous attempt's tail
         ProgressBar progress("rendering");
         ir = renderImpulse(plugin, frames, block, progress);
         progress.finish();
         plugin.stop();
-        if (secondsOption > 0 || seconds >= kMaxAutoSeconds || endsQuiet(ir, rate)) break;
+        if (secondsOption > 0 || seconds >= kMaxAutoSeconds || endsQuiet(ir, rate))
+            break;
         seconds = std::min(kMaxAutoSeconds, 2 * seconds);
     }
 
     PlotText text;
-    for (const std::string& o : choice.overrides) text.subtitle += (text.subtitle.empty() ? "settings: " : ", ") + o;
+    for (const std::string& o : choice.overrides)
+        text.subtitle += (text.subtitle.empty() ? "settings: " : ", ") + o;
     const DryPath dry = removeDryPath(ir, rate);
     if (dry.found) {
         char note[160];
@@ -224,7 +253,8 @@ int runIr(const Arguments& args) {
     printTable(analysis);
     // Both outputs appear together or not at all.
     drawIrPlot(plot, format, ir, analysis, scaleOption.value_or(readableScale(ir, rate)), text);
-    if (csv) writeCsv(*csv, analysis);
+    if (csv)
+        writeCsv(*csv, analysis);
     plot.commit();
     std::printf("plot: %s\n", plot.target().c_str());
     if (csv) {
@@ -234,4 +264,4 @@ int runIr(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -21,13 +21,13 @@ namespace qoreverb {
 namespace {
 
 constexpr int kWidth = 1300, kHeight = 900;
-constexpr double kLeft = 95, kRight = 350, kTop = 80;  // margins around the panels
+constexpr double kLeft = 95, kRight = 350, kTop = 80; // margins around the panels
 constexpr double kWaveHeight = 260, kGap = 80, kDecayHeight = 420;
-constexpr double kFloorDb = -80;       // of the decay panel
-constexpr double kWaveRangeDb = 90;    // of the response panel in dB, below its top
-constexpr double kHiddenTailDb = -20;  // late peak re the loudest sample that asks for dB
+constexpr double kFloorDb = -80;      // of the decay panel
+constexpr double kWaveRangeDb = 90;   // of the response panel in dB, below its top
+constexpr double kHiddenTailDb = -20; // late peak re the loudest sample that asks for dB
 constexpr const char* kFont = "DejaVu Sans";
-constexpr const char* kDash = "\u2013";  // an unmeasurable figure
+constexpr const char* kDash = "\u2013"; // an unmeasurable figure
 
 struct Colour {
     double r, g, b;
@@ -49,7 +49,8 @@ void setColour(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(
 
 enum class Align { Left, Centre, Right };
 
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align = Align::Left) {
+void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align = Align::Left)
+{
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, s.c_str(), &ext);
@@ -59,7 +60,8 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, Al
 }
 
 // Upwards, centred on (x, y): the label of a vertical axis.
-void verticalText(cairo_t* cr, double x, double y, const std::string& s, double size) {
+void verticalText(cairo_t* cr, double x, double y, const std::string& s, double size)
+{
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -std::numbers::pi / 2);
@@ -67,23 +69,27 @@ void verticalText(cairo_t* cr, double x, double y, const std::string& s, double 
     cairo_restore(cr);
 }
 
-std::string format(const char* pattern, double v) {
+std::string format(const char* pattern, double v)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, pattern, v);
     // A typographic minus, as the labels are read, not parsed.
     std::string s = buf;
-    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
+    if (!s.empty() && s[0] == '-')
+        s.replace(0, 1, "\u2212");
     return s;
 }
 
-void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
+void line(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     cairo_stroke(cr);
 }
 
 // Frame, time grid, tick labels and the time axis' label; seconds spans the x axis.
-void drawFrame(cairo_t* cr, const Panel& p, double seconds) {
+void drawFrame(cairo_t* cr, const Panel& p, double seconds)
+{
     cairo_set_source_rgb(cr, 0.97, 0.97, 0.97);
     cairo_rectangle(cr, p.x, p.y, p.w, p.h);
     cairo_fill(cr);
@@ -103,7 +109,8 @@ void drawFrame(cairo_t* cr, const Panel& p, double seconds) {
 }
 
 // Horizontal grid lines with labels at the given values, `top` and `bottom` at the edges.
-void drawLevels(cairo_t* cr, const Panel& p, double top, double bottom, double step, const char* pattern) {
+void drawLevels(cairo_t* cr, const Panel& p, double top, double bottom, double step, const char* pattern)
+{
     for (double v = top; v >= bottom - 1e-9; v -= step) {
         double y = p.y + p.h * (top - v) / (top - bottom);
         setColour(cr, kGrid);
@@ -115,7 +122,8 @@ void drawLevels(cairo_t* cr, const Panel& p, double top, double bottom, double s
 
 // The early/late boundary, dashed, named where the panel's curves leave room: above the
 // response, at the foot of the decay curves.
-void drawSplit(cairo_t* cr, const Panel& p, double seconds, bool labelAbove) {
+void drawSplit(cairo_t* cr, const Panel& p, double seconds, bool labelAbove)
+{
     double x = p.x + p.w * kEarlyLateSplit / seconds;
     setColour(cr, kSplit);
     double dash[] = {4, 3};
@@ -137,13 +145,15 @@ void drawSplit(cairo_t* cr, const Panel& p, double seconds, bool labelAbove) {
 }
 
 // Per pixel column the sample range, so every peak shows however long the response is.
-template <typename Map>
-void drawColumns(cairo_t* cr, const Panel& p, const std::vector<float>& x, Colour c, Map yOf) {
+template <typename Map> void drawColumns(cairo_t* cr, const Panel& p, const std::vector<float>& x, Colour c, Map yOf)
+{
     setColour(cr, c, 0.7);
     cairo_set_line_width(cr, 1);
     for (int col = 0; col < int(p.w); ++col) {
-        std::size_t a = x.size() * std::size_t(col) / std::size_t(p.w), b = x.size() * std::size_t(col + 1) / std::size_t(p.w);
-        if (b <= a) continue;
+        std::size_t a = x.size() * std::size_t(col) / std::size_t(p.w),
+                    b = x.size() * std::size_t(col + 1) / std::size_t(p.w);
+        if (b <= a)
+            continue;
         auto [lo, hi] = std::minmax_element(x.begin() + std::ptrdiff_t(a), x.begin() + std::ptrdiff_t(b));
         auto [y0, y1] = yOf(*lo, *hi);
         cairo_move_to(cr, p.x + col + 0.5, y0 + 0.5);
@@ -152,8 +162,10 @@ void drawColumns(cairo_t* cr, const Panel& p, const std::vector<float>& x, Colou
     cairo_stroke(cr);
 }
 
-void drawDecay(cairo_t* cr, const Panel& p, const std::vector<double>& edcDb, Colour c, double width, bool dashed) {
-    if (edcDb.empty()) return;
+void drawDecay(cairo_t* cr, const Panel& p, const std::vector<double>& edcDb, Colour c, double width, bool dashed)
+{
+    if (edcDb.empty())
+        return;
     setColour(cr, c);
     cairo_set_line_width(cr, width);
     double dash[] = {7, 4};
@@ -162,7 +174,8 @@ void drawDecay(cairo_t* cr, const Panel& p, const std::vector<double>& edcDb, Co
     for (int col = 0; col <= int(p.w); ++col) {
         std::size_t i = std::min(edcDb.size() - 1, edcDb.size() * std::size_t(col) / std::size_t(p.w));
         double db = edcDb[i];
-        if (!(db > kFloorDb)) break;
+        if (!(db > kFloorDb))
+            break;
         double y = p.y + p.h * (db / kFloorDb);
         if (drawing)
             cairo_line_to(cr, p.x + col, y);
@@ -174,15 +187,20 @@ void drawDecay(cairo_t* cr, const Panel& p, const std::vector<double>& edcDb, Co
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-std::string bandName(const BandDecay& b) {
-    return b.centreHz == 0 ? "broadband" : b.centreHz >= 1000 ? format("%.0f kHz", b.centreHz / 1000) : format("%.0f Hz", b.centreHz);
+std::string bandName(const BandDecay& b)
+{
+    return b.centreHz == 0   ? "broadband"
+        : b.centreHz >= 1000 ? format("%.0f kHz", b.centreHz / 1000)
+                             : format("%.0f Hz", b.centreHz);
 }
 
 // The response in full-scale units, or in dB re full scale from its loudest sample down.
-void drawWavePanel(cairo_t* cr, const Panel& p, const Stereo& ir, double seconds, WaveScale scale) {
+void drawWavePanel(cairo_t* cr, const Panel& p, const Stereo& ir, double seconds, WaveScale scale)
+{
     float peak = 1e-9f;
     for (const auto& c : ir.channels)
-        for (float v : c) peak = std::max(peak, std::fabs(v));
+        for (float v : c)
+            peak = std::max(peak, std::fabs(v));
     drawFrame(cr, p, seconds);
     setColour(cr, kInk);
     if (scale == WaveScale::Linear) {
@@ -214,7 +232,8 @@ void drawWavePanel(cairo_t* cr, const Panel& p, const Stereo& ir, double seconds
     text(cr, x, p.y + 70, "impulse response", 13);
 }
 
-void drawDecayPanel(cairo_t* cr, const Panel& p, const ImpulseAnalysis& analysis, double seconds) {
+void drawDecayPanel(cairo_t* cr, const Panel& p, const ImpulseAnalysis& analysis, double seconds)
+{
     drawFrame(cr, p, seconds);
     drawLevels(cr, p, 0, kFloorDb, 10, "%.0f");
     setColour(cr, kInk);
@@ -253,7 +272,8 @@ void drawDecayPanel(cairo_t* cr, const Panel& p, const ImpulseAnalysis& analysis
     text(cr, x, y + 30, std::string(kDash) + ": the decay cannot be measured", 11);
 }
 
-void draw(cairo_t* cr, const Stereo& ir, const ImpulseAnalysis& analysis, WaveScale scale, const PlotText& words) {
+void draw(cairo_t* cr, const Stereo& ir, const ImpulseAnalysis& analysis, WaveScale scale, const PlotText& words)
+{
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -267,33 +287,40 @@ void draw(cairo_t* cr, const Stereo& ir, const ImpulseAnalysis& analysis, WaveSc
     drawDecayPanel(cr, {kLeft, kTop + kWaveHeight + kGap, plotWidth, kDecayHeight}, analysis, seconds);
 }
 
-}  // namespace
+} // namespace
 
-PlotFormat plotFormatFor(const std::string& path) {
+PlotFormat plotFormatFor(const std::string& path)
+{
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == ".png") return PlotFormat::Png;
-    if (ext == ".svg") return PlotFormat::Svg;
-    if (ext == ".pdf") return PlotFormat::Pdf;
+    if (ext == ".png")
+        return PlotFormat::Png;
+    if (ext == ".svg")
+        return PlotFormat::Svg;
+    if (ext == ".pdf")
+        return PlotFormat::Pdf;
     throw ToolError("--plot '" + path + "': the name must end in .png, .svg or .pdf");
 }
 
-WaveScale readableScale(const Stereo& ir, int sampleRate) {
+WaveScale readableScale(const Stereo& ir, int sampleRate)
+{
     const std::size_t split = std::size_t(kEarlyLateSplit * sampleRate);
     float peak = 0, latePeak = 0;
     for (const auto& c : ir.channels)
         for (std::size_t i = 0; i < c.size(); ++i) {
             peak = std::max(peak, std::fabs(c[i]));
-            if (i >= split) latePeak = std::max(latePeak, std::fabs(c[i]));
+            if (i >= split)
+                latePeak = std::max(latePeak, std::fabs(c[i]));
         }
     return latePeak < peak * std::pow(10.0, kHiddenTailDb / 20) ? WaveScale::Decibel : WaveScale::Linear;
 }
 
-void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis,
-                WaveScale scale, const PlotText& text) {
+void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis, WaveScale scale,
+                const PlotText& text)
+{
     using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     Surface surface(format == PlotFormat::Png ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)
-                    : format == PlotFormat::Svg
+                        : format == PlotFormat::Svg
                         ? cairo_svg_surface_create_for_stream(writeToOutput, &out, kWidth, kHeight)
                         : cairo_pdf_surface_create_for_stream(writeToOutput, &out, kWidth, kHeight),
                     cairo_surface_destroy);
@@ -313,7 +340,8 @@ void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const Impu
     // see none (fontconfig initialises itself again if anything draws later).
     cairo_debug_reset_static_data();
     FcFini();
-    if (status != CAIRO_STATUS_SUCCESS) throw ToolError("cannot write '" + out.target() + "'");
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw ToolError("cannot write '" + out.target() + "'");
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -21,12 +21,12 @@ enum class WaveScale { Linear, Decibel };
 WaveScale readableScale(const Stereo& ir, int sampleRate);
 
 struct PlotText {
-    std::string title;     // what was measured
-    std::string subtitle;  // the overrides and notes; may be empty
+    std::string title;    // what was measured
+    std::string subtitle; // the overrides and notes; may be empty
 };
 
 // Draws into out's descriptor; the caller commits it.
-void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis,
-                WaveScale scale, const PlotText& text);
+void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis, WaveScale scale,
+                const PlotText& text);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -19,7 +19,7 @@ public:
     // Opens a client of the server JACK_DEFAULT_SERVER names (it never starts one); a
     // ToolError says when none runs and how to start one.
     JackClient(const std::string& name, PluginHost& plugin);
-    ~JackClient();  // deactivates and closes
+    ~JackClient(); // deactivates and closes
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
 
@@ -36,7 +36,7 @@ public:
     void stop();
 
     int xruns() const { return xruns_.load(); }
-    float dspLoad() const;  // the server's figure, percent
+    float dspLoad() const; // the server's figure, percent
     bool serverGone() const { return serverGone_.load(); }
 
 private:
@@ -52,4 +52,4 @@ private:
     std::atomic<bool> serverGone_{false};
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -49,17 +49,18 @@ constexpr const char* kHelp =
     "  --no-editor         no window (also without a display)\n"
     "  --plugin PATH       another plug-in .so (default: Qo Reverb of this build)\n";
 
-const std::vector<OptionSpec> kOptions = {
-    {"--program", true},    {"--set", true, true},   {"--param", true, true}, {"--plugin", true},
-    {"--name", true},       {"--connect-in", true},  {"--connect-out", true}, {"--state", true},
-    {"--no-editor", false}};
+const std::vector<OptionSpec> kOptions = {{"--program", true},     {"--set", true, true}, {"--param", true, true},
+                                          {"--plugin", true},      {"--name", true},      {"--connect-in", true},
+                                          {"--connect-out", true}, {"--state", true},     {"--no-editor", false}};
 
-constexpr auto kTick = std::chrono::milliseconds(40);  // without an editor, as often as one is idled
-constexpr std::uintmax_t kLargestState = 1 << 20;      // far above any preset chunk
+constexpr auto kTick = std::chrono::milliseconds(40); // without an editor, as often as one is idled
+constexpr std::uintmax_t kLargestState = 1 << 20;     // far above any preset chunk
 
 // The ports --connect-out names, left and right.
-std::vector<std::string> outputPorts(const std::string& list) {
-    if (list.empty()) return {};
+std::vector<std::string> outputPorts(const std::string& list)
+{
+    if (list.empty())
+        return {};
     const std::size_t comma = list.find(',');
     std::vector<std::string> ports{list.substr(0, comma), comma == std::string::npos ? "" : list.substr(comma + 1)};
     if (ports[0].empty() || ports[1].empty() || ports[1].find(',') != std::string::npos)
@@ -68,13 +69,16 @@ std::vector<std::string> outputPorts(const std::string& list) {
 }
 
 // A file that cannot be this plug-in's state (the wrong file named, say) is refused and kept.
-void restoreState(PluginHost& plugin, const std::string& path) {
+void restoreState(PluginHost& plugin, const std::string& path)
+{
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     std::ifstream file(path, std::ios::binary);
-    if (ec || !file) throw ToolError("cannot read the state file '" + path + "'");
+    if (ec || !file)
+        throw ToolError("cannot read the state file '" + path + "'");
     if (size == 0 || size > kLargestState)
-        throw ToolError("'" + path + "' is not a saved state (" + (size == 0 ? "it is empty" : "it is too large") + ")");
+        throw ToolError("'" + path + "' is not a saved state (" + (size == 0 ? "it is empty" : "it is too large") +
+                        ")");
     const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const std::vector<std::uint8_t> before = plugin.presetChunk();
     restorePreset(plugin, saved);
@@ -83,29 +87,35 @@ void restoreState(PluginHost& plugin, const std::string& path) {
         throw ToolError("'" + path + "' is not a state " + plugin.displayName() + " reads; it is left as it is");
 }
 
-void saveState(PluginHost& plugin, const std::string& path) {
+void saveState(PluginHost& plugin, const std::string& path)
+{
     const std::vector<std::uint8_t> chunk = plugin.presetChunk();
     OutputFile out(path, true);
     std::size_t written = 0;
     while (written < chunk.size()) {
         const ssize_t n = write(out.descriptor(), chunk.data() + written, chunk.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
         written += std::size_t(n);
     }
     out.commit();
 }
 
 // The sound the session starts with: a restored state, the chosen program, or the default.
-std::string setUpSound(PluginHost& plugin, const ParsedArgs& parsed, const std::string& statePath) {
+std::string setUpSound(PluginHost& plugin, const ParsedArgs& parsed, const std::string& statePath)
+{
     const bool chosen = parsed.has("--program") || parsed.has("--set") || parsed.has("--param");
     if (!statePath.empty()) {
         if (plugin.presetChunk().empty())
-            throw ToolError("--state needs a plug-in that keeps its state in a chunk; '" + plugin.path() + "' does not");
+            throw ToolError("--state needs a plug-in that keeps its state in a chunk; '" + plugin.path() +
+                            "' does not");
         std::error_code ec;
         if (fs::exists(statePath, ec)) {
             restoreState(plugin, statePath);
-            if (!chosen) return "the state in " + statePath;
+            if (!chosen)
+                return "the state in " + statePath;
             std::fprintf(stderr, "note: --program, --set and --param replace the state restored from %s\n",
                          statePath.c_str());
         }
@@ -117,26 +127,31 @@ volatile std::sig_atomic_t gStopSignal = 0;
 
 extern "C" void noteStopSignal(int signal) { gStopSignal = signal; }
 
-sigset_t stopSignals() {
+sigset_t stopSignals()
+{
     sigset_t set;
     sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, s);
     return set;
 }
 
 // The stop signals end the session through its normal close.
-void catchStopSignals() {
+void catchStopSignals()
+{
     struct sigaction action {};
     action.sa_handler = noteStopSignal;
     action.sa_mask = stopSignals();
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(s, &action, nullptr);
 }
 
 // JACK's threads, made while the stop signals are blocked, inherit the mask and so leave the
 // signals to the main thread, whose waits they then cut short.
 class StopSignalsBlocked {
 public:
-    StopSignalsBlocked() {
+    StopSignalsBlocked()
+    {
         const sigset_t set = stopSignals();
         pthread_sigmask(SIG_BLOCK, &set, &previous_);
     }
@@ -151,7 +166,8 @@ private:
 struct LoadFigures {
     double sum = 0, peak = 0;
     int count = 0;
-    void add(double load) {
+    void add(double load)
+    {
         sum += load;
         peak = std::max(peak, load);
         ++count;
@@ -160,7 +176,8 @@ struct LoadFigures {
 
 // Audio runs from the start until a stop signal, the window's close box or the server's end;
 // then the client is deactivated, the state saved and the client closed.
-void runSession(PluginHost& plugin, const ParsedArgs& parsed, const std::string& sound, const std::string& statePath) {
+void runSession(PluginHost& plugin, const ParsedArgs& parsed, const std::string& sound, const std::string& statePath)
+{
     const std::vector<std::string> outputs = outputPorts(parsed.value("--connect-out"));
     std::unique_ptr<JackClient> client;
     {
@@ -190,35 +207,42 @@ void runSession(PluginHost& plugin, const ParsedArgs& parsed, const std::string&
         OpenEditor editor(plugin, *window);
         idleUntilClosed(plugin, *window, keepRunning);
     } else {
-        while (keepRunning()) std::this_thread::sleep_for(kTick);
+        while (keepRunning())
+            std::this_thread::sleep_for(kTick);
     }
     window.reset();
 
     client->stop();
     const bool serverGone = client->serverGone();
-    if (!statePath.empty()) saveState(plugin, statePath);
+    if (!statePath.empty())
+        saveState(plugin, statePath);
     const int xruns = client->xruns();
     client.reset();
     std::printf("xruns: %d\n", xruns);
     if (load.count > 0)
         std::printf("JACK DSP load: %.1f %% on average, %.1f %% at most\n", load.sum / load.count, load.peak);
-    if (!statePath.empty()) std::printf("state: saved to %s\n", statePath.c_str());
-    if (serverGone) throw ToolError("the JACK server shut down");
+    if (!statePath.empty())
+        std::printf("state: saved to %s\n", statePath.c_str());
+    if (serverGone)
+        throw ToolError("the JACK server shut down");
 }
 
-}  // namespace
+} // namespace
 
-int runLive(const Arguments& args) {
+int runLive(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, kOptions, "live");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!parsed.positional.empty()) throw ToolError("live takes no file arguments (see 'qoreverb live --help')");
+    if (!parsed.positional.empty())
+        throw ToolError("live takes no file arguments (see 'qoreverb live --help')");
     outputPorts(parsed.value("--connect-out"));
     const std::string statePath = parsed.has("--state") ? parsed.value("--state") : "";
     // Fails now, not at the end, when the state could not be saved.
-    if (parsed.has("--state")) OutputFile probe(parsed.value("--state"), true);
+    if (parsed.has("--state"))
+        OutputFile probe(parsed.value("--state"), true);
     {
         PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
         const std::string sound = setUpSound(plugin, parsed, statePath);
@@ -229,4 +253,4 @@ int runLive(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

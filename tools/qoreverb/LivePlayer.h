@@ -42,10 +42,10 @@ private:
     // Written by the main thread while the gate is closed, read by the cycle inside it.
     int rate_ = 0, block_ = 0;
     std::vector<float*> pluginInputs_, pluginOutputs_;
-    std::vector<std::vector<float>> spareOutputs_;  // a plug-in's outputs past the first two
+    std::vector<std::vector<float>> spareOutputs_; // a plug-in's outputs past the first two
 
     PluginGate gate_;
     std::atomic<int> wantedRate_{0}, wantedBlock_{0};
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

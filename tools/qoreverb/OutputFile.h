@@ -36,10 +36,10 @@ public:
 private:
     void openTemporary(const std::string& finalPath, const std::string& shown, int mode);
 
-    std::string target_;  // as given, for messages
-    std::string final_;   // where the commit renames to: the link target for a link
-    std::string temp_;    // empty when written directly
-    int slot_ = -1;       // in the list a signal handler removes
+    std::string target_; // as given, for messages
+    std::string final_;  // where the commit renames to: the link target for a link
+    std::string temp_;   // empty when written directly
+    int slot_ = -1;      // in the list a signal handler removes
     int fd_ = -1;
     bool committed_ = false;
 };
@@ -47,4 +47,4 @@ private:
 // Refuses an output that names the same file as an input (the input would be lost).
 void checkDistinct(const std::string& input, const std::string& output);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -11,26 +11,27 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb params [--plugin PATH] [--program N|NAME] [--set FIELD=VALUE ...]\n"
-    "                       [--param INDEX|NAME=VALUE ...]\n"
-    "Lists the plug-in's parameters as a host sees them: index, name, unit label, the\n"
-    "plug-in's own display text and the 0..1 value, after the program and settings given.\n"
-    "render and ir take --param INDEX=VALUE or NAME=VALUE with these indices and names.\n"
-    "  --plugin PATH     any Linux VST plug-in (default: Qo Reverb of this build)\n";
+constexpr const char* kHelp = "usage: qoreverb params [--plugin PATH] [--program N|NAME] [--set FIELD=VALUE ...]\n"
+                              "                       [--param INDEX|NAME=VALUE ...]\n"
+                              "Lists the plug-in's parameters as a host sees them: index, name, unit label, the\n"
+                              "plug-in's own display text and the 0..1 value, after the program and settings given.\n"
+                              "render and ir take --param INDEX=VALUE or NAME=VALUE with these indices and names.\n"
+                              "  --plugin PATH     any Linux VST plug-in (default: Qo Reverb of this build)\n";
 
 const std::vector<OptionSpec> kOptions = {
     {"--plugin", true}, {"--program", true}, {"--set", true, true}, {"--param", true, true}};
 
-}  // namespace
+} // namespace
 
-int runParams(const Arguments& args) {
+int runParams(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, kOptions, "params");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!parsed.positional.empty()) throw ToolError("params takes no file arguments");
+    if (!parsed.positional.empty())
+        throw ToolError("params takes no file arguments");
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
     std::printf("%s: %d parameters, program %s\n", plugin.displayName().c_str(), plugin.parameterCount(),
@@ -46,4 +47,4 @@ int runParams(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

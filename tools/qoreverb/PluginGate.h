@@ -13,14 +13,16 @@ namespace qoreverb {
 class PluginGate {
 public:
     // Audio thread: true when this cycle may run the plug-in; it then calls leave() after it.
-    bool enter() noexcept {
+    bool enter() noexcept
+    {
         int open = kOpen;
         return state_.compare_exchange_strong(open, kRunning, std::memory_order_acquire, std::memory_order_relaxed);
     }
     void leave() noexcept { state_.store(kOpen, std::memory_order_release); }
 
     // Main thread: when this returns, no cycle is inside the plug-in and none enters until open().
-    void close() {
+    void close()
+    {
         for (;;) {
             int state = kOpen;
             if (state_.compare_exchange_weak(state, kClosed, std::memory_order_acquire, std::memory_order_relaxed) ||
@@ -33,10 +35,10 @@ public:
 
 private:
     static constexpr int kOpen = 0, kRunning = 1, kClosed = 2;
-    static constexpr auto kRetry = std::chrono::microseconds(200);  // well under one cycle
+    static constexpr auto kRetry = std::chrono::microseconds(200); // well under one cycle
     static_assert(std::atomic<int>::is_always_lock_free);
 
-    std::atomic<int> state_{kClosed};  // closed until the plug-in has been started
+    std::atomic<int> state_{kClosed}; // closed until the plug-in has been started
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -17,7 +17,7 @@ class PluginHost {
 public:
     // Opens the plug-in at once (entry point, then effOpen); a ToolError says what failed.
     explicit PluginHost(const std::string& path);
-    ~PluginHost();  // suspends if running, closes, unloads
+    ~PluginHost(); // suspends if running, closes, unloads
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
 
@@ -39,14 +39,14 @@ public:
     std::string parameterLabel(int index);
     std::string parameterDisplay(int index);
 
-    std::string programName(int index);  // selects that program to read its name
+    std::string programName(int index); // selects that program to read its name
     void selectProgram(int index);
     void loadPresetChunk(const std::vector<std::uint8_t>& chunk);
     // The current program as the plug-in saves it (empty when it keeps no chunks).
     std::vector<std::uint8_t> presetChunk();
 
-    void start(double sampleRate, int blockSize);  // rate, block size, resume
-    void stop();                                   // suspend
+    void start(double sampleRate, int blockSize); // rate, block size, resume
+    void stop();                                  // suspend
     // The replacing routine when announced (outputs are overwritten), else the
     // accumulating one (the reverb is added to what the outputs hold).
     void process(float** inputs, float** outputs, int frames);
@@ -64,8 +64,8 @@ public:
     void closeEditor();
 
 private:
-    std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
-                           void* ptr = nullptr, float opt = 0.0f);
+    std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr,
+                           float opt = 0.0f);
     // A text the plug-in writes into a buffer of the host's.
     std::string text(std::int32_t opcode, std::int32_t index);
 
@@ -79,4 +79,4 @@ private:
 // The plug-in the tool uses when none is named: this build's, else the installed one.
 std::string defaultPluginPath();
 
-}  // namespace qoreverb
+} // namespace qoreverb

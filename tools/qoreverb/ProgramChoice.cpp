@@ -16,23 +16,29 @@ namespace qoreverb {
 
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
+bool sameName(const std::string& a, const std::string& b)
+{
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
-bool isNumber(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+bool isNumber(const std::string& s)
+{
+    return !s.empty() &&
+        std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-std::string quotedList(const std::vector<std::string>& names) {
+std::string quotedList(const std::vector<std::string>& names)
+{
     std::string list;
-    for (const std::string& n : names) list += (list.empty() ? "\"" : ", \"") + n + "\"";
+    for (const std::string& n : names)
+        list += (list.empty() ? "\"" : ", \"") + n + "\"";
     return list;
 }
 
-ProgramChoice chooseFactory(PluginHost& plugin, const std::string& program, const std::vector<std::string>& settings) {
+ProgramChoice chooseFactory(PluginHost& plugin, const std::string& program, const std::vector<std::string>& settings)
+{
     ProgramRecord record = program.empty() ? kDefaultRecord : factoryProgram(program);
     for (const std::string& s : settings) {
         applySetting(record, s);
@@ -46,20 +52,24 @@ ProgramChoice chooseFactory(PluginHost& plugin, const std::string& program, cons
 }
 
 ProgramChoice choosePluginProgram(PluginHost& plugin, const std::string& program,
-                                  const std::vector<std::string>& settings) {
+                                  const std::vector<std::string>& settings)
+{
     if (!settings.empty())
         throw ToolError("--set names Qo Reverb's record fields; '" + plugin.path() +
                         "' is another plug-in (use --param; 'qoreverb params' lists them)");
-    if (program.empty()) return {plugin.displayName(), std::nullopt, {}};
+    if (program.empty())
+        return {plugin.displayName(), std::nullopt, {}};
     int count = plugin.programCount();
     if (isNumber(program)) {
         int n = parseInt(program, "program", 1, std::max(count, 1));
-        if (count < 1) throw ToolError("'" + plugin.path() + "' has no programs");
+        if (count < 1)
+            throw ToolError("'" + plugin.path() + "' has no programs");
         std::string name = plugin.programName(n - 1);
         return {name.empty() ? plugin.displayName() : name, std::nullopt, {}};
     }
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(plugin.programName(i));
+    for (int i = 0; i < count; ++i)
+        names.push_back(plugin.programName(i));
     for (int i = 0; i < count; ++i)
         if (sameName(names[std::size_t(i)], program)) {
             plugin.selectProgram(i);
@@ -68,69 +78,84 @@ ProgramChoice choosePluginProgram(PluginHost& plugin, const std::string& program
     throw ToolError("unknown program '" + program + "'; known: " + quotedList(names));
 }
 
-}  // namespace
+} // namespace
 
-void restorePreset(PluginHost& plugin, const std::vector<std::uint8_t>& chunk) {
+void restorePreset(PluginHost& plugin, const std::vector<std::uint8_t>& chunk)
+{
     plugin.loadPresetChunk(chunk);
     // Qo Reverb runs no voicing on a preset load; selecting its program then voices it.
-    if (plugin.isQoReverb()) plugin.selectProgram(0);
+    if (plugin.isQoReverb())
+        plugin.selectProgram(0);
 }
 
-const ProgramRecord& factoryProgram(const std::string& numberOrName) {
+const ProgramRecord& factoryProgram(const std::string& numberOrName)
+{
     if (isNumber(numberOrName))
         return kFactoryPrograms[std::size_t(parseInt(numberOrName, "program", 1, kFactoryProgramCount) - 1)];
     std::vector<std::string> names;
     for (const ProgramRecord& r : kFactoryPrograms) {
-        if (sameName(r.name, numberOrName)) return r;
+        if (sameName(r.name, numberOrName))
+            return r;
         names.push_back(r.name);
     }
     throw ToolError("unknown program '" + numberOrName + "'; known: " + quotedList(names));
 }
 
-std::vector<ParameterText> parameterTexts(PluginHost& plugin) {
+std::vector<ParameterText> parameterTexts(PluginHost& plugin)
+{
     std::vector<ParameterText> texts;
     for (int i = 0; i < plugin.parameterCount(); ++i)
         texts.push_back({plugin.parameterName(i), plugin.parameterLabel(i), plugin.parameterDisplay(i)});
     ProgramRecord record{};
     std::vector<std::uint8_t> chunk = plugin.isQoReverb() ? plugin.presetChunk() : std::vector<std::uint8_t>{};
-    if (chunk.empty() || !readPresetChunk(chunk.data(), std::intptr_t(chunk.size()), record, MixRule(plugin.replaces())))
+    if (chunk.empty() ||
+        !readPresetChunk(chunk.data(), std::intptr_t(chunk.size()), record, MixRule(plugin.replaces())))
         return texts;
     for (int i = 0; i < int(texts.size()); ++i) {
-        if (!texts[std::size_t(i)].name.empty()) continue;
+        if (!texts[std::size_t(i)].name.empty())
+            continue;
         const int field = fieldOfParameter(i);
         const char* unnamed = i == kRefreshParameter ? "(refresh)" : i == kNameParameter ? "(name)" : "(none)";
-        texts[std::size_t(i)] = field < 0 ? ParameterText{unnamed, "", ""}
-                                          : ParameterText{kRecordFieldInfo[field].name, kRecordFieldInfo[field].storedUnit,
-                                                          shownValue(field, recordValue(record, field))};
+        texts[std::size_t(i)] = field < 0
+            ? ParameterText{unnamed, "", ""}
+            : ParameterText{kRecordFieldInfo[field].name, kRecordFieldInfo[field].storedUnit,
+                            shownValue(field, recordValue(record, field))};
     }
     return texts;
 }
 
-ProgramOptions programOptions(const ParsedArgs& parsed) {
+ProgramOptions programOptions(const ParsedArgs& parsed)
+{
     return {parsed.value("--program"), parsed.all("--set"), parsed.all("--param")};
 }
 
-void applyParameter(PluginHost& plugin, const std::string& assignment) {
+void applyParameter(PluginHost& plugin, const std::string& assignment)
+{
     auto eq = assignment.find('=');
-    if (eq == std::string::npos) throw ToolError("--param needs INDEX=VALUE or NAME=VALUE, not '" + assignment + "'");
+    if (eq == std::string::npos)
+        throw ToolError("--param needs INDEX=VALUE or NAME=VALUE, not '" + assignment + "'");
     const std::string key = assignment.substr(0, eq);
     const int count = plugin.parameterCount();
     int index = -1;
     if (isNumber(key)) {
-        if (count < 1) throw ToolError("'" + plugin.path() + "' has no parameters");
+        if (count < 1)
+            throw ToolError("'" + plugin.path() + "' has no parameters");
         index = parseInt(key, "--param index", 0, count - 1);
     } else {
         std::vector<std::string> names;
         for (const ParameterText& t : parameterTexts(plugin)) {
             names.push_back(t.name);
-            if (index < 0 && sameName(t.name, key)) index = int(names.size()) - 1;
+            if (index < 0 && sameName(t.name, key))
+                index = int(names.size()) - 1;
         }
-        if (index < 0) throw ToolError("unknown parameter '" + key + "'; known: " + quotedList(names));
+        if (index < 0)
+            throw ToolError("unknown parameter '" + key + "'; known: " + quotedList(names));
     }
     plugin.setParameter(index, float(parseDouble(assignment.substr(eq + 1), "--param " + key, 0, 1)));
 }
 
-ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options) {
+ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options)
+{
     ProgramChoice choice = plugin.isQoReverb() ? chooseFactory(plugin, options.program, options.settings)
                                                : choosePluginProgram(plugin, options.program, options.settings);
     for (const std::string& p : options.parameters) {
@@ -140,4 +165,4 @@ ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options) {
     return choice;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

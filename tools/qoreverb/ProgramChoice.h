@@ -16,9 +16,9 @@
 namespace qoreverb {
 
 struct ProgramChoice {
-    std::string name;                     // for titles and messages
-    std::optional<qo::ProgramRecord> record;  // what Qo Reverb plays
-    std::vector<std::string> overrides;   // every --set and --param, as given
+    std::string name;                        // for titles and messages
+    std::optional<qo::ProgramRecord> record; // what Qo Reverb plays
+    std::vector<std::string> overrides;      // every --set and --param, as given
 };
 
 // The options that choose what the plug-in plays, for commands that take them.
@@ -51,4 +51,4 @@ void restorePreset(PluginHost& plugin, const std::vector<std::uint8_t>& chunk);
 // An empty `program` keeps Qo Reverb's "Default" and another plug-in's current program.
 ProgramChoice chooseProgram(PluginHost& plugin, const ProgramOptions& options);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -16,37 +16,42 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb programs [--plugin PATH]\n"
-    "Lists Qo Reverb's 24 factory programs with their numbers (for --program N), names and\n"
-    "main fields, under the names and in the units --set takes ('qoreverb fields' explains\n"
-    "them). With --plugin, another plug-in's programs by number and name.\n";
+constexpr const char* kHelp = "usage: qoreverb programs [--plugin PATH]\n"
+                              "Lists Qo Reverb's 24 factory programs with their numbers (for --program N), names and\n"
+                              "main fields, under the names and in the units --set takes ('qoreverb fields' explains\n"
+                              "them). With --plugin, another plug-in's programs by number and name.\n";
 
 // The fields shown, in this order.
 constexpr std::int32_t ProgramRecord::*kShown[] = {
-    &ProgramRecord::decayTime,  &ProgramRecord::roomShape,   &ProgramRecord::roomSize,
-    &ProgramRecord::trebleColor, &ProgramRecord::bassColor,  &ProgramRecord::diffusion,
-    &ProgramRecord::earlyLevel, &ProgramRecord::reverbLevel, &ProgramRecord::preDelayOffset};
+    &ProgramRecord::decayTime,   &ProgramRecord::roomShape,   &ProgramRecord::roomSize,
+    &ProgramRecord::trebleColor, &ProgramRecord::bassColor,   &ProgramRecord::diffusion,
+    &ProgramRecord::earlyLevel,  &ProgramRecord::reverbLevel, &ProgramRecord::preDelayOffset};
 
-int listPluginPrograms(PluginHost& plugin) {
-    if (plugin.programCount() < 1) throw ToolError("'" + plugin.path() + "' has no programs");
+int listPluginPrograms(PluginHost& plugin)
+{
+    if (plugin.programCount() < 1)
+        throw ToolError("'" + plugin.path() + "' has no programs");
     std::printf("%3s  %s\n", "#", "name");
-    for (int i = 0; i < plugin.programCount(); ++i) std::printf("%3d  %s\n", i + 1, plugin.programName(i).c_str());
+    for (int i = 0; i < plugin.programCount(); ++i)
+        std::printf("%3d  %s\n", i + 1, plugin.programName(i).c_str());
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int runPrograms(const Arguments& args) {
+int runPrograms(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, {{"--plugin", true}}, "programs");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (!parsed.positional.empty()) throw ToolError("programs takes no arguments");
+    if (!parsed.positional.empty())
+        throw ToolError("programs takes no arguments");
     if (parsed.has("--plugin")) {
         PluginHost plugin(parsed.value("--plugin"));
-        if (!plugin.isQoReverb()) return listPluginPrograms(plugin);
+        if (!plugin.isQoReverb())
+            return listPluginPrograms(plugin);
     }
     std::string header = "  #  name               ", units = "                         ";
     char cell[64];
@@ -73,4 +78,4 @@ int runPrograms(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

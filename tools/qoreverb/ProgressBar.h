@@ -14,7 +14,7 @@ public:
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    void update(double fraction);  // 0..1
+    void update(double fraction); // 0..1
     void finish();
 
 private:
@@ -26,4 +26,4 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -20,4 +20,4 @@ std::string shownValue(int field, std::int32_t value);
 // ToolError names an unknown field, a malformed value or one outside the field's range.
 void applySetting(qo::ProgramRecord& record, const std::string& setting);
 
-}  // namespace qoreverb
+} // namespace qoreverb

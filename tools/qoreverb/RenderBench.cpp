@@ -32,17 +32,21 @@ struct Usage {
 
 // The peak resident size of a running process, from its own accounting. The child's
 // rusage would not do: its peak includes the forking parent's size before the exec.
-long peakKiBOf(pid_t pid) {
+long peakKiBOf(pid_t pid)
+{
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
     return 0;
 }
 
 // Runs argv with its output discarded; the peak is read every 2 ms while it runs.
-Usage measure(const std::vector<std::string>& argv) {
+Usage measure(const std::vector<std::string>& argv)
+{
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -54,24 +58,27 @@ Usage measure(const std::vector<std::string>& argv) {
         execvp(args[0], args.data());
         _exit(127);
     }
-    if (pid < 0) throw ToolError(std::string("cannot start a process: ") + std::strerror(errno));
+    if (pid < 0)
+        throw ToolError(std::string("cannot start a process: ") + std::strerror(errno));
     Usage u;
     int status = 0;
     rusage usage{};
     while (true) {
         u.peakKiB = std::max(u.peakKiB, peakKiBOf(pid));
         pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid) break;
+        if (done == pid)
+            break;
         usleep(2000);
     }
     u.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     u.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     return u;
 }
 
 // Deterministic noise at a quarter of full scale, written a second at a time.
-void writeNoise(const std::string& path, int seconds) {
+void writeNoise(const std::string& path, int seconds)
+{
     OutputFile out(path, true);
     SoundWriter writer(out, kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_24, Dither::None);
     std::vector<float> piece(kPiece);
@@ -87,7 +94,8 @@ void writeNoise(const std::string& path, int seconds) {
     out.commit();
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
@@ -95,20 +103,24 @@ double median(std::vector<double> v) {
 // Removes the scratch folder however the benchmark ends.
 struct ScratchFolder {
     fs::path path;
-    ScratchFolder() {
+    ScratchFolder()
+    {
         std::string pattern = (fs::temp_directory_path() / "qoreverb-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw ToolError("cannot make a scratch folder: " + std::string(std::strerror(errno)));
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw ToolError("cannot make a scratch folder: " + std::string(std::strerror(errno)));
         path = pattern;
     }
-    ~ScratchFolder() {
+    ~ScratchFolder()
+    {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
 };
 
-}  // namespace
+} // namespace
 
-void benchRenders(const std::vector<int>& seconds, int runs, const std::string& pluginPath) {
+void benchRenders(const std::vector<int>& seconds, int runs, const std::string& pluginPath)
+{
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     ScratchFolder scratch;
     std::printf("whole renders of mono 24-bit %d Hz noise; CPU = user + system, median of %d alternating runs\n", kRate,
@@ -137,10 +149,10 @@ void benchRenders(const std::vector<int>& seconds, int runs, const std::string& 
                 std::printf("%7ds  %-24s %10s\n", length, names[c], c == 0 ? "(sox is not installed)" : "(failed)");
                 continue;
             }
-            std::printf("%7ds  %-24s %10.1f %10.1f %8.2f\n", length, names[c], 1000 * median(cpu[c]), double(peak[c]) / 1024,
-                        ran[0] ? median(cpu[c]) / median(cpu[0]) : 0.0);
+            std::printf("%7ds  %-24s %10.1f %10.1f %8.2f\n", length, names[c], 1000 * median(cpu[c]),
+                        double(peak[c]) / 1024, ran[0] ? median(cpu[c]) / median(cpu[0]) : 0.0);
         }
     }
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

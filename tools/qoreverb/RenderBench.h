@@ -11,4 +11,4 @@ namespace qoreverb {
 
 void benchRenders(const std::vector<int>& seconds, int runs, const std::string& pluginPath);
 
-}  // namespace qoreverb
+} // namespace qoreverb

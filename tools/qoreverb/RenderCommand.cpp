@@ -41,17 +41,20 @@ constexpr const char* kHelp =
     "  --force, -f       replace an existing OUT (a read-only one never is)\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
-const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--block", true},
-                                          {"--tail", true},    {"--dry", true},       {"--plugin", true},
-                                          {"--bits", true},    {"--dither", true},    kForceOption};
+const std::vector<OptionSpec> kOptions = {
+    {"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--block", true},  {"--tail", true},
+    {"--dry", true},     {"--plugin", true},    {"--bits", true},        {"--dither", true}, kForceOption};
 
 constexpr int kDefaultBlock = 512;
-constexpr double kOtherPluginTail = 5.0;    // seconds, when the decay time is unknown
-constexpr std::size_t kChunkFrames = 4096;  // read, rendered and written at a time
+constexpr double kOtherPluginTail = 5.0;   // seconds, when the decay time is unknown
+constexpr std::size_t kChunkFrames = 4096; // read, rendered and written at a time
 
-Dither parseDither(const std::string& text) {
-    if (text == "none") return Dither::None;
-    if (text == "tpdf") return Dither::Triangular;
+Dither parseDither(const std::string& text)
+{
+    if (text == "none")
+        return Dither::None;
+    if (text == "tpdf")
+        return Dither::Triangular;
     throw ToolError("--dither takes none or tpdf, not '" + text + "'");
 }
 
@@ -59,61 +62,71 @@ Dither parseDither(const std::string& text) {
 // stops after the first piece that clipped and answers that piece's first frame;
 // otherwise it answers -1 once everything is written.
 std::int64_t renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, std::size_t tailFrames,
-                        bool stopBeyondFullScale, ProgressBar& progress) {
+                        bool stopBeyondFullScale, ProgressBar& progress)
+{
     const std::size_t channels = std::size_t(input.channels());
     std::vector<float> source(kChunkFrames * channels), stereo(2 * kChunkFrames);
     const double total = double(input.promisedFrames().value_or(0) + std::int64_t(tailFrames));
     std::int64_t done = 0;
     auto emit = [&](std::size_t n) {
         writer.write(stereo.data(), n);
-        if (stopBeyondFullScale && writer.clippedSamples() > 0) return false;
+        if (stopBeyondFullScale && writer.clippedSamples() > 0)
+            return false;
         done += std::int64_t(n);
-        if (input.promisedFrames()) progress.update(std::min(1.0, double(done) / total));
+        if (input.promisedFrames())
+            progress.update(std::min(1.0, double(done) / total));
         return true;
     };
     while (std::size_t n = input.read(source.data(), kChunkFrames)) {
         renderer.process(source.data(), n, stereo.data());
-        if (!emit(n)) return done;
+        if (!emit(n))
+            return done;
     }
-    if (input.framesRead() == 0) throw ToolError(input.shownName() + " holds no audio frames");
+    if (input.framesRead() == 0)
+        throw ToolError(input.shownName() + " holds no audio frames");
     for (std::size_t left = tailFrames; left > 0;) {
         std::size_t n = std::min(left, kChunkFrames);
         renderer.process(nullptr, n, stereo.data());
-        if (!emit(n)) return done;
+        if (!emit(n))
+            return done;
         left -= n;
     }
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-int runRender(const Arguments& args) {
+int runRender(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, kOptions, "render");
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
     }
-    if (parsed.positional.size() != 2) throw ToolError("render needs IN and OUT (see 'qoreverb render --help')");
+    if (parsed.positional.size() != 2)
+        throw ToolError("render needs IN and OUT (see 'qoreverb render --help')");
     const std::string& inPath = parsed.positional[0];
     const std::string& outPath = parsed.positional[1];
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double dryDb = parsed.has("--dry") ? parseDouble(parsed.value("--dry"), "--dry", -120, 24) : 0;
     double tailOption = parsed.has("--tail") ? parseDouble(parsed.value("--tail"), "--tail", 0, 600) : -1;
     std::optional<Dither> ditherOption;
-    if (parsed.has("--dither")) ditherOption = parseDither(parsed.value("--dither"));
+    if (parsed.has("--dither"))
+        ditherOption = parseDither(parsed.value("--dither"));
 
     SoundReader input(inPath);
     const int rate = input.sampleRate();
     int format = formatForPath(outPath, input.format(), rate);
     const bool forced = parsed.has("--bits");
-    if (forced) format = formatWithBits(format, parsed.value("--bits"), rate);
+    if (forced)
+        format = formatWithBits(format, parsed.value("--bits"), rate);
     checkDistinct(inPath, outPath);
     OutputFile out(outPath, parsed.has("--force"));
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
 
     double tail = tailOption >= 0 ? tailOption
-                  : choice.record ? choice.record->decayTime / 10.0 + 1.0
+        : choice.record           ? choice.record->decayTime / 10.0 + 1.0
                                   : kOtherPluginTail;
     if (input.channels() == 2 && plugin.inputs() == 1)
         std::fprintf(stderr, "note: stereo input mixed to mono: the plug-in reads one input\n");
@@ -129,7 +142,8 @@ int runRender(const Arguments& args) {
         plugin.start(rate, block);
         Renderer renderer(plugin, input.channels(), block, dryGain);
         std::optional<std::int64_t> frames;
-        if (input.promisedFrames()) frames = *input.promisedFrames() + std::int64_t(tailFrames);
+        if (input.promisedFrames())
+            frames = *input.promisedFrames() + std::int64_t(tailFrames);
         SoundWriter writer(out, rate, 2, format, ditherOption.value_or(defaultDither(format)), frames);
         std::int64_t stoppedAt = renderPass(input, renderer, writer, tailFrames, mayChange, progress);
         plugin.stop();
@@ -140,7 +154,8 @@ int runRender(const Arguments& args) {
             break;
         }
         progress.finish();
-        std::fprintf(stderr, "note: %s cannot hold this result (beyond full scale near %.2f s); writing 32-bit float WAV\n",
+        std::fprintf(stderr,
+                     "note: %s cannot hold this result (beyond full scale near %.2f s); writing 32-bit float WAV\n",
                      describeFormat(format).c_str(), double(stoppedAt) / rate);
         format = kFloatWav;
         mayChange = false;
@@ -167,4 +182,4 @@ int runRender(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -30,9 +30,9 @@ private:
     PluginHost& plugin_;
     std::size_t sourceChannels_, block_;
     float dryGain_;
-    std::vector<int> inputMap_;  // which source channel each plug-in input reads (-1: the mean)
+    std::vector<int> inputMap_; // which source channel each plug-in input reads (-1: the mean)
     std::vector<std::vector<float>> in_, out_;
     std::vector<float*> inPtr_, outPtr_;
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

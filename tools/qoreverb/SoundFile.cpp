@@ -15,7 +15,8 @@ namespace qoreverb {
 
 namespace {
 
-bool stereoFormatOk(int format, int sampleRate) {
+bool stereoFormatOk(int format, int sampleRate)
+{
     SF_INFO probe{};
     probe.samplerate = sampleRate;
     probe.channels = 2;
@@ -23,23 +24,26 @@ bool stereoFormatOk(int format, int sampleRate) {
     return sf_format_check(&probe) != 0;
 }
 
-std::string formatField(int format, int command) {
+std::string formatField(int format, int command)
+{
     SF_FORMAT_INFO info{};
     info.format = format;
-    if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr) return "?";
+    if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr)
+        return "?";
     return info.name;
 }
 
-int bytesPerSample(int format) {
+int bytesPerSample(int format)
+{
     switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8: return 1;
-        case SF_FORMAT_PCM_16: return 2;
-        case SF_FORMAT_PCM_24: return 3;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT: return 4;
-        case SF_FORMAT_DOUBLE: return 8;
-        default: return 0;
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0;
     }
 }
 
@@ -47,10 +51,12 @@ int bytesPerSample(int format) {
 // runs past its end to what is there, and says so in its log ("data : 441000 (should be
 // 56)"); a stream's header is all there is, and one that does not know its length says
 // "as long as can be" (2^31 bytes or more).
-std::optional<std::int64_t> headerFrames(SNDFILE* file, const SF_INFO& info) {
+std::optional<std::int64_t> headerFrames(SNDFILE* file, const SF_INFO& info)
+{
     const std::int64_t frameBytes = std::int64_t(bytesPerSample(info.format)) * info.channels;
     if (info.seekable == 0) {
-        if (frameBytes > 0 && info.frames * frameBytes >= 0x7FFF0000LL) return std::nullopt;
+        if (frameBytes > 0 && info.frames * frameBytes >= 0x7FFF0000LL)
+            return std::nullopt;
         return info.frames;
     }
     char log[8192] = {};
@@ -65,14 +71,17 @@ std::optional<std::int64_t> headerFrames(SNDFILE* file, const SF_INFO& info) {
     return info.frames;
 }
 
-void putLittle(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(char(value >> (8 * i)));
+void putLittle(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char(value >> (8 * i)));
 }
 
 // libsndfile writes WAV only where it can seek back to its header. On a pipe the tool
 // writes the header, with the length it expects (or "as long as can be"), and libsndfile
 // the samples after it as raw little-endian data.
-bool writeStreamedWavHeader(int fd, const SF_INFO& info, std::optional<std::int64_t> frames) {
+bool writeStreamedWavHeader(int fd, const SF_INFO& info, std::optional<std::int64_t> frames)
+{
     const int type = info.format & SF_FORMAT_TYPEMASK, bytes = bytesPerSample(info.format);
     const bool isFloat = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT;
     if ((type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX) || bytes < 2 || bytes > 4 ||
@@ -96,21 +105,24 @@ bool writeStreamedWavHeader(int fd, const SF_INFO& info, std::optional<std::int6
     return ::write(fd, h.data(), h.size()) == ssize_t(h.size());
 }
 
-}  // namespace
+} // namespace
 
-void checkRate(int rate, const std::string& what) {
+void checkRate(int rate, const std::string& what)
+{
     if (rate < kLowestRate || rate > kHighestRate)
         throw ToolError(what + " has a sample rate of " + std::to_string(rate) + " Hz; the plug-in runs at " +
                         std::to_string(kLowestRate) + ".." + std::to_string(kHighestRate) + " Hz");
 }
 
-SoundReader::SoundReader(std::string path) : path_(std::move(path)) {
+SoundReader::SoundReader(std::string path) : path_(std::move(path))
+{
     const bool standardInput = path_ == "-";
     shown_ = standardInput ? "standard input" : "'" + path_ + "'";
     const std::string& shown = shown_;
-    SNDFILE* file = standardInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE)
-                                  : sf_open(path_.c_str(), SFM_READ, &info_);
-    if (file == nullptr) throw ToolError("cannot read " + shown + ": " + sf_strerror(nullptr));
+    SNDFILE* file =
+        standardInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE) : sf_open(path_.c_str(), SFM_READ, &info_);
+    if (file == nullptr)
+        throw ToolError("cannot read " + shown + ": " + sf_strerror(nullptr));
     file_.reset(file);
     if (info_.channels < 1 || info_.channels > 2)
         throw ToolError(shown + " has " + std::to_string(info_.channels) +
@@ -119,7 +131,8 @@ SoundReader::SoundReader(std::string path) : path_(std::move(path)) {
     promised_ = headerFrames(file, info_);
 }
 
-std::size_t SoundReader::read(float* interleaved, std::size_t frames) {
+std::size_t SoundReader::read(float* interleaved, std::size_t frames)
+{
     sf_count_t got = sf_readf_float(file_.get(), interleaved, sf_count_t(frames));
     if (got < 0 || (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR))
         throw ToolError("cannot read " + shown_ + ": " + sf_strerror(file_.get()));
@@ -137,71 +150,86 @@ std::size_t SoundReader::read(float* interleaved, std::size_t frames) {
     return std::size_t(got);
 }
 
-void SoundReader::rewind() {
-    if (sf_seek(file_.get(), 0, SEEK_SET) != 0) throw ToolError("cannot read " + shown_ + " again");
+void SoundReader::rewind()
+{
+    if (sf_seek(file_.get(), 0, SEEK_SET) != 0)
+        throw ToolError("cannot read " + shown_ + " again");
     framesRead_ = replaced_ = 0;
 }
 
-bool clipsAtFullScale(int format) {
+bool clipsAtFullScale(int format)
+{
     switch (format & SF_FORMAT_SUBMASK) {
-        case SF_FORMAT_FLOAT:
-        case SF_FORMAT_DOUBLE:
-        case SF_FORMAT_VORBIS:
-        case SF_FORMAT_OPUS: return false;
-        default: return true;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS: return false;
+    default: return true;
     }
 }
 
-int integerBits(int format) {
+int integerBits(int format)
+{
     int bytes = bytesPerSample(format);
     return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT || (format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE
-               ? 0
-               : 8 * bytes;
+        ? 0
+        : 8 * bytes;
 }
 
-Dither defaultDither(int format) {
+Dither defaultDither(int format)
+{
     int bits = integerBits(format);
     return bits > 0 && bits <= 16 ? Dither::Triangular : Dither::None;
 }
 
-int formatForPath(const std::string& path, int inputFormat, int sampleRate) {
+int formatForPath(const std::string& path, int inputFormat, int sampleRate)
+{
     struct Extension {
         const char* name;
         int type;
     };
     static constexpr Extension kExtensions[] = {
-        {".wav", SF_FORMAT_WAV}, {".flac", SF_FORMAT_FLAC}, {".aiff", SF_FORMAT_AIFF}, {".aif", SF_FORMAT_AIFF},
-        {".ogg", SF_FORMAT_OGG}, {".oga", SF_FORMAT_OGG},   {".au", SF_FORMAT_AU},     {".caf", SF_FORMAT_CAF},
-        {".w64", SF_FORMAT_W64}};
+        {".wav", SF_FORMAT_WAV},  {".flac", SF_FORMAT_FLAC}, {".aiff", SF_FORMAT_AIFF},
+        {".aif", SF_FORMAT_AIFF}, {".ogg", SF_FORMAT_OGG},   {".oga", SF_FORMAT_OGG},
+        {".au", SF_FORMAT_AU},    {".caf", SF_FORMAT_CAF},   {".w64", SF_FORMAT_W64}};
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     int type = inputFormat & SF_FORMAT_TYPEMASK;
     for (const Extension& e : kExtensions)
-        if (ext == e.name) type = e.type;
-    for (int subtype : {inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_24), int(SF_FORMAT_PCM_16), int(SF_FORMAT_FLOAT),
-                        int(SF_FORMAT_VORBIS)}) {
-        if (stereoFormatOk(type | subtype, sampleRate)) return type | subtype;
+        if (ext == e.name)
+            type = e.type;
+    for (int subtype : {inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_24), int(SF_FORMAT_PCM_16),
+                        int(SF_FORMAT_FLOAT), int(SF_FORMAT_VORBIS)}) {
+        if (stereoFormatOk(type | subtype, sampleRate))
+            return type | subtype;
     }
     return kFloatWav;
 }
 
-int formatWithBits(int format, const std::string& bits, int sampleRate) {
-    int subtype = bits == "16" ? SF_FORMAT_PCM_16 : bits == "24" ? SF_FORMAT_PCM_24 : bits == "32f" ? SF_FORMAT_FLOAT : 0;
-    if (subtype == 0) throw ToolError("--bits takes 16, 24 or 32f, not '" + bits + "'");
+int formatWithBits(int format, const std::string& bits, int sampleRate)
+{
+    int subtype = bits == "16" ? SF_FORMAT_PCM_16
+        : bits == "24"         ? SF_FORMAT_PCM_24
+        : bits == "32f"        ? SF_FORMAT_FLOAT
+                               : 0;
+    if (subtype == 0)
+        throw ToolError("--bits takes 16, 24 or 32f, not '" + bits + "'");
     int chosen = (format & SF_FORMAT_TYPEMASK) | subtype;
     if (!stereoFormatOk(chosen, sampleRate))
         throw ToolError(formatField(format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) + " cannot hold --bits " + bits);
     return chosen;
 }
 
-std::string describeFormat(int format) {
+std::string describeFormat(int format)
+{
     return formatField(format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) + ", " +
-           formatField(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
+        formatField(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
 }
 
 SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,
                          std::optional<std::int64_t> frames)
-    : out_(out), channels_(channels), clips_(clipsAtFullScale(format)) {
+    : out_(out), channels_(channels), clips_(clipsAtFullScale(format))
+{
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -209,16 +237,19 @@ SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int form
     if (lseek(out.descriptor(), 0, SEEK_CUR) < 0 && writeStreamedWavHeader(out.descriptor(), info, frames))
         info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (format & SF_FORMAT_SUBMASK);
     SNDFILE* file = sf_open_fd(out.descriptor(), SFM_WRITE, &info, SF_FALSE);
-    if (file == nullptr) throw ToolError("cannot write '" + out.target() + "': " + sf_strerror(nullptr));
+    if (file == nullptr)
+        throw ToolError("cannot write '" + out.target() + "': " + sf_strerror(nullptr));
     file_.reset(file);
-    if (int bits = integerBits(format); bits > 0) converter_.emplace(bits, dither);
+    if (int bits = integerBits(format); bits > 0)
+        converter_.emplace(bits, dither);
     // Without clipping, libsndfile wraps values beyond full scale in its own conversions.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 SoundWriter::~SoundWriter() = default;
 
-void SoundWriter::write(const float* interleaved, std::size_t frames) {
+void SoundWriter::write(const float* interleaved, std::size_t frames)
+{
     std::size_t samples = frames * std::size_t(channels_);
     sf_count_t written;
     if (converter_) {
@@ -226,21 +257,26 @@ void SoundWriter::write(const float* interleaved, std::size_t frames) {
         converter_->convert(interleaved, integers_.data(), samples);
         written = sf_writef_int(file_.get(), integers_.data(), sf_count_t(frames));
     } else {
-        if (clips_) clipped_ += countBeyondFullScale(interleaved, samples);
+        if (clips_)
+            clipped_ += countBeyondFullScale(interleaved, samples);
         written = sf_writef_float(file_.get(), interleaved, sf_count_t(frames));
     }
-    if (written != sf_count_t(frames)) throw ToolError("cannot write '" + out_.target() + "': " + sf_strerror(file_.get()));
+    if (written != sf_count_t(frames))
+        throw ToolError("cannot write '" + out_.target() + "': " + sf_strerror(file_.get()));
 }
 
-void SoundWriter::close() {
-    if (sf_close(file_.release()) != 0) throw ToolError("cannot write '" + out_.target() + "': the file did not close");
+void SoundWriter::close()
+{
+    if (sf_close(file_.release()) != 0)
+        throw ToolError("cannot write '" + out_.target() + "': the file did not close");
 }
 
-void writeSound(OutputFile& out, const Sound& sound) {
+void writeSound(OutputFile& out, const Sound& sound)
+{
     SoundWriter writer(out, sound.sampleRate, sound.channels, sound.format, defaultDither(sound.format));
     writer.write(sound.samples.data(), sound.samples.size() / std::size_t(sound.channels));
     writer.close();
     out.commit();
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -97,7 +97,7 @@ private:
     std::unique_ptr<SNDFILE, SndFileCloser> file_;
     int channels_;
     bool clips_;
-    std::int64_t clipped_ = 0;  // by libsndfile's own conversions
+    std::int64_t clipped_ = 0; // by libsndfile's own conversions
     std::optional<IntegerConverter> converter_;
     std::vector<int> integers_;
 };
@@ -106,11 +106,11 @@ private:
 struct Sound {
     int sampleRate = 0;
     int channels = 0;
-    int format = 0;              // libsndfile's major format | subtype
-    std::vector<float> samples;  // interleaved
+    int format = 0;             // libsndfile's major format | subtype
+    std::vector<float> samples; // interleaved
 };
 
 // Writes into out and commits it.
 void writeSound(OutputFile& out, const Sound& sound);
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -11,4 +11,4 @@ struct ToolError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace qoreverb
+} // namespace qoreverb

@@ -8,7 +8,8 @@
 
 namespace qoreverb {
 
-int runVersion(const Arguments& args) {
+int runVersion(const Arguments& args)
+{
     ParsedArgs parsed = parseArgs(args, {{"--plugin", true}}, "--version");
     std::printf("qoreverb %s\n", QOREVERB_VERSION);
     const std::string path = parsed.value("--plugin", defaultPluginPath());
@@ -22,4 +23,4 @@ int runVersion(const Arguments& args) {
     return 0;
 }
 
-}  // namespace qoreverb
+} // namespace qoreverb
