@@ -9,19 +9,11 @@
 
 #include "effect/ProgramChunk.h"
 #include "effect/RecordFieldInfo.h"
+#include "lv2/HostFeature.h"
 
 namespace qo {
 
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri)
-{
-    for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
-        if (std::strcmp((*f)->URI, uri) == 0)
-            return (*f)->data;
-    }
-    return nullptr;
-}
 
 std::int32_t defaultStored(int field) { return recordValue(kDefaultRecord, field); }
 
@@ -29,8 +21,8 @@ std::int32_t defaultStored(int field) { return recordValue(kDefaultRecord, field
 
 ReverbPlugin* ReverbPlugin::create(double rate, const LV2_Feature* const* features) noexcept
 {
-    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(feature(features, LV2_URID__map)));
-    auto* log = static_cast<LV2_Log_Log*>(const_cast<void*>(feature(features, LV2_LOG__log)));
+    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(hostFeature(features, LV2_URID__map)));
+    auto* log = static_cast<LV2_Log_Log*>(const_cast<void*>(hostFeature(features, LV2_LOG__log)));
     ReverbEffect* effect = ReverbEffect::create(nullptr, std::pmr::new_delete_resource(), HostRoutine::replacing);
     if (effect == nullptr)
         return nullptr;

@@ -6,26 +6,14 @@
 #include <new>
 
 #include "effect/RecordFieldInfo.h"
+#include "lv2/HostFeature.h"
 
 namespace qo {
-
-namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri)
-{
-    for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
-        if (std::strcmp((*f)->URI, uri) == 0)
-            return (*f)->data;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 ReverbUi* ReverbUi::create(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features,
                            LV2UI_Widget* widget) noexcept
 {
-    void* parent = const_cast<void*>(feature(features, LV2_UI__parent));
+    void* parent = const_cast<void*>(hostFeature(features, LV2_UI__parent));
     if (parent == nullptr || write == nullptr)
         return nullptr;
     ReverbUi* ui = new (std::nothrow) ReverbUi(write, controller);
@@ -37,7 +25,7 @@ ReverbUi* ReverbUi::create(LV2UI_Write_Function write, LV2UI_Controller controll
         return nullptr;
     }
     *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(ui->view->nativeWindow()));
-    if (const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize))) {
+    if (const auto* resize = static_cast<const LV2UI_Resize*>(hostFeature(features, LV2_UI__resize))) {
         int width = 0, height = 0;
         ui->view->pixelSize(&width, &height);
         resize->ui_resize(resize->handle, width, height);
