@@ -1,6 +1,7 @@
 #include "controls/Toolkit.h"
 
 #include "controls/Font.h"
+#include "platform/DrawingLibraries.h"
 
 namespace qo {
 
@@ -11,6 +12,16 @@ void toolkitAttach()
     ToolkitOptions = 0;
     ToolkitOptions |= ToolkitOption::DialGrabAnywhere;
     sharedDisplayFont("Arial", 11);
+}
+
+void attachDrawingModule() noexcept
+{
+    pinDrawingLibraries();
+    try {
+        toolkitAttach();
+    } catch (...) {
+        // Out of memory while loading: the first caller of the shared font makes it.
+    }
 }
 
 void toolkitDetach() { deleteSharedDisplayFont(); }

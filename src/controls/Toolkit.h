@@ -17,6 +17,9 @@ constexpr std::int32_t DialGrabAnywhere = 4; // a press anywhere on a dial grabs
 // Library attach: clears the option word and sets the dial bit, and makes the shared display
 // font ("Arial", 11) as a description only. Cheap: no display, no font file.
 void toolkitAttach();
+// What a binary that draws does as its host loads it: the drawing libraries stay loaded for the
+// process, then toolkitAttach(); out of memory leaves the shared font to its first caller.
+void attachDrawingModule() noexcept;
 // Library detach: deletes the shared display font.
 void toolkitDetach();
 

@@ -1,10 +1,9 @@
-// What the plug-in library does as the host loads and unloads it: the old preset switch comes
-// from the settings file once per process, and the toolkit sets up its options and shared font
-// (a description only: hosts load every library when they scan, so nothing here touches a
-// display or a font file).
+// What the plug-in library does as the host loads and unloads it: the drawing libraries stay
+// loaded, the toolkit sets up its options and shared font (a description only: hosts load every
+// library when they scan, so nothing here touches a display or a font file), and the old preset
+// switch comes from the settings file once per process.
 #include "controls/Toolkit.h"
 #include "effect/SharedSettings.h"
-#include "platform/DrawingLibraries.h"
 #include "platform/SettingsFile.h"
 
 namespace qo {
@@ -13,21 +12,16 @@ namespace {
 
 __attribute__((constructor)) void attachLibrary()
 {
-    qo::pinDrawingLibraries();
+    attachDrawingModule();
     SharedSettings::oldPresetHandling = 0;
     try {
         SharedSettings::oldPresetHandling = readSetting(kOldPresetSetting, 0);
     } catch (...) {
         // Out of memory while loading: the default stands.
     }
-    try {
-        qo::toolkitAttach();
-    } catch (...) {
-        // Out of memory while loading: the first caller of the shared font makes it.
-    }
 }
 
-__attribute__((destructor)) void detachLibrary() { qo::toolkitDetach(); }
+__attribute__((destructor)) void detachLibrary() { toolkitDetach(); }
 
 } // namespace
 

@@ -9,12 +9,12 @@ namespace {
 
 std::unique_ptr<EditorView> openEditor(void* parentWindow, EditorAccess* access)
 {
-    return qo::openHostedEditor(parentWindow, access);
+    return openHostedEditor(parentWindow, access);
 }
 
 EditorPixels hostedSize()
 {
-    const qo::Size s = qo::settingsEditorSize();
+    const Size s = settingsEditorSize();
     return {s.width, s.height};
 }
 

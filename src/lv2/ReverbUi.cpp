@@ -19,7 +19,7 @@ ReverbUi* ReverbUi::create(LV2UI_Write_Function write, LV2UI_Controller controll
     ReverbUi* ui = new (std::nothrow) ReverbUi(write, controller);
     if (ui == nullptr)
         return nullptr;
-    ui->view = qo::openHostedEditor(parent, ui);
+    ui->view = openHostedEditor(parent, ui);
     if (!ui->view) {
         delete ui;
         return nullptr;

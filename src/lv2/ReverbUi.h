@@ -45,7 +45,7 @@ private:
     ProgramRecord record = kDefaultRecord;   // as the ports last said, or the editor last wrote
     float meters[lv2port::kMeterCount] = {}; // the highest level since the editor last read
     bool refreshPending = false;
-    std::unique_ptr<qo::HostedEditorView> view;
+    std::unique_ptr<HostedEditorView> view;
 };
 
 } // namespace qo

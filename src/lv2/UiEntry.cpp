@@ -7,7 +7,6 @@
 
 #include "controls/Toolkit.h"
 #include "lv2/ReverbUi.h"
-#include "platform/DrawingLibraries.h"
 
 namespace qo {
 
@@ -46,17 +45,9 @@ const void* extensionData(const char* uri)
 
 const LV2UI_Descriptor kDescriptor = {kUiUri, instantiate, cleanup, portEvent, extensionData};
 
-__attribute__((constructor)) void attachLibrary()
-{
-    qo::pinDrawingLibraries();
-    try {
-        qo::toolkitAttach();
-    } catch (...) {
-        // Out of memory while loading: the first caller of the shared font makes it.
-    }
-}
+__attribute__((constructor)) void attachLibrary() { attachDrawingModule(); }
 
-__attribute__((destructor)) void detachLibrary() { qo::toolkitDetach(); }
+__attribute__((destructor)) void detachLibrary() { toolkitDetach(); }
 
 } // namespace
 
