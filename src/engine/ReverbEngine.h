@@ -21,9 +21,10 @@
 // The voicing (src/voicing) computes whole voiced networks on its caller's thread and publishes
 // them through the engine's VoicingExchange; each processing call starts by adopting the newest
 // complete set, which it then uses throughout, filter coefficients set through the record
-// operations below. A tap delay reads no farther back than the history keeps (historyLength -
-// kMaxBlock samples). Until the first voicing every gain and coefficient is 0 and every tap sits
-// at delay 0, so an unvoiced engine renders silence.
+// operations below. The processing thread is the thread of the latest processing call; a host
+// moves processing to another thread only between calls. A tap delay reads no farther back than
+// the history keeps (historyLength - kMaxBlock samples). Until the first voicing every gain and
+// coefficient is 0 and every tap sits at delay 0, so an unvoiced engine renders silence.
 #pragma once
 
 #include <atomic>
@@ -71,7 +72,10 @@ public:
 
     // The voicing calculation (defined in src/voicing, not in this library): true when the index
     // names something it recomputes, and the recomputed set is then published whole; any other
-    // index changes nothing. One caller at a time; it may run while another thread processes.
+    // index changes nothing. Any number of threads may call it at once, the processing thread
+    // among them; each thread's calls take effect in its order. The processing thread never
+    // waits: what it voices while another thread is voicing is published when that one is done,
+    // at the latest at the start of its next processing call.
     bool updateVoicing(int index, const ProgramRecord& record);
 
     // Record operations and block stages, in their table order.

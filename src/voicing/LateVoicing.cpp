@@ -59,7 +59,6 @@ void Voicing::voiceCombDamping(const ProgramRecord& record)
         const double gHigh = std::pow(10.0, -3.0 * t / tHigh);
         set.combDamping[i] = {(1.0 - aLow) * (gLow - gMid), aLow, (1.0 - aHigh) * (gMid - gHigh), aHigh, gHigh};
     }
-    voiceDiffusion(record);
 }
 
 // The percentages and the effective decay are integers with truncating division; the product

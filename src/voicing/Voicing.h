@@ -1,6 +1,7 @@
 // The steps that turn a program record into a voiced network. ReverbEngine::updateVoicing runs
 // the steps a changed field affects (UpdateVoicing.cpp) on the set it is drafting, then hands the
-// whole set to the audio thread; a step writes only its own part of the set.
+// whole set to the audio thread. Each step writes only its own part of the set (the parts named in
+// VoicedNetwork.h) and reads only the record and the rate.
 #pragma once
 
 #include "effect/ProgramRecord.h"
@@ -25,7 +26,7 @@ struct Voicing {
     void voiceEarlyGains(const ProgramRecord& record);
     void voiceEarlyEq(const ProgramRecord& record);
 
-    // Late reverb. voiceCombDamping ends by running voiceDiffusion.
+    // Late reverb.
     void voiceCombDamping(const ProgramRecord& record);
     void voiceDiffusion(const ProgramRecord& record);
     void voiceLateInputLowpass(const ProgramRecord& record);

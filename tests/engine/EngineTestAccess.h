@@ -29,6 +29,11 @@ struct EngineTestAccess {
     // The voicing's side of the hand-over.
     static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }
     static void publish(ReverbEngine& e) { e.voicing.publish(); }
+    // The writer side, held as another thread's voicing holds it.
+    static void holdWriterSide(ReverbEngine& e) { e.voicing.lockWriter(); }
+    static void releaseWriterSide(ReverbEngine& e) { e.voicing.unlockWriter(); }
+    // Voicing of the processing thread still waiting for the writer side.
+    static bool hasDeferred(const ReverbEngine& e) { return e.voicing.hasDeferred(); }
     // The audio side: the set the engine runs, adopted as a call starts.
     static const VoicedNetwork& adopted(ReverbEngine& e) { return e.voicing.current(); }
 
