@@ -264,11 +264,9 @@ struct CombRecurrence {
 };
 
 // The lines run side by side over chunks short enough that every sample a chunk reads was
-// written before it: first each line's taps feed the outputs and the recurrence's terms in d,
-// then the branches of all lines advance together, one sample at a time, then each line takes
-// its new input. Every value is computed with the operations, in the order, of one line alone.
-constexpr int kCombChunk = 128;
-
+// written before it (and, each line's buffer repeating its start past its end, contiguous): first each line's taps feed
+// the outputs and the recurrence's terms in d, then the branches of all lines advance together, one sample at a time,
+// then each line takes its new input. Every value is computed with the operations, in the order, of one line alone.
 enum class Taps { replaceTwo, addTwo, addOne };
 
 // What a line's tap pass needs: its recurrence and its tap gains.
@@ -300,35 +298,16 @@ INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR, 
     }
 }
 
-// Over a run that does not wrap.
-template <Taps taps>
-INLINE_PART void tapRun(const float* d, const float* dR, const double* x, const TapCoefficients& k, double* branches,
-                        double* direct, float* left, float* right, int run)
-{
-    const int whole = wholeEights(run);
-    tapSpan<taps>(d, dR, x, k, branches, direct, left, right, 0, whole);
-    if (whole < run)
-        tapSpan<taps>(d, dR, x, k, branches, direct, left, right, whole, run);
-}
-
 // Reads n samples from p and (with two outputs) from tapR, and moves tapR on past them.
 template <Taps taps>
 INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double* x, const TapCoefficients& k,
                           double* branches, double* direct, float* left, float* right, int n)
 {
-    float* q = tapR;
-    tapR = advance(line, q, n);
-    for (int j = 0; j < n;) {
-        int run = std::min(n - j, static_cast<int>(line.end - p));
-        if constexpr (taps != Taps::addOne)
-            run = std::min(run, static_cast<int>(line.end - q));
-        float* rightRun = taps == Taps::addOne ? nullptr : right + j;
-        tapRun<taps>(p, q, x + j, k, branches + 2 * j, direct + j, left + j, rightRun, run);
-        j += run;
-        p = advance(line, p, run);
-        if constexpr (taps != Taps::addOne)
-            q = advance(line, q, run);
-    }
+    const int whole = wholeEights(n);
+    tapSpan<taps>(p, tapR, x, k, branches, direct, left, right, 0, whole);
+    if (whole < n)
+        tapSpan<taps>(p, tapR, x, k, branches, direct, left, right, whole, n);
+    tapR = advance(line, tapR, n);
 }
 
 // w into the line from begin to end.
@@ -340,26 +319,29 @@ INLINE_PART void writeSpan(float* __restrict line, const double* __restrict dire
     }
 }
 
-// Over a run that does not wrap.
-INLINE_PART void writeRun(float* line, const double* direct, const double* branches, int run)
+// After n samples were written from p on: what went past the line's end belongs at its start,
+// and what went into its first samples belongs in their repeat.
+INLINE_PART void keepRepeat(Line line, float* p, int n)
 {
-    const int whole = wholeEights(run);
-    writeSpan(line, direct, branches, 0, whole);
-    if (whole < run)
-        writeSpan(line, direct, branches, whole, run);
+    const int length = static_cast<int>(line.end - line.start);
+    float* const written = p + n;
+    if (written > line.end)
+        std::memcpy(line.start, line.end, static_cast<std::size_t>(written - line.end) * sizeof(float));
+    float* const repeated = line.start + combRepeat(length);
+    if (p < repeated)
+        std::memcpy(p + length, p, static_cast<std::size_t>(std::min(written, repeated) - p) * sizeof(float));
 }
 
-// Writes n samples from p on and moves p on past them.
+// Writes n samples from pos on and moves pos on past them.
 INLINE_PART void writeLine(Line line, float*& pos, const double* direct, const double* branches, int n)
 {
     float* p = pos;
+    const int whole = wholeEights(n);
+    writeSpan(p, direct, branches, 0, whole);
+    if (whole < n)
+        writeSpan(p, direct, branches, whole, n);
+    keepRepeat(line, p, n);
     pos = advance(line, p, n);
-    for (int j = 0; j < n;) {
-        const int run = std::min(n - j, static_cast<int>(line.end - p));
-        writeRun(p, direct + j, branches + 2 * j, run);
-        j += run;
-        p = advance(line, p, run);
-    }
 }
 
 INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n)

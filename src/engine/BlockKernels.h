@@ -49,6 +49,10 @@ void diffuse(const double g[2], const Line lines[2], float* pos[2], float* buffe
 // The comb lines of the late network, each fed by the same x, its feedback through its damping
 // record; the left tap reads at pos, the right at tapR, both before the write at pos. chunk is
 // combChunk's answer for the lines, which stays valid while the positions advance together.
+// Each line's buffer goes on past the line's end with a repeat of its first combRepeat(length)
+// samples, which the bank keeps equal to them, so every run of a chunk reads contiguously.
+constexpr int kCombChunk = 128;
+inline int combRepeat(int length) { return length < kCombChunk ? length : kCombChunk; }
 struct CombBank {
     CombDampingState* records;
     const Line* lines;

@@ -117,7 +117,8 @@ struct ReverbEngine::DelayLines {
             leftOffset[i] = samplesFor(sampleRate, kCombTimesT2[i]);
             rightOffset[i] = samplesFor(sampleRate, kCombTimesT1[i]);
             combLength[i] = std::max(leftOffset[i], rightOffset[i]);
-            combBuffer[i] = SampleBuffer(static_cast<std::size_t>(combLength[i]), memory);
+            const int held = combLength[i] + kernel::combRepeat(combLength[i]);
+            combBuffer[i] = SampleBuffer(static_cast<std::size_t>(held), memory);
         }
     }
 
@@ -405,7 +406,7 @@ void ReverbEngine::renderLate(int n, float* left, float* right)
 kernel::CombBank ReverbEngine::combBank(kernel::Line (&lines)[kCombCount])
 {
     for (int i = 0; i < kCombCount; ++i)
-        lines[i] = lineOf(combBuffer[i]);
+        lines[i] = {combBuffer[i].data(), combBuffer[i].data() + combLength[i]};
     const VoicedNetwork& v = voicing.current();
     return {combDamping, lines, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
 }

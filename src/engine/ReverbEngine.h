@@ -153,6 +153,7 @@ private:
     SampleBuffer diffuserBuffer[2];
     float* diffuserPos[2];
     int diffuserLength[2];
+    // Each comb line: combLength samples, then the repeat of its first ones that the kernels keep.
     SampleBuffer combBuffer[kCombCount];
     int combLength[kCombCount];
     float* combPos[kCombCount];

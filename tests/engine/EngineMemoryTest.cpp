@@ -47,7 +47,8 @@ void expectLengths(const ReverbEngine& e, const Lengths& l)
     for (int i = 0; i < 7; ++i) {
         const int length = A::combLength(e, i);
         EXPECT_EQ(length, l.combs[i]) << l.rate << " comb " << i;
-        EXPECT_EQ(A::combBuffer(e, i).size(), static_cast<std::size_t>(length));
+        // The line, then the repeat of its first 128 samples.
+        EXPECT_EQ(A::combBuffer(e, i).size(), static_cast<std::size_t>(length + 128));
         const long behind = (A::combPos(e, i) - A::combTapR(e, i) + length) % length;
         EXPECT_EQ(behind, l.rightDelays[i]) << l.rate << " comb " << i;
     }
