@@ -1,7 +1,9 @@
 #include "engine/BlockKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -428,25 +430,39 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
 
 } // namespace
 
-VECTOR_LOOP void mixAdd(const MixGains& g, const float* __restrict early, const float* __restrict late,
-                        float* __restrict out, float* __restrict added, int n)
+namespace {
+
+// A magnitude as the bits of the float with its sign cleared. The mixes' values are finite (the
+// network's outputs are kept bounded, the dry input admitted), and for finite values the bits
+// order as the magnitudes do; a maximum of integers vectorises where one of floats would not.
+INLINE_PART std::uint32_t magnitudeBits(float v) { return std::bit_cast<std::uint32_t>(v) & 0x7fffffffu; }
+
+} // namespace
+
+VECTOR_LOOP float mixAdd(const MixGains& g, const float* __restrict early, const float* __restrict late,
+                         float* __restrict out, int n)
 {
     const double master = g.master, e = g.early, l = g.late;
+    std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
         const double a = master * (e * early[j] + l * late[j]);
         out[j] = static_cast<float>(out[j] + a);
-        added[j] = static_cast<float>(a);
+        peak = std::max(peak, magnitudeBits(static_cast<float>(a)));
     }
+    return std::bit_cast<float>(peak);
 }
 
-VECTOR_LOOP void mixReplace(const MixGains& g, const float* __restrict early, const float* __restrict late,
-                            float* __restrict out, int n)
+VECTOR_LOOP float mixReplace(const MixGains& g, const float* __restrict early, const float* __restrict late,
+                             float* __restrict out, int n)
 {
     const double master = g.master, e = g.early, l = g.late, dry = g.dry, wet = g.wet;
+    std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
         const double wetPart = wet * (e * early[j] + l * late[j]);
         out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
+        peak = std::max(peak, magnitudeBits(out[j]));
     }
+    return std::bit_cast<float>(peak);
 }
 
 int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count, bool readsRight)

@@ -74,13 +74,14 @@ void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x
 void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n);
 
 // The output mixes of one channel. Gains: master, early and late level, and for the replacing
-// mix dry and wet. Adding: out += master*(early*E + late*L), the added value, rounded to float,
-// into added. Replacing: out = master*(dry*out + wet*(early*E + late*L)).
+// mix dry and wet. Adding: out += master*(early*E + late*L); replacing: out = master*(dry*out +
+// wet*(early*E + late*L)). Each answers the largest magnitude of what it added, rounded to float,
+// or of what it wrote: for the meters.
 struct MixGains {
     double master, early, late, dry, wet;
 };
-void mixAdd(const MixGains& g, const float* early, const float* late, float* out, float* added, int n);
-void mixReplace(const MixGains& g, const float* early, const float* late, float* out, int n);
+float mixAdd(const MixGains& g, const float* early, const float* late, float* out, int n);
+float mixReplace(const MixGains& g, const float* early, const float* late, float* out, int n);
 
 inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
 

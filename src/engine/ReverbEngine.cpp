@@ -50,11 +50,6 @@ template <class Level> float peakOf(float peak, const float* values, int n, Leve
     return peak;
 }
 
-float peakOf(float peak, const float* values, int n)
-{
-    return peakOf(peak, values, n, [](auto a) { return a; });
-}
-
 // What the input meters show of a host sample's magnitude: at most kInputLimit, and a sample that
 // is not a number shows as the limit, so a host's glitch is visible.
 float arrivedPeak(const float* values, int n)
@@ -95,9 +90,9 @@ template <int kRuns> float magnitudeSum(const float* const (&runs)[kRuns], int n
     return total;
 }
 
-void followPeak(std::atomic<float>& peak, const float* values, int n)
+void followPeak(std::atomic<float>& peak, float level)
 {
-    peak.store(peakOf(peak.load(std::memory_order_relaxed), values, n), std::memory_order_relaxed);
+    peak.store(std::max(peak.load(std::memory_order_relaxed), level), std::memory_order_relaxed);
 }
 
 } // namespace
@@ -532,9 +527,7 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
         inputStage(inputs, m, e, outputs);
         renderSubBlock(m);
         for (int c = 0; c < numOutputs; ++c) {
-            float* out = outputs[c];
-            kernel::mixReplace(gains, earlyOut[c], lateOut[c], out, m);
-            followPeak(outputPeak[c], out, m);
+            followPeak(outputPeak[c], kernel::mixReplace(gains, earlyOut[c], lateOut[c], outputs[c], m));
             outputs[c] += m;
         }
         n -= static_cast<std::uint32_t>(m);
@@ -552,10 +545,7 @@ void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** out
         inputStage(inputs, m, e, nullptr);
         renderSubBlock(m);
         for (int c = 0; c < numOutputs; ++c) {
-            float* out = outputs[c];
-            float added[kMaxBlock]; // as float: |float(a)| = float(|a|)
-            kernel::mixAdd(gains, earlyOut[c], lateOut[c], out, added, m);
-            followPeak(outputPeak[c], added, m);
+            followPeak(outputPeak[c], kernel::mixAdd(gains, earlyOut[c], lateOut[c], outputs[c], m));
             outputs[c] += m;
         }
         n -= static_cast<std::uint32_t>(m);
