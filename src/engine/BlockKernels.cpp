@@ -32,6 +32,71 @@ namespace kernel {
 
 namespace {
 
+// A magnitude as the bits of the float with its sign cleared: for numbers they order as the
+// magnitudes do, and a NaN's lie above them all. A maximum of integers vectorises where one of
+// floats would not.
+INLINE_PART std::uint32_t magnitudeBits(float v) { return std::bit_cast<std::uint32_t>(v) & 0x7fffffffu; }
+
+// The history from the inputs through admit, and the largest magnitude's bits on each input.
+template <class Admit>
+INLINE_PART void enterOne(Admit admit, const float* __restrict x, double g, double e, float* __restrict history,
+                          std::uint32_t* peaks, int n)
+{
+    std::uint32_t peak = 0;
+    for (int j = 0; j < n; ++j) {
+        history[j] = static_cast<float>(g * admit(x[j]) + e);
+        peak = std::max(peak, magnitudeBits(x[j]));
+    }
+    peaks[0] = peak;
+}
+
+template <class Admit>
+INLINE_PART void enterTwo(Admit admit, const float* __restrict x, const float* __restrict y, double g, double e,
+                          float* __restrict history, std::uint32_t* peaks, int n)
+{
+    const double half = 0.5 * g;
+    std::uint32_t peakX = 0, peakY = 0;
+    for (int j = 0; j < n; ++j) {
+        history[j] = static_cast<float>(half * admit(x[j]) + half * admit(y[j]) + e);
+        peakX = std::max(peakX, magnitudeBits(x[j]));
+        peakY = std::max(peakY, magnitudeBits(y[j]));
+    }
+    peaks[0] = peakX;
+    peaks[1] = peakY;
+}
+
+template <class Admit>
+INLINE_PART void enterThrough(Admit admit, const float* const* inputs, int count, double g, double e, float* history,
+                              std::uint32_t* peaks, int n)
+{
+    if (count == 2) {
+        enterTwo(admit, inputs[0], inputs[1], g, e, history, peaks, n);
+    } else {
+        enterOne(admit, inputs[0], g, e, history, peaks, n);
+    }
+}
+
+} // namespace
+
+// Ordinary samples enter unchanged; the guard runs only for a sub-block whose scan met one that
+// is not.
+VECTOR_LOOP void enterInput(const float* const* inputs, int count, double g, double e, float* history, float* arrived,
+                            int n)
+{
+    std::uint32_t peaks[2] = {0, 0};
+    enterThrough([](float x) { return x; }, inputs, count, g, e, history, peaks, n);
+    const std::uint32_t limit = std::bit_cast<std::uint32_t>(kInputLimit);
+    bool ordinary = true;
+    for (int c = 0; c < count; ++c) {
+        ordinary = ordinary && peaks[c] < limit;
+        arrived[c] = std::bit_cast<float>(std::min(peaks[c], limit));
+    }
+    if (!ordinary)
+        enterThrough(admitted, inputs, count, g, e, history, peaks, n);
+}
+
+namespace {
+
 // The group sums run over chunks held in stack arrays; the recursions of both sides (three
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 128;
@@ -427,15 +492,6 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
     if (twoOutputs)
         dcRight->y1 = blocker.y1[1];
 }
-
-} // namespace
-
-namespace {
-
-// A magnitude as the bits of the float with its sign cleared. The mixes' values are finite (the
-// network's outputs are kept bounded, the dry input admitted), and for finite values the bits
-// order as the magnitudes do; a maximum of integers vectorises where one of floats would not.
-INLINE_PART std::uint32_t magnitudeBits(float v) { return std::bit_cast<std::uint32_t>(v) & 0x7fffffffu; }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "engine/EngineConstants.h"
 #include "engine/FilterRecords.h"
@@ -17,6 +18,20 @@ struct Line {
     float* start;
     float* end;
 };
+
+// A host sample as the network takes it in: held to kInputLimit, 0 when it is not finite.
+inline float admitted(float x)
+{
+    const float a = std::fabs(x);
+    const float held = a <= std::numeric_limits<float>::max() ? std::copysign(kInputLimit, x) : 0.0f;
+    return a <= kInputLimit ? x : held;
+}
+
+// The input's n new history samples, from the inputs as admitted: g*x + e, or with two inputs
+// (g/2)*x + (g/2)*y + e. Into arrived (count values), what came in on each input for its meter:
+// the largest magnitude, held to kInputLimit, where a sample that is not a number counts as the
+// limit. Every sample was taken in unchanged exactly when each value is below the limit.
+void enterInput(const float* const* inputs, int count, double g, double e, float* history, float* arrived, int n);
 
 // One side of the early reflections: eight source runs in three groups (taps 0-2, 3-5, 6-7),
 // each group's weighted sum through its lowpass (y = c1*y1 + sum of gain * tap, flushing y1),

@@ -32,46 +32,6 @@ Float4 magnitudes(const float* values)
     return a;
 }
 
-// The largest of peak and level(|values[j]|), as a running std::max finds it: in four lanes,
-// which cannot change a maximum, and a NaN level never wins in either. level works on floats and
-// on Float4 lanes alike.
-template <class Level> float peakOf(float peak, const float* values, int n, Level level)
-{
-    Float4 lanes = {peak, peak, peak, peak};
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        const Float4 v = level(magnitudes(values + j));
-        lanes = v > lanes ? v : lanes;
-    }
-    for (int k = 0; k < 4; ++k)
-        peak = std::max(peak, lanes[k]);
-    for (; j < n; ++j)
-        peak = std::max(peak, level(std::fabs(values[j])));
-    return peak;
-}
-
-// What the input meters show of a host sample's magnitude: at most kInputLimit, and a sample that
-// is not a number shows as the limit, so a host's glitch is visible.
-float arrivedPeak(const float* values, int n)
-{
-    return peakOf(0.0f, values, n, [](auto a) {
-        if constexpr (std::is_same_v<decltype(a), float>) {
-            return a < kInputLimit ? a : kInputLimit;
-        } else {
-            const Float4 limit = {kInputLimit, kInputLimit, kInputLimit, kInputLimit};
-            return a < limit ? a : limit;
-        }
-    });
-}
-
-// A host sample as the network takes it in: held to kInputLimit, 0 when it is not finite.
-float admitted(float x)
-{
-    const float a = std::fabs(x);
-    const float held = a <= std::numeric_limits<float>::max() ? std::copysign(kInputLimit, x) : 0.0f;
-    return a <= kInputLimit ? x : held;
-}
-
 // The sum of |v| over every value of the runs: not finite when any value is a NaN or infinite,
 // and at most kNetworkLimit only when every value is.
 template <int kRuns> float magnitudeSum(const float* const (&runs)[kRuns], int n)
@@ -93,6 +53,27 @@ template <int kRuns> float magnitudeSum(const float* const (&runs)[kRuns], int n
 void followPeak(std::atomic<float>& peak, float level)
 {
     peak.store(std::max(peak.load(std::memory_order_relaxed), level), std::memory_order_relaxed);
+}
+
+// The dry signal: both samples of a frame are read before either output is written, whichever
+// buffers alias.
+template <class Admit>
+void copyDry(const float** inputs, int numInputs, int numOutputs, int m, float** dryOutputs, Admit admit)
+{
+    if (numInputs == 2) {
+        for (int j = 0; j < m; ++j) {
+            const float l = admit(inputs[0][j]), r = admit(inputs[1][j]);
+            dryOutputs[0][j] = l;
+            dryOutputs[1][j] = r;
+        }
+    } else {
+        for (int j = 0; j < m; ++j) {
+            const float v = admit(inputs[0][j]);
+            dryOutputs[0][j] = v;
+            if (numOutputs == 2)
+                dryOutputs[1][j] = v;
+        }
+    }
 }
 
 } // namespace
@@ -416,60 +397,24 @@ double ReverbEngine::nextDenormalOffset()
 
 // Appends the sub-block's input as admitted, times inputGain plus e, to the history from
 // historyEnd on, follows the input meters with what arrived and, when dryOutputs is given, copies
-// the admitted input there as the dry signal. Copying before anything is written keeps outputs
+// the admitted input there as the dry signal. Copying after the history is written keeps outputs
 // aliasing inputs correct.
 void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs)
 {
-    float* history = preDelayBuffer.data() + historyEnd;
     const double g = voicing.current().inputGain;
+    float arrived[2] = {0.0f, 0.0f};
+    kernel::enterInput(inputs, numInputs, g, e, preDelayBuffer.data() + historyEnd, arrived, m);
     // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
-    auto meter = [&](std::atomic<float>& peak, float arrived) {
-        const float p = static_cast<float>(std::fabs(arrived * g));
-        peak.store(std::max(peak.load(std::memory_order_relaxed), p), std::memory_order_relaxed);
-    };
-    // The meters' scan tells whether any sample needs the guard; ordinary blocks skip it.
-    auto admitting = [&](bool ordinary, auto stage) {
-        if (ordinary) {
-            stage([](float x) { return x; });
+    for (int c = 0; c < numInputs; ++c) {
+        const float p = static_cast<float>(std::fabs(arrived[c] * g));
+        inputPeak[c].store(std::max(inputPeak[c].load(std::memory_order_relaxed), p), std::memory_order_relaxed);
+    }
+    if (dryOutputs != nullptr) {
+        if (arrived[0] < kInputLimit && arrived[1] < kInputLimit) {
+            copyDry(inputs, numInputs, numOutputs, m, dryOutputs, [](float x) { return x; });
         } else {
-            stage(admitted);
+            copyDry(inputs, numInputs, numOutputs, m, dryOutputs, kernel::admitted);
         }
-    };
-    if (numInputs == 2) {
-        const float* xL = inputs[0];
-        const float* xR = inputs[1];
-        const float arrivedL = arrivedPeak(xL, m), arrivedR = arrivedPeak(xR, m);
-        meter(inputPeak[0], arrivedL);
-        meter(inputPeak[1], arrivedR);
-        const double half = 0.5 * g;
-        admitting(arrivedL < kInputLimit && arrivedR < kInputLimit, [&](auto admit) {
-            for (int j = 0; j < m; ++j) {
-                history[j] = static_cast<float>(half * admit(xL[j]) + half * admit(xR[j]) + e);
-            }
-            if (dryOutputs != nullptr) {
-                for (int j = 0; j < m; ++j) {
-                    const float l = admit(xL[j]), r = admit(xR[j]);
-                    dryOutputs[0][j] = l;
-                    dryOutputs[1][j] = r;
-                }
-            }
-        });
-    } else {
-        const float* x = inputs[0];
-        const float arrived = arrivedPeak(x, m);
-        meter(inputPeak[0], arrived);
-        admitting(arrived < kInputLimit, [&](auto admit) {
-            for (int j = 0; j < m; ++j)
-                history[j] = static_cast<float>(g * admit(x[j]) + e);
-            if (dryOutputs != nullptr) {
-                for (int j = 0; j < m; ++j) {
-                    const float v = admit(x[j]);
-                    dryOutputs[0][j] = v;
-                    if (numOutputs == 2)
-                        dryOutputs[1][j] = v;
-                }
-            }
-        });
     }
     for (int c = 0; c < numInputs; ++c)
         inputs[c] += m;
