@@ -101,20 +101,6 @@ namespace {
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 128;
 
-INLINE_PART void tapSum3(const float* __restrict x0, const float* __restrict x1, const float* __restrict x2, double h0,
-                         double h1, double h2, double* __restrict u, int n)
-{
-    for (int j = 0; j < n; ++j)
-        u[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
-}
-
-INLINE_PART void tapSum2(const float* __restrict x0, const float* __restrict x1, double h0, double h1,
-                         double* __restrict u, int n)
-{
-    for (int j = 0; j < n; ++j)
-        u[j] = h0 * x0[j] + h1 * x1[j];
-}
-
 // The left side in lane 0, the right in lane 1: each lane computes exactly what a scalar
 // computation of its side would.
 typedef double Double2 __attribute__((vector_size(16)));
@@ -193,13 +179,27 @@ struct EarlyLanes {
     }
 };
 
+// The three groups' weighted tap sums, in one pass over the runs.
 INLINE_PART void groupSums(const EarlySide& s, int start, int len, double (*u)[kEarlyChunk])
 {
-    const float* const* x = s.runs;
-    const float* g = s.gains;
-    tapSum3(x[0] + start, x[1] + start, x[2] + start, g[0], g[1], g[2], u[0], len);
-    tapSum3(x[3] + start, x[4] + start, x[5] + start, g[3], g[4], g[5], u[1], len);
-    tapSum2(x[6] + start, x[7] + start, g[6], g[7], u[2], len);
+    const float* __restrict x0 = s.runs[0] + start;
+    const float* __restrict x1 = s.runs[1] + start;
+    const float* __restrict x2 = s.runs[2] + start;
+    const float* __restrict x3 = s.runs[3] + start;
+    const float* __restrict x4 = s.runs[4] + start;
+    const float* __restrict x5 = s.runs[5] + start;
+    const float* __restrict x6 = s.runs[6] + start;
+    const float* __restrict x7 = s.runs[7] + start;
+    const double h0 = s.gains[0], h1 = s.gains[1], h2 = s.gains[2], h3 = s.gains[3];
+    const double h4 = s.gains[4], h5 = s.gains[5], h6 = s.gains[6], h7 = s.gains[7];
+    double* __restrict u0 = u[0];
+    double* __restrict u1 = u[1];
+    double* __restrict u2 = u[2];
+    for (int j = 0; j < len; ++j) {
+        u0[j] = h0 * x0[j] + h1 * x1[j] + h2 * x2[j];
+        u1[j] = h3 * x3[j] + h4 * x4[j] + h5 * x5[j];
+        u2[j] = h6 * x6[j] + h7 * x7[j];
+    }
 }
 
 // With one side the right lane repeats the left and is thrown away. The late input's low-pass
