@@ -243,13 +243,14 @@ template <int count> VECTOR_LOOP void runEarly(const EarlySide* sides, const One
 
 } // namespace
 
-void earlyTwoSides(const EarlySide& left, const EarlySide& right, const OnePoleRun& late, int n)
+void earlyReflections(const EarlySide* sides, int count, const OnePoleRun& late, int n)
 {
-    const EarlySide sides[2] = {left, right};
-    runEarly<2>(sides, late, n);
+    if (count == 2) {
+        runEarly<2>(sides, late, n);
+    } else {
+        runEarly<1>(sides, late, n);
+    }
 }
-
-void earlyOneSide(const EarlySide& left, const OnePoleRun& late, int n) { runEarly<1>(&left, late, n); }
 
 namespace {
 

@@ -52,10 +52,9 @@ struct OnePoleRun {
     float* dst;
 };
 
-// Both sides, or the left alone, side by side; each value as the kernels one by one give it.
-// Alongside, the late network's input low-pass over its run.
-void earlyTwoSides(const EarlySide& left, const EarlySide& right, const OnePoleRun& late, int n);
-void earlyOneSide(const EarlySide& left, const OnePoleRun& late, int n);
+// The left side and, when count is 2, the right, side by side; each value as the kernels one by
+// one give it. Alongside, the late network's input low-pass over its run.
+void earlyReflections(const EarlySide* sides, int count, const OnePoleRun& late, int n);
 
 // The late network's diffusers: the two all-passes (z^-N - g) / (1 - g z^-N) in turn over the
 // buffer in place (gains g, lines, positions pos, each advanced, the next line sample flushed).

@@ -191,6 +191,7 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
         }
     }
     findCombChunk();
+    holdTapDelays();
     resetAudioState();
     return changed;
 }
@@ -322,15 +323,26 @@ void ReverbEngine::adoptNewestVoicing()
         const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
         setCombDamping(combDamping[i], coefficients);
     }
+    holdTapDelays();
+}
+
+// A delay beyond what the history keeps reads its oldest sample, and one below zero the newest.
+void ReverbEngine::holdTapDelays()
+{
+    const VoicedNetwork& v = voicing.current();
+    const int oldest = historyLength - kMaxBlock;
+    for (int side = 0; side < 2; ++side) {
+        for (int k = 0; k < kEarlyTapsPerSide; ++k)
+            earlyTapDelay[side][k] = std::clamp(v.early[side].tapDelay[k], 0, oldest);
+    }
+    lateTapDelay = std::clamp(v.lateTapDelay, 0, oldest);
 }
 
 // Rendering.
 
-// historyEnd - delay - n, wrapped once; a delay beyond what the history keeps reads its oldest
-// sample, and one below zero the newest.
+// historyEnd - delay - n, wrapped once.
 inline const float* ReverbEngine::historyRun(int delay, int n) const
 {
-    delay = std::clamp(delay, 0, historyLength - kMaxBlock);
     int start = historyEnd - n - delay;
     if (start < 0)
         start += historyLength;
@@ -348,19 +360,22 @@ void ReverbEngine::renderEarly(int n, float* left, float* right)
 void ReverbEngine::renderEarlySides(int n, float* left, float* right)
 {
     const VoicedNetwork& v = voicing.current();
-    auto side = [&](const EarlySideVoicing& voiced, OnePoleState* lowpass, BiquadPairState& eq, float* out) {
-        kernel::EarlySide s{{}, voiced.tapGain, lowpass, &eq, out};
+    OnePoleState* const lowpasses[2] = {earlyLowpassL, earlyLowpassR};
+    BiquadPairState* const eqs[2] = {&earlyEqL, &earlyEqR};
+    float* const outs[2] = {left, right};
+    const int count = right == nullptr ? 1 : 2;
+    kernel::EarlySide sides[2];
+    for (int side = 0; side < count; ++side) {
+        kernel::EarlySide& s = sides[side];
         for (int k = 0; k < kEarlyTapsPerSide; ++k)
-            s.runs[k] = historyRun(voiced.tapDelay[k], n);
-        return s;
-    };
-    const kernel::EarlySide l = side(v.early[0], earlyLowpassL, earlyEqL, left);
-    const kernel::OnePoleRun late{&lateInputLowpass, historyRun(v.lateTapDelay, n), lateOut[1]};
-    if (right == nullptr) {
-        kernel::earlyOneSide(l, late, n);
-    } else {
-        kernel::earlyTwoSides(l, side(v.early[1], earlyLowpassR, earlyEqR, right), late, n);
+            s.runs[k] = historyRun(earlyTapDelay[side][k], n);
+        s.gains = v.early[side].tapGain;
+        s.lowpass = lowpasses[side];
+        s.eq = eqs[side];
+        s.out = outs[side];
     }
+    const kernel::OnePoleRun late{&lateInputLowpass, historyRun(lateTapDelay, n), lateOut[1]};
+    kernel::earlyReflections(sides, count, late, n);
 }
 
 void ReverbEngine::renderLate(int n, float* left, float* right)

@@ -124,6 +124,8 @@ private:
     void adoptDelayLines(DelayLines& lines);
     // At the start of a call: the newest published set, its coefficients into the records.
     void adoptNewestVoicing();
+    // The adopted set's tap delays into earlyTapDelay and lateTapDelay, for the current history.
+    void holdTapDelays();
     void findCombChunk();
     // Every line and filter state to silence; resetAudioState also clears the meters.
     void resetAudioState();
@@ -165,9 +167,11 @@ private:
     SampleBuffer lateOutStorage;
     float* earlyOut[2];
     float* lateOut[2];
-    int maxBlock = kMaxBlock;
     // The comb bank's chunk for the current lines and channel count (the lags never change).
     int combChunk = 0;
+    // The adopted set's tap delays, held to 0 .. historyLength - kMaxBlock.
+    int earlyTapDelay[2][kEarlyTapsPerSide]{};
+    int lateTapDelay = 0;
     // Filter records, held in the engine object itself.
     BiquadPairState earlyEqL{};
     OnePoleState earlyLowpassL[3]{};
