@@ -478,6 +478,7 @@ void ReverbEngine::healWhenFaulted(int m)
 
 void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)
 {
+    voicing.startReading();
     adoptNewestVoicing();
     const VoicedNetwork& v = voicing.current();
     const double e = nextDenormalOffset();
@@ -496,6 +497,7 @@ void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float**
 
 void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs)
 {
+    voicing.startReading();
     adoptNewestVoicing();
     const VoicedNetwork& v = voicing.current();
     const double e = nextDenormalOffset();

@@ -56,13 +56,16 @@ public:
     // holds the writer side; the reader never waits for it.
     void publishDeferred() noexcept;
 
-    // The reader's side, at the start of each call: notes its thread, publishes what it deferred,
-    // and takes the newest set. True when it took a newer set, which current() then holds.
-    bool takeNewest() noexcept
+    // The reader's side, first in each call: notes its thread and publishes what it deferred.
+    void startReading() noexcept
     {
         reader.store(std::this_thread::get_id(), std::memory_order_relaxed);
         if (hasDeferred()) [[unlikely]]
             publishDeferred();
+    }
+    // Then: true when it took a newer set, which current() then holds.
+    bool takeNewest() noexcept
+    {
         if ((shared.load(std::memory_order_relaxed) & kNewer) == 0)
             return false;
         front = shared.exchange(front, std::memory_order_acq_rel) & kSlotMask;
