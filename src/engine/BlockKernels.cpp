@@ -332,59 +332,50 @@ struct CombRecurrence {
 };
 
 // The lines run side by side over chunks short enough that every sample a chunk reads was
-// written before it (and, each line's buffer repeating its start past its end, contiguous): first each line's taps feed
-// the outputs and the recurrence's terms in d, then the branches of all lines advance together, one sample at a time,
-// then each line takes its new input. Every value is computed with the operations, in the order, of one line alone.
-enum class Taps { replaceTwo, addTwo, addOne };
+// written before it, and (each line's buffer repeating its start past its end) lies in one piece:
+// first the taps of all lines feed the outputs and each line's recurrence terms in d, then the
+// branches of all lines advance together, one sample at a time, then every line takes its new
+// input. Every value is computed with the operations, in the order, of one line alone.
 
-// What a line's tap pass needs: its recurrence and its tap gains.
-struct TapCoefficients {
-    CombRecurrence recurrence;
-    double gainL, gainR;
-};
-
-// From begin to end: the left (and right) tap outputs, and the recurrence's terms in d: the
-// branch inputs into branches, w's first terms into direct.
-template <Taps taps>
-INLINE_PART void tapSpan(const float* __restrict d, const float* __restrict dR, const double* __restrict x,
-                         const TapCoefficients& k, double* __restrict branches, double* __restrict direct,
-                         float* __restrict left, float* __restrict right, int begin, int end)
+// One chunk of every line, from begin to end: d (the left tap) and dR (the right tap) of each,
+// and each line's terms in d, the branch inputs into branches, w's first terms into direct. The
+// tap outputs add in line order; with two outputs the first line's replace left and right, with
+// one every line's add to 0 in left.
+template <bool twoOutputs>
+INLINE_PART void tapPass(const CombBank& bank, const float* const* d, const float* const* dR, const double* x,
+                         double (*branches)[2 * kCombChunk], double (*direct)[kCombChunk], float* __restrict left,
+                         float* __restrict right, int begin, int end)
 {
     for (int j = begin; j < end; ++j) {
-        const double v = d[j];
-        k.recurrence.branchInputs(v, branches + 2 * j);
-        direct[j] = k.recurrence.direct(v, x[j]);
-        if constexpr (taps == Taps::replaceTwo) {
-            left[j] = static_cast<float>(k.gainL * v);
-            right[j] = static_cast<float>(k.gainR * dR[j]);
-        } else if constexpr (taps == Taps::addTwo) {
-            left[j] = static_cast<float>(left[j] + k.gainL * v);
-            right[j] = static_cast<float>(right[j] + k.gainR * dR[j]);
-        } else {
-            left[j] = static_cast<float>(left[j] + k.gainL * v);
+        float l = 0.0f, r = 0.0f;
+#pragma GCC unroll 8
+        for (int i = 0; i < kCombCount; ++i) {
+            const CombRecurrence k = CombRecurrence::of(bank.records[i]);
+            const double gainL = bank.gainL[i], gainR = twoOutputs ? bank.gainR[i] : 0.0;
+            const double v = d[i][j];
+            k.branchInputs(v, branches[i] + 2 * j);
+            direct[i][j] = k.direct(v, x[j]);
+            if (twoOutputs && i == 0) {
+                l = static_cast<float>(gainL * v);
+                r = static_cast<float>(gainR * dR[i][j]);
+            } else {
+                l = static_cast<float>(l + gainL * v);
+                if (twoOutputs)
+                    r = static_cast<float>(r + gainR * dR[i][j]);
+            }
         }
+        left[j] = l;
+        if (twoOutputs)
+            right[j] = r;
     }
 }
 
-// Reads n samples from p and (with two outputs) from tapR, and moves tapR on past them.
-template <Taps taps>
-INLINE_PART void readTaps(Line line, const float* p, float*& tapR, const double* x, const TapCoefficients& k,
-                          double* branches, double* direct, float* left, float* right, int n)
-{
-    const int whole = wholeEights(n);
-    tapSpan<taps>(p, tapR, x, k, branches, direct, left, right, 0, whole);
-    if (whole < n)
-        tapSpan<taps>(p, tapR, x, k, branches, direct, left, right, whole, n);
-    tapR = advance(line, tapR, n);
-}
-
-// w into the line from begin to end.
+// w into a line from begin to end.
 INLINE_PART void writeSpan(float* __restrict line, const double* __restrict direct, const double* __restrict branches,
                            int begin, int end)
 {
-    for (int j = begin; j < end; ++j) {
+    for (int j = begin; j < end; ++j)
         line[j] = static_cast<float>(CombRecurrence::input(direct[j], branches + 2 * j));
-    }
 }
 
 // After n samples were written from p on: what went past the line's end belongs at its start,
@@ -398,18 +389,6 @@ INLINE_PART void keepRepeat(Line line, float* p, int n)
     float* const repeated = line.start + combRepeat(length);
     if (p < repeated)
         std::memcpy(p + length, p, static_cast<std::size_t>(std::min(written, repeated) - p) * sizeof(float));
-}
-
-// Writes n samples from pos on and moves pos on past them.
-INLINE_PART void writeLine(Line line, float*& pos, const double* direct, const double* branches, int n)
-{
-    float* p = pos;
-    const int whole = wholeEights(n);
-    writeSpan(p, direct, branches, 0, whole);
-    if (whole < n)
-        writeSpan(p, direct, branches, whole, n);
-    keepRepeat(line, p, n);
-    pos = advance(line, p, n);
 }
 
 INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n)
@@ -441,11 +420,15 @@ template <bool twoOutputs>
 VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left, float* right, int n)
 {
     constexpr int count = kCombCount;
-    TapCoefficients k[count];
+    CombRecurrence k[count];
     Double2 s[count];
+    float* pos[count];
+    float* tapR[count];
     for (int i = 0; i < count; ++i) {
-        k[i] = {CombRecurrence::of(bank.records[i]), bank.gainL[i], twoOutputs ? bank.gainR[i] : 0.0f};
+        k[i] = CombRecurrence::of(bank.records[i]);
         s[i] = Double2{bank.records[i].sA, bank.records[i].sB};
+        pos[i] = bank.pos[i];
+        tapR[i] = bank.tapR[i];
     }
     OnePoleState* dcRight = twoOutputs ? dc + 1 : dc;
     DcLanes blocker{Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1}, Double2{dc->y1, dcRight->y1}};
@@ -455,39 +438,39 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
     double input[kCombChunk];
     for (int start = 0; start < n; start += chunk) {
         const int len = std::min(chunk, n - start);
+        const int whole = wholeEights(len);
         widen(x + start, input, len);
-        for (int i = 0; i < count; ++i) {
-            auto read = [&](auto taps) {
-                readTaps<decltype(taps)::value>(bank.lines[i], bank.pos[i], bank.tapR[i], input, k[i], branches[i],
-                                                direct[i], left + start, twoOutputs ? right + start : nullptr, len);
-            };
-            if (!twoOutputs) {
-                read(std::integral_constant<Taps, Taps::addOne>{});
-            } else if (i == 0) {
-                read(std::integral_constant<Taps, Taps::replaceTwo>{});
-            } else {
-                read(std::integral_constant<Taps, Taps::addTwo>{});
-            }
-        }
+        float* l = left + start;
+        float* r = twoOutputs ? right + start : nullptr;
+        tapPass<twoOutputs>(bank, pos, tapR, input, branches, direct, l, r, 0, whole);
+        if (whole < len)
+            tapPass<twoOutputs>(bank, pos, tapR, input, branches, direct, l, r, whole, len);
         for (int j = 0; j < len; ++j) {
             for (int i = 0; i < count; ++i) {
                 double* pair = branches[i] + 2 * j;
                 Double2 inputs;
                 std::memcpy(&inputs, pair, sizeof inputs);
-                s[i] = k[i].recurrence.branches(inputs, s[i]);
+                s[i] = k[i].branches(inputs, s[i]);
                 std::memcpy(pair, &s[i], sizeof inputs);
             }
             float idle = 0.0f;
-            float& r = twoOutputs ? right[start + j] : idle;
-            r = blocker.step(left[start + j], r);
+            float& outR = twoOutputs ? r[j] : idle;
+            outR = blocker.step(l[j], outR);
         }
         for (int i = 0; i < count; ++i) {
-            writeLine(bank.lines[i], bank.pos[i], direct[i], branches[i], len);
+            writeSpan(pos[i], direct[i], branches[i], 0, whole);
+            if (whole < len)
+                writeSpan(pos[i], direct[i], branches[i], whole, len);
+            keepRepeat(bank.lines[i], pos[i], len);
+            pos[i] = advance(bank.lines[i], pos[i], len);
+            tapR[i] = advance(bank.lines[i], tapR[i], len);
         }
     }
     for (int i = 0; i < count; ++i) {
         bank.records[i].sA = flushTiny(s[i][0]);
         bank.records[i].sB = flushTiny(s[i][1]);
+        bank.pos[i] = pos[i];
+        bank.tapR[i] = tapR[i];
     }
     dc->y1 = blocker.y1[0];
     if (twoOutputs)

@@ -389,7 +389,6 @@ void ReverbEngine::renderLate(int n, float* left, float* right)
     if (numOutputs == 2) {
         kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
     } else {
-        std::fill(left, left + n, 0.0f);
         kernel::combBankOneOutput(combs, dcBlock[0], u, left, n);
     }
 }
