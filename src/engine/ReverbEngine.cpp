@@ -33,16 +33,20 @@ Float4 magnitudes(const float* values)
 }
 
 // The sum of |v| over every value of the runs: not finite when any value is a NaN or infinite,
-// and at most kNetworkLimit only when every value is.
+// and at most kNetworkLimit only when every value is, in whatever order it is summed. Each run
+// sums into lanes of its own, which keeps the chain of dependent additions short.
 template <int kRuns> float magnitudeSum(const float* const (&runs)[kRuns], int n)
 {
-    Float4 sums = {0.0f, 0.0f, 0.0f, 0.0f};
+    Float4 sums[kRuns] = {};
     int j = 0;
     for (; j + 4 <= n; j += 4) {
-        for (const float* run : runs)
-            sums += magnitudes(run + j);
+        for (int r = 0; r < kRuns; ++r)
+            sums[r] += magnitudes(runs[r] + j);
     }
-    float total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    Float4 all = sums[0];
+    for (int r = 1; r < kRuns; ++r)
+        all += sums[r];
+    float total = (all[0] + all[1]) + (all[2] + all[3]);
     for (; j < n; ++j) {
         for (const float* run : runs)
             total += std::fabs(run[j]);
