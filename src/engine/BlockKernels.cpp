@@ -254,10 +254,6 @@ void earlyReflections(const EarlySide* sides, int count, const OnePoleRun& late,
 
 namespace {
 
-// The largest multiple of eight up to n: a vectorised loop over that many needs no remainder
-// handling, which small blocks would pay for on every pass.
-INLINE_PART int wholeEights(int n) { return n & ~7; }
-
 template <class Sample> Sample* advance(Line line, Sample* p, int n)
 {
     p += n;
@@ -266,9 +262,9 @@ template <class Sample> Sample* advance(Line line, Sample* p, int n)
 
 // The all-pass over a run of the line that does not wrap, in place: with d the line's sample,
 // y = h*d - g*x out and x + g*d into the line.
-INLINE_PART void allPassSpan(double g, double h, float* __restrict line, float* __restrict buffer, int begin, int end)
+INLINE_PART void allPassSpan(double g, double h, float* __restrict line, float* __restrict buffer, int n)
 {
-    for (int j = begin; j < end; ++j) {
+    for (int j = 0; j < n; ++j) {
         const double x = buffer[j];
         const double d = line[j];
         line[j] = static_cast<float>(x + g * d);
@@ -284,10 +280,7 @@ INLINE_PART void allPass(double g, Line line, float*& pos, float* buffer, int n)
     float* p = pos;
     for (int j = 0; j < n;) {
         const int run = std::min(n - j, static_cast<int>(line.end - p));
-        const int whole = wholeEights(run);
-        allPassSpan(g, h, p, buffer + j, 0, whole);
-        if (whole < run)
-            allPassSpan(g, h, p, buffer + j, whole, run);
+        allPassSpan(g, h, p, buffer + j, run);
         j += run;
         p = advance(line, p, run);
     }
@@ -337,16 +330,16 @@ struct CombRecurrence {
 // branches of all lines advance together, one sample at a time, then every line takes its new
 // input. Every value is computed with the operations, in the order, of one line alone.
 
-// One chunk of every line, from begin to end: d (the left tap) and dR (the right tap) of each,
-// and each line's terms in d, the branch inputs into branches, w's first terms into direct. The
-// tap outputs add in line order; with two outputs the first line's replace left and right, with
-// one every line's add to 0 in left.
+// n samples of every line: d (the left tap) and dR (the right tap) of each, and each line's
+// terms in d, the branch inputs into branches, w's first terms into direct. The tap outputs add
+// in line order; with two outputs the first line's replace left and right, with one every
+// line's add to 0 in left.
 template <bool twoOutputs>
 INLINE_PART void tapPass(const CombBank& bank, const float* const* d, const float* const* dR, const double* x,
                          double (*branches)[2 * kCombChunk], double (*direct)[kCombChunk], float* __restrict left,
-                         float* __restrict right, int begin, int end)
+                         float* __restrict right, int n)
 {
-    for (int j = begin; j < end; ++j) {
+    for (int j = 0; j < n; ++j) {
         float l = 0.0f, r = 0.0f;
 #pragma GCC unroll 8
         for (int i = 0; i < kCombCount; ++i) {
@@ -370,11 +363,11 @@ INLINE_PART void tapPass(const CombBank& bank, const float* const* d, const floa
     }
 }
 
-// w into a line from begin to end.
+// w into n samples of a line.
 INLINE_PART void writeSpan(float* __restrict line, const double* __restrict direct, const double* __restrict branches,
-                           int begin, int end)
+                           int n)
 {
-    for (int j = begin; j < end; ++j)
+    for (int j = 0; j < n; ++j)
         line[j] = static_cast<float>(CombRecurrence::input(direct[j], branches + 2 * j));
 }
 
@@ -438,13 +431,10 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
     double input[kCombChunk];
     for (int start = 0; start < n; start += chunk) {
         const int len = std::min(chunk, n - start);
-        const int whole = wholeEights(len);
         widen(x + start, input, len);
         float* l = left + start;
         float* r = twoOutputs ? right + start : nullptr;
-        tapPass<twoOutputs>(bank, pos, tapR, input, branches, direct, l, r, 0, whole);
-        if (whole < len)
-            tapPass<twoOutputs>(bank, pos, tapR, input, branches, direct, l, r, whole, len);
+        tapPass<twoOutputs>(bank, pos, tapR, input, branches, direct, l, r, len);
         for (int j = 0; j < len; ++j) {
             for (int i = 0; i < count; ++i) {
                 double* pair = branches[i] + 2 * j;
@@ -458,9 +448,7 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
             outR = blocker.step(l[j], outR);
         }
         for (int i = 0; i < count; ++i) {
-            writeSpan(pos[i], direct[i], branches[i], 0, whole);
-            if (whole < len)
-                writeSpan(pos[i], direct[i], branches[i], whole, len);
+            writeSpan(pos[i], direct[i], branches[i], len);
             keepRepeat(bank.lines[i], pos[i], len);
             pos[i] = advance(bank.lines[i], pos[i], len);
             tapR[i] = advance(bank.lines[i], tapR[i], len);
