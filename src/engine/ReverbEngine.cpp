@@ -16,8 +16,6 @@ namespace {
 // trunc(rate × seconds), the product formed in double.
 int samplesFor(int sampleRate, double seconds) { return static_cast<int>(sampleRate * seconds); }
 
-kernel::Line lineOf(const SampleBuffer& buffer) { return {buffer.data(), buffer.end()}; }
-
 typedef float Float4 __attribute__((vector_size(16)));
 typedef int Int4 __attribute__((vector_size(16)));
 
@@ -90,8 +88,8 @@ struct ReverbEngine::DelayLines {
           preDelayBuffer(static_cast<std::size_t>(historyLength) + kMaxBlock, memory)
     {
         for (int i = 0; i < 2; ++i) {
-            diffuserLength[i] = samplesFor(sampleRate, kDiffuserTimes[i]);
-            diffuserBuffer[i] = SampleBuffer(static_cast<std::size_t>(diffuserLength[i]), memory);
+            const int length = samplesFor(sampleRate, kDiffuserTimes[i]);
+            diffuserBuffer[i] = SampleBuffer(static_cast<std::size_t>(length), memory);
         }
         for (int i = 0; i < kCombCount; ++i) {
             leftOffset[i] = samplesFor(sampleRate, kCombTimesT2[i]);
@@ -104,7 +102,6 @@ struct ReverbEngine::DelayLines {
 
     int historyLength;
     SampleBuffer preDelayBuffer;
-    int diffuserLength[2];
     SampleBuffer diffuserBuffer[2];
     int combLength[kCombCount];
     int leftOffset[kCombCount];  // a: trunc(rate × T2)
@@ -157,23 +154,23 @@ void ReverbEngine::adoptDelayLines(DelayLines& lines)
     historyEnd = 0;
     preDelayBuffer = std::move(lines.preDelayBuffer);
     for (int i = 0; i < 2; ++i) {
-        diffuserLength[i] = lines.diffuserLength[i];
         diffuserBuffer[i] = std::move(lines.diffuserBuffer[i]);
         diffuserPos[i] = diffuserBuffer[i].data();
+        diffuserLine[i] = {diffuserBuffer[i].data(), diffuserBuffer[i].end()};
     }
     for (int i = 0; i < kCombCount; ++i) {
-        combLength[i] = lines.combLength[i];
         combBuffer[i] = std::move(lines.combBuffer[i]);
-        combPos[i] = combBuffer[i].data() + (combLength[i] - lines.leftOffset[i]);
-        combTapR[i] = combBuffer[i].data() + (combLength[i] - lines.rightOffset[i]);
+        float* start = combBuffer[i].data();
+        float* end = start + lines.combLength[i];
+        combLine[i] = {start, end};
+        combPos[i] = end - lines.leftOffset[i];
+        combTapR[i] = end - lines.rightOffset[i];
     }
 }
 
 void ReverbEngine::findCombChunk()
 {
-    kernel::Line lines[kCombCount];
-    const kernel::CombBank bank = combBank(lines);
-    combChunk = kernel::combChunk(bank.lines, bank.pos, bank.tapR, kCombCount, numOutputs == 2);
+    combChunk = kernel::combChunk(combLine, combPos, combTapR, kCombCount, numOutputs == 2);
 }
 
 bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noexcept
@@ -386,10 +383,8 @@ void ReverbEngine::renderLate(int n, float* left, float* right)
 {
     const VoicedNetwork& v = voicing.current();
     float* u = lateOut[1];
-    const kernel::Line diffusers[2] = {lineOf(diffuserBuffer[0]), lineOf(diffuserBuffer[1])};
-    kernel::diffuse(v.diffuserGain, diffusers, diffuserPos, u, n);
-    kernel::Line lines[kCombCount];
-    const kernel::CombBank combs = combBank(lines);
+    kernel::diffuse(v.diffuserGain, diffuserLine, diffuserPos, u, n);
+    const kernel::CombBank combs = combBank();
     if (numOutputs == 2) {
         kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
     } else {
@@ -397,12 +392,10 @@ void ReverbEngine::renderLate(int n, float* left, float* right)
     }
 }
 
-kernel::CombBank ReverbEngine::combBank(kernel::Line (&lines)[kCombCount])
+kernel::CombBank ReverbEngine::combBank()
 {
-    for (int i = 0; i < kCombCount; ++i)
-        lines[i] = {combBuffer[i].data(), combBuffer[i].data() + combLength[i]};
     const VoicedNetwork& v = voicing.current();
-    return {combDamping, lines, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
+    return {combDamping, combLine, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
 }
 
 // Block processing.

@@ -33,6 +33,7 @@
 #include <memory>
 #include <memory_resource>
 
+#include "engine/BlockKernels.h"
 #include "engine/EngineConstants.h"
 #include "engine/FilterRecords.h"
 #include "engine/SampleBuffer.h"
@@ -41,10 +42,6 @@
 namespace qo {
 
 struct ProgramRecord;
-namespace kernel {
-struct Line;
-struct CombBank;
-} // namespace kernel
 
 class ReverbEngine {
 public:
@@ -138,8 +135,8 @@ private:
     const float* historyRun(int delay, int n) const;
     void renderSubBlock(int m);
     void healWhenFaulted(int m);
-    // The comb lines as the kernels see them; lines receives the line bounds.
-    kernel::CombBank combBank(kernel::Line (&lines)[kCombCount]);
+    // The comb lines as the kernels see them.
+    kernel::CombBank combBank();
 
     int sampleRate;
     double omegaScale;
@@ -154,10 +151,10 @@ private:
     int historyEnd = 0;
     SampleBuffer diffuserBuffer[2];
     float* diffuserPos[2];
-    int diffuserLength[2];
-    // Each comb line: combLength samples, then the repeat of its first ones that the kernels keep.
+    kernel::Line diffuserLine[2];
+    // Each comb line: the samples of combLine, then the repeat of its first ones that the kernels keep.
     SampleBuffer combBuffer[kCombCount];
-    int combLength[kCombCount];
+    kernel::Line combLine[kCombCount];
     float* combPos[kCombCount];
     float* combTapR[kCombCount];
     // Block buffers: one allocation each for the early and late pairs, left half then right half.

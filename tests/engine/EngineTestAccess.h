@@ -13,12 +13,13 @@
 namespace qo {
 
 struct EngineTestAccess {
+    static int lengthOf(const kernel::Line& line) { return static_cast<int>(line.end - line.start); }
     static int historyLength(const ReverbEngine& e) { return e.historyLength; }
     static const SampleBuffer& preDelayBuffer(const ReverbEngine& e) { return e.preDelayBuffer; }
-    static int diffuserLength(const ReverbEngine& e, int i) { return e.diffuserLength[i]; }
+    static int diffuserLength(const ReverbEngine& e, int i) { return lengthOf(e.diffuserLine[i]); }
     static const SampleBuffer& diffuserBuffer(const ReverbEngine& e, int i) { return e.diffuserBuffer[i]; }
     static float* diffuserPos(const ReverbEngine& e, int i) { return e.diffuserPos[i]; }
-    static int combLength(const ReverbEngine& e, int i) { return e.combLength[i]; }
+    static int combLength(const ReverbEngine& e, int i) { return lengthOf(e.combLine[i]); }
     static const SampleBuffer& combBuffer(const ReverbEngine& e, int i) { return e.combBuffer[i]; }
     static float* combPos(const ReverbEngine& e, int i) { return e.combPos[i]; }
     static float* combTapR(const ReverbEngine& e, int i) { return e.combTapR[i]; }
