@@ -335,7 +335,7 @@ struct CombRecurrence {
 // in line order; with two outputs the first line's replace left and right, with one every
 // line's add to 0 in left.
 template <bool twoOutputs>
-INLINE_PART void tapPass(const CombBank& bank, const float* const* d, const float* const* dR, const double* x,
+INLINE_PART void tapPass(const CombBank& bank, const float* const* d, const float* const* dR, const float* __restrict x,
                          double (*branches)[2 * kCombChunk], double (*direct)[kCombChunk], float* __restrict left,
                          float* __restrict right, int n)
 {
@@ -384,12 +384,6 @@ INLINE_PART void keepRepeat(Line line, float* p, int n)
         std::memcpy(p + length, p, static_cast<std::size_t>(std::min(written, repeated) - p) * sizeof(float));
 }
 
-INLINE_PART void widen(const float* __restrict x, double* __restrict wide, int n)
-{
-    for (int j = 0; j < n; ++j)
-        wide[j] = x[j];
-}
-
 // The DC blockers of the late outputs as two lanes (with one output the right lane idles),
 // v = K*y1 - (1 - K)*x, output x + v, sample by sample.
 struct DcLanes {
@@ -428,13 +422,11 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
     const int chunk = bank.chunk;
     double branches[count][2 * kCombChunk];
     double direct[count][kCombChunk];
-    double input[kCombChunk];
     for (int start = 0; start < n; start += chunk) {
         const int len = std::min(chunk, n - start);
-        widen(x + start, input, len);
         float* l = left + start;
         float* r = twoOutputs ? right + start : nullptr;
-        tapPass<twoOutputs>(bank, pos, tapR, input, branches, direct, l, r, len);
+        tapPass<twoOutputs>(bank, pos, tapR, x + start, branches, direct, l, r, len);
         for (int j = 0; j < len; ++j) {
             for (int i = 0; i < count; ++i) {
                 double* pair = branches[i] + 2 * j;
