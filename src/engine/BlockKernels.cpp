@@ -76,6 +76,14 @@ INLINE_PART void enterThrough(Admit admit, const float* const* inputs, int count
     }
 }
 
+// Out of the ordinary pass's way: hosts send samples the guard changes rarely, if ever.
+[[gnu::cold, gnu::noinline]] void enterGuarded(const float* const* inputs, int count, double g, double e,
+                                               float* history, int n)
+{
+    std::uint32_t peaks[2];
+    enterThrough(admitted, inputs, count, g, e, history, peaks, n);
+}
+
 } // namespace
 
 // Ordinary samples enter unchanged; the guard runs only for a sub-block whose scan met one that
@@ -92,7 +100,7 @@ VECTOR_LOOP void enterInput(const float* const* inputs, int count, double g, dou
         arrived[c] = std::bit_cast<float>(std::min(peaks[c], limit));
     }
     if (!ordinary)
-        enterThrough(admitted, inputs, count, g, e, history, peaks, n);
+        enterGuarded(inputs, count, g, e, history, n);
 }
 
 namespace {
