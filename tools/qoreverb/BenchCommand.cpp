@@ -100,30 +100,37 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-// CPU ns per frame of every plug-in at every block size. Within a round the plug-ins take
-// turns, so a change of machine load or clock speed falls on all of them alike.
+// CPU ns per frame of every plug-in at every block size. Within a round every block size and,
+// within it, every plug-in take turns, so a change of machine load or clock speed falls on all
+// of them alike and on the ratios between block sizes too. Each plug-in is started once for the
+// largest block and then called with blocks of each size, as a host may call it.
 std::vector<std::vector<double>> measure(const std::vector<PluginHost*>& plugins, const std::vector<float>& noise,
                                          const std::vector<int>& blocks, int runs, ProgressBar& progress)
 {
     const double total = double(plugins.size() * blocks.size() * std::size_t(runs));
     double done = 0;
-    std::vector<std::vector<double>> costs(plugins.size());
-    for (int block : blocks) {
-        std::vector<std::vector<double>> samples(plugins.size());
-        for (PluginHost* p : plugins) {
-            p->start(kRate, block);
+    const int largest = *std::max_element(blocks.begin(), blocks.end());
+    // samples[plugin][block]: one value per round.
+    std::vector<std::vector<std::vector<double>>> samples(plugins.size(),
+                                                          std::vector<std::vector<double>>(blocks.size()));
+    for (PluginHost* p : plugins) {
+        p->start(kRate, largest);
+        for (int block : blocks)
             timeOnePass(*p, noise, block); // warm caches and the tail before measuring
-        }
-        for (int r = 0; r < runs; ++r) {
+    }
+    for (int r = 0; r < runs; ++r) {
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
             for (std::size_t i = 0; i < plugins.size(); ++i) {
-                samples[i].push_back(timeOnePass(*plugins[i], noise, block));
+                samples[i][b].push_back(timeOnePass(*plugins[i], noise, blocks[b]));
                 progress.update(++done / total);
             }
         }
-        for (std::size_t i = 0; i < plugins.size(); ++i) {
-            plugins[i]->stop();
-            costs[i].push_back(median(samples[i]));
-        }
+    }
+    std::vector<std::vector<double>> costs(plugins.size());
+    for (std::size_t i = 0; i < plugins.size(); ++i) {
+        plugins[i]->stop();
+        for (const std::vector<double>& v : samples[i])
+            costs[i].push_back(median(v));
     }
     return costs;
 }
