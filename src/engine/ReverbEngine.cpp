@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <new>
-#include <type_traits>
 
 #include "engine/BlockKernels.h"
 
@@ -417,8 +414,7 @@ void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dry
     kernel::enterInput(inputs, numInputs, g, e, preDelayBuffer.data() + historyEnd, arrived, m);
     // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
     for (int c = 0; c < numInputs; ++c) {
-        const float p = static_cast<float>(std::fabs(arrived[c] * g));
-        inputPeak[c].store(std::max(inputPeak[c].load(std::memory_order_relaxed), p), std::memory_order_relaxed);
+        followPeak(inputPeak[c], static_cast<float>(std::fabs(arrived[c] * g)));
     }
     if (dryOutputs != nullptr) {
         if (arrived[0] < kInputLimit && arrived[1] < kInputLimit) {
@@ -474,36 +470,33 @@ void ReverbEngine::healWhenFaulted(int m)
 
 void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)
 {
-    voicing.startReading();
-    adoptNewestVoicing();
-    const VoicedNetwork& v = voicing.current();
-    const double e = nextDenormalOffset();
-    while (n > 0) {
-        const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-        const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, v.dryGain, v.wetGain};
-        inputStage(inputs, m, e, outputs);
-        renderSubBlock(m);
-        for (int c = 0; c < numOutputs; ++c) {
-            followPeak(outputPeak[c], kernel::mixReplace(gains, earlyOut[c], lateOut[c], outputs[c], m));
-            outputs[c] += m;
-        }
-        n -= static_cast<std::uint32_t>(m);
-    }
+    processCall(inputs, n, outputs, true);
 }
 
 void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs)
+{
+    processCall(inputs, n, outputs, false);
+}
+
+// One call of either routine, in sub-blocks of at most kMaxBlock frames. Replacing, the admitted
+// input is the dry signal in outputs and the mix weighs it against the reverb; adding, the
+// reverb alone is added to what outputs hold.
+void ReverbEngine::processCall(const float** inputs, std::uint32_t n, float** outputs, bool replacing)
 {
     voicing.startReading();
     adoptNewestVoicing();
     const VoicedNetwork& v = voicing.current();
     const double e = nextDenormalOffset();
+    const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, replacing ? v.dryGain : 0.0f,
+                                 replacing ? v.wetGain : 0.0f};
     while (n > 0) {
         const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-        const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, 0.0, 0.0};
-        inputStage(inputs, m, e, nullptr);
+        inputStage(inputs, m, e, replacing ? outputs : nullptr);
         renderSubBlock(m);
         for (int c = 0; c < numOutputs; ++c) {
-            followPeak(outputPeak[c], kernel::mixAdd(gains, earlyOut[c], lateOut[c], outputs[c], m));
+            const float level = replacing ? kernel::mixReplace(gains, earlyOut[c], lateOut[c], outputs[c], m)
+                                          : kernel::mixAdd(gains, earlyOut[c], lateOut[c], outputs[c], m);
+            followPeak(outputPeak[c], level);
             outputs[c] += m;
         }
         n -= static_cast<std::uint32_t>(m);

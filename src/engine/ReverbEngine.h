@@ -129,6 +129,7 @@ private:
     void silenceNetwork();
     // e for this call: counts the call and picks the sign from bit 3 of the new count.
     double nextDenormalOffset();
+    void processCall(const float** inputs, std::uint32_t n, float** outputs, bool replacing);
     void inputStage(const float** inputs, int m, double e, float** dryOutputs);
     void advanceHistory(int m);
     // The first of the n samples a tap at `delay` reads in the current sub-block.

@@ -31,7 +31,6 @@ public:
     // The writer's working set: every update edits it, so fields a step leaves alone keep their
     // values from earlier updates.
     VoicedNetwork& draft() noexcept { return work; }
-    const VoicedNetwork& draft() const noexcept { return work; }
     void publish() noexcept
     {
         slots[back] = work;
@@ -71,7 +70,6 @@ public:
         front = shared.exchange(front, std::memory_order_acq_rel) & kSlotMask;
         return true;
     }
-    VoicedNetwork& current() noexcept { return slots[front]; }
     const VoicedNetwork& current() const noexcept { return slots[front]; }
 
 private:
