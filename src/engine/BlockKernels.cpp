@@ -333,40 +333,33 @@ struct CombRecurrence {
 
 // The lines run side by side over chunks short enough that every sample a chunk reads was
 // written before it, and (each line's buffer repeating its start past its end) lies in one piece:
-// first the taps of all lines feed the outputs and each line's recurrence terms in d, then the
-// branches of all lines advance together, one sample at a time, then every line takes its new
-// input. Every value is computed with the operations, in the order, of one line alone.
+// first each line in turn feeds its taps to the outputs and finds its recurrence terms in d (a
+// pass per line keeps its few coefficients in registers), then the branches of all lines advance
+// together, one sample at a time, then every line takes its new input. Every value is computed
+// with the operations, in the order, of one line alone.
 
-// n samples of every line: d (the left tap) and dR (the right tap) of each, and each line's
-// terms in d, the branch inputs into branches, w's first terms into direct. The tap outputs add
-// in line order; with two outputs the first line's replace left and right, with one every
-// line's add to 0 in left.
-template <bool twoOutputs>
-INLINE_PART void tapPass(const CombBank& bank, const float* const* d, const float* const* dR, const float* __restrict x,
-                         double (*branches)[2 * kCombChunk], double (*direct)[kCombChunk], float* __restrict left,
-                         float* __restrict right, int n)
+// n samples of one line: its left taps d and right taps dR, and its terms in d, the branch
+// inputs into branches and w's first terms into direct. The tap outputs add in line order, so
+// each line's pass adds to what the lines before it left: with two outputs the first line's
+// replace left and right, with one every line's add to 0 in left.
+template <bool twoOutputs, bool firstLine>
+INLINE_PART void tapPass(const CombRecurrence& k, double gainL, double gainR, const float* __restrict d,
+                         const float* __restrict dR, const float* __restrict x, double* __restrict branches,
+                         double* __restrict direct, float* __restrict left, float* __restrict right, int n)
 {
     for (int j = 0; j < n; ++j) {
-        float l = 0.0f, r = 0.0f;
-#pragma GCC unroll 8
-        for (int i = 0; i < kCombCount; ++i) {
-            const CombRecurrence k = CombRecurrence::of(bank.records[i]);
-            const double gainL = bank.gainL[i], gainR = twoOutputs ? bank.gainR[i] : 0.0;
-            const double v = d[i][j];
-            k.branchInputs(v, branches[i] + 2 * j);
-            direct[i][j] = k.direct(v, x[j]);
-            if (twoOutputs && i == 0) {
-                l = static_cast<float>(gainL * v);
-                r = static_cast<float>(gainR * dR[i][j]);
-            } else {
-                l = static_cast<float>(l + gainL * v);
-                if (twoOutputs)
-                    r = static_cast<float>(r + gainR * dR[i][j]);
-            }
+        const double v = d[j];
+        k.branchInputs(v, branches + 2 * j);
+        direct[j] = k.direct(v, x[j]);
+        if (twoOutputs && firstLine) {
+            left[j] = static_cast<float>(gainL * v);
+            right[j] = static_cast<float>(gainR * dR[j]);
+        } else {
+            const float l = firstLine ? 0.0f : left[j];
+            left[j] = static_cast<float>(l + gainL * v);
+            if (twoOutputs)
+                right[j] = static_cast<float>(right[j] + gainR * dR[j]);
         }
-        left[j] = l;
-        if (twoOutputs)
-            right[j] = r;
     }
 }
 
@@ -433,7 +426,18 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
         const int len = std::min(chunk, n - start);
         float* l = left + start;
         float* r = twoOutputs ? right + start : nullptr;
-        tapPass<twoOutputs>(bank, pos, tapR, x + start, branches, direct, l, r, len);
+        // The right taps sum apart from right, which holds x until every line has read it.
+        float tapsR[kCombChunk];
+        for (int i = 0; i < count; ++i) {
+            const double gainR = twoOutputs ? bank.gainR[i] : 0.0;
+            if (i == 0) {
+                tapPass<twoOutputs, true>(k[i], bank.gainL[i], gainR, pos[i], tapR[i], x + start, branches[i],
+                                          direct[i], l, tapsR, len);
+            } else {
+                tapPass<twoOutputs, false>(k[i], bank.gainL[i], gainR, pos[i], tapR[i], x + start, branches[i],
+                                           direct[i], l, tapsR, len);
+            }
+        }
         for (int j = 0; j < len; ++j) {
             for (int i = 0; i < count; ++i) {
                 double* pair = branches[i] + 2 * j;
@@ -442,9 +446,10 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
                 s[i] = k[i].branches(inputs, s[i]);
                 std::memcpy(pair, &s[i], sizeof inputs);
             }
-            float idle = 0.0f;
-            float& outR = twoOutputs ? r[j] : idle;
+            float outR = twoOutputs ? tapsR[j] : 0.0f;
             outR = blocker.step(l[j], outR);
+            if (twoOutputs)
+                r[j] = outR;
         }
         for (int i = 0; i < count; ++i) {
             writeSpan(pos[i], direct[i], branches[i], len);
