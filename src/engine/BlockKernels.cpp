@@ -310,47 +310,59 @@ namespace {
 //
 //     A = c0*d + c1*A'      B = c3*d + c4*B'      w = c9*d + x + A + B
 //
-// w is the line's new input. A branch pair is stored as two neighbouring doubles (A, B), so one
-// step of both branches is one vector step.
-struct CombRecurrence {
-    double c0, c3, c9;
-    Double2 pole; // (c1, c4)
+// w is the line's new input. The lines step side by side, line i in lane i of each vector.
+typedef double Double8 __attribute__((vector_size(64)));
+typedef float Float8 __attribute__((vector_size(32)));
+static_assert(kCombCount <= 8);
 
-    static CombRecurrence of(const CombDampingState& r) { return {r.c0, r.c3, r.c9, Double2{r.c1, r.c4}}; }
+struct CombLanes {
+    Double8 c0, c1, c3, c4, c9, a, b;
 
-    // What d alone decides: the branches' inputs (c0*d, c3*d), and w's first terms c9*d + x.
-    INLINE_PART void branchInputs(double d, double* pair) const
+    // w from d and x.
+    INLINE_PART void step(const Double8& d, double x, Double8& w)
     {
-        pair[0] = c0 * d;
-        pair[1] = c3 * d;
+        a = c0 * d + c1 * a;
+        b = c3 * d + c4 * b;
+        w = c9 * d + x + a + b;
     }
-    INLINE_PART double direct(double d, double x) const { return c9 * d + x; }
-    // (A, B) from the branches' inputs and (A', B').
-    INLINE_PART Double2 branches(Double2 inputs, Double2 previous) const { return inputs + pole * previous; }
-    // w from its first terms and (A, B).
-    INLINE_PART static double input(double direct, const double* pair) { return direct + pair[0] + pair[1]; }
 };
+
+// Eight rows of eight floats transposed in place: rows[s][i] becomes the old rows[i][s].
+INLINE_PART void transpose(Float8* rows)
+{
+    Float8 t[8], u[8];
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = __builtin_shufflevector(rows[k], rows[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[k + 1] = __builtin_shufflevector(rows[k], rows[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int k = 0; k < 8; k += 4) {
+        u[k] = __builtin_shufflevector(t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 1] = __builtin_shufflevector(t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[k + 2] = __builtin_shufflevector(t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 3] = __builtin_shufflevector(t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int k = 0; k < 4; ++k) {
+        rows[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        rows[k + 4] = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
 
 // The lines run side by side over chunks short enough that every sample a chunk reads was
 // written before it, and (each line's buffer repeating its start past its end) lies in one piece:
-// first each line in turn feeds its taps to the outputs and finds its recurrence terms in d (a
-// pass per line keeps its few coefficients in registers), then the branches of all lines advance
-// together, one sample at a time, then every line takes its new input. Every value is computed
-// with the operations, in the order, of one line alone.
+// first each line in turn feeds its taps to the outputs, then the recurrences of all lines step
+// together, one sample at a time, each line reading its output and writing its new input, eight
+// samples at a time through a transpose. Every value is computed with the operations, in the
+// order, of one line alone.
 
-// n samples of one line: its left taps d and right taps dR, and its terms in d, the branch
-// inputs into branches and w's first terms into direct. The tap outputs add in line order, so
-// each line's pass adds to what the lines before it left: with two outputs the first line's
+// n samples of one line's taps, left d and right dR, into the outputs. They add in line order,
+// so each line's pass adds to what the lines before it left: with two outputs the first line's
 // replace left and right, with one every line's add to 0 in left.
 template <bool twoOutputs, bool firstLine>
-INLINE_PART void tapPass(const CombRecurrence& k, double gainL, double gainR, const float* __restrict d,
-                         const float* __restrict dR, const float* __restrict x, double* __restrict branches,
-                         double* __restrict direct, float* __restrict left, float* __restrict right, int n)
+INLINE_PART void tapPass(double gainL, double gainR, const float* __restrict d, const float* __restrict dR,
+                         float* __restrict left, float* __restrict right, int n)
 {
     for (int j = 0; j < n; ++j) {
         const double v = d[j];
-        k.branchInputs(v, branches + 2 * j);
-        direct[j] = k.direct(v, x[j]);
         if (twoOutputs && firstLine) {
             left[j] = static_cast<float>(gainL * v);
             right[j] = static_cast<float>(gainR * dR[j]);
@@ -361,14 +373,6 @@ INLINE_PART void tapPass(const CombRecurrence& k, double gainL, double gainR, co
                 right[j] = static_cast<float>(right[j] + gainR * dR[j]);
         }
     }
-}
-
-// w into n samples of a line.
-INLINE_PART void writeSpan(float* __restrict line, const double* __restrict direct, const double* __restrict branches,
-                           int n)
-{
-    for (int j = 0; j < n; ++j)
-        line[j] = static_cast<float>(CombRecurrence::input(direct[j], branches + 2 * j));
 }
 
 // After n samples were written from p on: what went past the line's end belongs at its start,
@@ -400,67 +404,87 @@ struct DcLanes {
     }
 };
 
-// Each chunk's outputs, once every line has added to them, pass the DC blockers within the
-// branch pass. With two outputs the first line replaces left and right; with one, every line
-// adds to left and the blockers' right lane idles.
+// Each chunk's outputs, once every line has added to them, pass the DC blockers alongside the
+// recurrences. With one output the blockers' right lane idles.
 template <bool twoOutputs>
 VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left, float* right, int n)
 {
     constexpr int count = kCombCount;
-    CombRecurrence k[count];
-    Double2 s[count];
+    CombLanes lanes{};
     float* pos[count];
     float* tapR[count];
     for (int i = 0; i < count; ++i) {
-        k[i] = CombRecurrence::of(bank.records[i]);
-        s[i] = Double2{bank.records[i].sA, bank.records[i].sB};
+        const CombDampingState& r = bank.records[i];
+        lanes.c0[i] = r.c0;
+        lanes.c1[i] = r.c1;
+        lanes.c3[i] = r.c3;
+        lanes.c4[i] = r.c4;
+        lanes.c9[i] = r.c9;
+        lanes.a[i] = r.sA;
+        lanes.b[i] = r.sB;
         pos[i] = bank.pos[i];
         tapR[i] = bank.tapR[i];
     }
     OnePoleState* dcRight = twoOutputs ? dc + 1 : dc;
     DcLanes blocker{Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1}, Double2{dc->y1, dcRight->y1}};
     const int chunk = bank.chunk;
-    double branches[count][2 * kCombChunk];
-    double direct[count][kCombChunk];
     for (int start = 0; start < n; start += chunk) {
         const int len = std::min(chunk, n - start);
         float* l = left + start;
         float* r = twoOutputs ? right + start : nullptr;
-        // The right taps sum apart from right, which holds x until every line has read it.
+        // The right taps sum apart from right, which holds x until the recurrences have read it.
         float tapsR[kCombChunk];
         for (int i = 0; i < count; ++i) {
             const double gainR = twoOutputs ? bank.gainR[i] : 0.0;
             if (i == 0) {
-                tapPass<twoOutputs, true>(k[i], bank.gainL[i], gainR, pos[i], tapR[i], x + start, branches[i],
-                                          direct[i], l, tapsR, len);
+                tapPass<twoOutputs, true>(bank.gainL[i], gainR, pos[i], tapR[i], l, tapsR, len);
             } else {
-                tapPass<twoOutputs, false>(k[i], bank.gainL[i], gainR, pos[i], tapR[i], x + start, branches[i],
-                                           direct[i], l, tapsR, len);
+                tapPass<twoOutputs, false>(bank.gainL[i], gainR, pos[i], tapR[i], l, tapsR, len);
             }
         }
-        for (int j = 0; j < len; ++j) {
-            for (int i = 0; i < count; ++i) {
-                double* pair = branches[i] + 2 * j;
-                Double2 inputs;
-                std::memcpy(&inputs, pair, sizeof inputs);
-                s[i] = k[i].branches(inputs, s[i]);
-                std::memcpy(pair, &s[i], sizeof inputs);
-            }
+        // The outputs through the blockers, at sample j of the chunk, once x is read there.
+        auto blockDc = [&](int j) {
             float outR = twoOutputs ? tapsR[j] : 0.0f;
             outR = blocker.step(l[j], outR);
             if (twoOutputs)
                 r[j] = outR;
+        };
+        int j = 0;
+        for (; j + 8 <= len; j += 8) {
+            Float8 rows[8] = {};
+            for (int i = 0; i < count; ++i)
+                std::memcpy(&rows[i], pos[i] + j, sizeof(Float8));
+            transpose(rows);
+            for (int k = 0; k < 8; ++k) {
+                Double8 input;
+                lanes.step(__builtin_convertvector(rows[k], Double8), x[start + j + k], input);
+                rows[k] = __builtin_convertvector(input, Float8);
+                blockDc(j + k);
+            }
+            transpose(rows);
+            for (int i = 0; i < count; ++i)
+                std::memcpy(pos[i] + j, &rows[i], sizeof(Float8));
+        }
+        for (; j < len; ++j) {
+            Double8 d = {};
+            for (int i = 0; i < count; ++i)
+                d[i] = pos[i][j];
+            Double8 input;
+            lanes.step(d, x[start + j], input);
+            const Float8 w = __builtin_convertvector(input, Float8);
+            for (int i = 0; i < count; ++i)
+                pos[i][j] = w[i];
+            blockDc(j);
         }
         for (int i = 0; i < count; ++i) {
-            writeSpan(pos[i], direct[i], branches[i], len);
             keepRepeat(bank.lines[i], pos[i], len);
             pos[i] = advance(bank.lines[i], pos[i], len);
             tapR[i] = advance(bank.lines[i], tapR[i], len);
         }
     }
     for (int i = 0; i < count; ++i) {
-        bank.records[i].sA = flushTiny(s[i][0]);
-        bank.records[i].sB = flushTiny(s[i][1]);
+        bank.records[i].sA = flushTiny(lanes.a[i]);
+        bank.records[i].sB = flushTiny(lanes.b[i]);
         bank.pos[i] = pos[i];
         bank.tapR[i] = tapR[i];
     }
