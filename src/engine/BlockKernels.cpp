@@ -521,6 +521,25 @@ VECTOR_LOOP float mixReplace(const MixGains& g, const float* __restrict early, c
     return std::bit_cast<float>(peak);
 }
 
+namespace {
+
+template <int count> INLINE_PART std::uint32_t largestOf(const float* const* runs, int n)
+{
+    std::uint32_t peak = 0;
+    for (int j = 0; j < n; ++j) {
+        for (int c = 0; c < count; ++c)
+            peak = std::max(peak, magnitudeBits(runs[c][j]));
+    }
+    return peak;
+}
+
+} // namespace
+
+VECTOR_LOOP std::uint32_t largestMagnitude(const float* const* runs, int count, int n)
+{
+    return count == 4 ? largestOf<4>(runs, n) : largestOf<2>(runs, n);
+}
+
 int combChunk(const Line* lines, float* const* pos, float* const* tapR, int count, bool readsRight)
 {
     int chunk = kCombChunk;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/EngineConstants.h"
@@ -96,6 +97,10 @@ struct MixGains {
 };
 float mixAdd(const MixGains& g, const float* early, const float* late, float* out, int n);
 float mixReplace(const MixGains& g, const float* early, const float* late, float* out, int n);
+
+// The largest magnitude among n samples of each of count runs, as the bits of a float: above the
+// bits of every number when a sample is not a number.
+std::uint32_t largestMagnitude(const float* const* runs, int count, int n);
 
 inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
 

@@ -1,6 +1,7 @@
 #include "engine/ReverbEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,42 +13,6 @@ namespace {
 
 // trunc(rate × seconds), the product formed in double.
 int samplesFor(int sampleRate, double seconds) { return static_cast<int>(sampleRate * seconds); }
-
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int Int4 __attribute__((vector_size(16)));
-
-// |values[0..3]|: the sign bits cleared.
-Float4 magnitudes(const float* values)
-{
-    Int4 bits;
-    std::memcpy(&bits, values, sizeof bits);
-    bits &= 0x7fffffff;
-    Float4 a;
-    std::memcpy(&a, &bits, sizeof a);
-    return a;
-}
-
-// The sum of |v| over every value of the runs: not finite when any value is a NaN or infinite,
-// and at most kNetworkLimit only when every value is, in whatever order it is summed. Each run
-// sums into lanes of its own, which keeps the chain of dependent additions short.
-template <int kRuns> float magnitudeSum(const float* const (&runs)[kRuns], int n)
-{
-    Float4 sums[kRuns] = {};
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        for (int r = 0; r < kRuns; ++r)
-            sums[r] += magnitudes(runs[r] + j);
-    }
-    Float4 all = sums[0];
-    for (int r = 1; r < kRuns; ++r)
-        all += sums[r];
-    float total = (all[0] + all[1]) + (all[2] + all[3]);
-    for (; j < n; ++j) {
-        for (const float* run : runs)
-            total += std::fabs(run[j]);
-    }
-    return total;
-}
 
 void followPeak(std::atomic<float>& peak, float level)
 {
@@ -456,9 +421,8 @@ void ReverbEngine::renderSubBlock(int m)
 // the network restarts from silence, as on a reset, and this sub-block's reverb is silence.
 void ReverbEngine::healWhenFaulted(int m)
 {
-    const float sum = numOutputs == 2 ? magnitudeSum({earlyOut[0], earlyOut[1], lateOut[0], lateOut[1]}, m)
-                                      : magnitudeSum({earlyOut[0], lateOut[0]}, m);
-    if (sum <= kNetworkLimit)
+    const float* const runs[4] = {earlyOut[0], lateOut[0], earlyOut[1], lateOut[1]};
+    if (kernel::largestMagnitude(runs, 2 * numOutputs, m) <= std::bit_cast<std::uint32_t>(kNetworkLimit))
         return;
     silenceNetwork();
     for (int c = 0; c < numOutputs; ++c) {
