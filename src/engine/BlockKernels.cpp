@@ -354,24 +354,30 @@ INLINE_PART void transpose(Float8* rows)
 // samples at a time through a transpose. Every value is computed with the operations, in the
 // order, of one line alone.
 
-// n samples of one line's taps, left d and right dR, into the outputs. They add in line order,
-// so each line's pass adds to what the lines before it left: with two outputs the first line's
-// replace left and right, with one every line's add to 0 in left.
-template <bool twoOutputs, bool firstLine>
-INLINE_PART void tapPass(double gainL, double gainR, const float* __restrict d, const float* __restrict dR,
+// n samples of every line's taps, left d and right dR, into the outputs. They add in line order:
+// with two outputs the first line's replace left and right, with one every line's add to 0 in
+// left.
+template <bool twoOutputs>
+INLINE_PART void tapPass(const float* gainL, const float* gainR, float* const* d, float* const* dR,
                          float* __restrict left, float* __restrict right, int n)
 {
     for (int j = 0; j < n; ++j) {
-        const double v = d[j];
-        if (twoOutputs && firstLine) {
-            left[j] = static_cast<float>(gainL * v);
-            right[j] = static_cast<float>(gainR * dR[j]);
-        } else {
-            const float l = firstLine ? 0.0f : left[j];
-            left[j] = static_cast<float>(l + gainL * v);
-            if (twoOutputs)
-                right[j] = static_cast<float>(right[j] + gainR * dR[j]);
+        float l = 0.0f, r = 0.0f;
+#pragma GCC unroll 8
+        for (int i = 0; i < kCombCount; ++i) {
+            const double v = d[i][j];
+            if (twoOutputs && i == 0) {
+                l = static_cast<float>(gainL[i] * v);
+                r = static_cast<float>(gainR[i] * double{dR[i][j]});
+            } else {
+                l = static_cast<float>(l + gainL[i] * v);
+                if (twoOutputs)
+                    r = static_cast<float>(r + gainR[i] * double{dR[i][j]});
+            }
         }
+        left[j] = l;
+        if (twoOutputs)
+            right[j] = r;
     }
 }
 
@@ -434,14 +440,7 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
         float* r = twoOutputs ? right + start : nullptr;
         // The right taps sum apart from right, which holds x until the recurrences have read it.
         float tapsR[kCombChunk];
-        for (int i = 0; i < count; ++i) {
-            const double gainR = twoOutputs ? bank.gainR[i] : 0.0;
-            if (i == 0) {
-                tapPass<twoOutputs, true>(bank.gainL[i], gainR, pos[i], tapR[i], l, tapsR, len);
-            } else {
-                tapPass<twoOutputs, false>(bank.gainL[i], gainR, pos[i], tapR[i], l, tapsR, len);
-            }
-        }
+        tapPass<twoOutputs>(bank.gainL, bank.gainR, pos, tapR, l, tapsR, len);
         // The outputs through the blockers, at sample j of the chunk, once x is read there.
         auto blockDc = [&](int j) {
             float outR = twoOutputs ? tapsR[j] : 0.0f;
