@@ -349,10 +349,10 @@ INLINE_PART void transpose(Float8* rows)
 
 // The lines run side by side over chunks short enough that every sample a chunk reads was
 // written before it, and (each line's buffer repeating its start past its end) lies in one piece:
-// first each line in turn feeds its taps to the outputs, then the recurrences of all lines step
-// together, one sample at a time, each line reading its output and writing its new input, eight
-// samples at a time through a transpose. Every value is computed with the operations, in the
-// order, of one line alone.
+// first the taps of all lines feed the outputs, then the recurrences of all lines step together,
+// one sample at a time, each line reading its output and writing its new input, eight samples at
+// a time through a transpose. Every value is computed with the operations, in the order, of one
+// line alone.
 
 // n samples of every line's taps, left d and right dR, into the outputs. They add in line order:
 // with two outputs the first line's replace left and right, with one every line's add to 0 in
