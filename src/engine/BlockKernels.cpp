@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -318,6 +319,27 @@ static_assert(kCombCount <= 8);
 struct CombLanes {
     Double8 c0, c1, c3, c4, c9, a, b;
 
+    INLINE_PART explicit CombLanes(const CombDampingState* records)
+    {
+        const auto lanes = std::make_index_sequence<8>();
+        gather(records, &CombDampingState::c0, c0, lanes);
+        gather(records, &CombDampingState::c1, c1, lanes);
+        gather(records, &CombDampingState::c3, c3, lanes);
+        gather(records, &CombDampingState::c4, c4, lanes);
+        gather(records, &CombDampingState::c9, c9, lanes);
+        gather(records, &CombDampingState::sA, a, lanes);
+        gather(records, &CombDampingState::sB, b, lanes);
+    }
+
+    // One field of every line's record, built in registers: set lane by lane in memory, the
+    // vector would wait for eight separate stores.
+    template <std::size_t... lane>
+    INLINE_PART static void gather(const CombDampingState* records, double CombDampingState::*field, Double8& v,
+                                   std::index_sequence<lane...>)
+    {
+        v = Double8{(lane < kCombCount ? records[lane].*field : 0.0)...};
+    }
+
     // w from d and x.
     INLINE_PART void step(const Double8& d, double x, Double8& w)
     {
@@ -416,18 +438,10 @@ template <bool twoOutputs>
 VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left, float* right, int n)
 {
     constexpr int count = kCombCount;
-    CombLanes lanes{};
+    CombLanes lanes(bank.records);
     float* pos[count];
     float* tapR[count];
     for (int i = 0; i < count; ++i) {
-        const CombDampingState& r = bank.records[i];
-        lanes.c0[i] = r.c0;
-        lanes.c1[i] = r.c1;
-        lanes.c3[i] = r.c3;
-        lanes.c4[i] = r.c4;
-        lanes.c9[i] = r.c9;
-        lanes.a[i] = r.sA;
-        lanes.b[i] = r.sB;
         pos[i] = bank.pos[i];
         tapR[i] = bank.tapR[i];
     }
