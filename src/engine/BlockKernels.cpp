@@ -262,7 +262,7 @@ void earlyReflections(const EarlySide* sides, int count, const OnePoleRun& late,
 
 namespace {
 
-template <class Sample> Sample* advance(Line line, Sample* p, int n)
+float* advance(Line line, float* p, int n)
 {
     p += n;
     return p >= line.end ? p - (line.end - line.start) : p;
@@ -387,14 +387,14 @@ INLINE_PART void tapPass(const float* gainL, const float* gainR, float* const* d
         float l = 0.0f, r = 0.0f;
 #pragma GCC unroll 8
         for (int i = 0; i < kCombCount; ++i) {
-            const double v = d[i][j];
+            const double v = d[i][j], vR = dR[i][j];
             if (twoOutputs && i == 0) {
                 l = static_cast<float>(gainL[i] * v);
-                r = static_cast<float>(gainR[i] * double{dR[i][j]});
+                r = static_cast<float>(gainR[i] * vR);
             } else {
                 l = static_cast<float>(l + gainL[i] * v);
                 if (twoOutputs)
-                    r = static_cast<float>(r + gainR[i] * double{dR[i][j]});
+                    r = static_cast<float>(r + gainR[i] * vR);
             }
         }
         left[j] = l;
