@@ -18,7 +18,7 @@
 #include "controls/ValueEntryDialog.h"
 #include "editor/ValueEntry.h"
 #include "effect/EditorAccess.h"
-#include "effect/EditorBridge.h"
+#include "effect/EditorView.h"
 #include "effect/ProgramRecord.h"
 #include "platform/Menu.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "effect/EditorAccess.h"
-#include "effect/EditorBridge.h"
+#include "effect/EditorView.h"
 #include "platform/Geometry.h"
 
 #include <memory>

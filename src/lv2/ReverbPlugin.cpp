@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "effect/ProgramChunk.h"
 #include "effect/RecordFieldInfo.h"
 #include "lv2/HostFeature.h"
 
@@ -23,23 +22,17 @@ ReverbPlugin* ReverbPlugin::create(double rate, const LV2_Feature* const* featur
 {
     auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(hostFeature(features, LV2_URID__map)));
     auto* log = static_cast<LV2_Log_Log*>(const_cast<void*>(hostFeature(features, LV2_LOG__log)));
-    ReverbEffect* effect = ReverbEffect::create(nullptr, std::pmr::new_delete_resource(), HostRoutine::replacing);
-    if (effect == nullptr)
+    std::unique_ptr<ReverbCore> effect = ReverbCore::create(MixRule(true));
+    if (effect == nullptr || !effect->startAt(rate))
         return nullptr;
-    ReverbPlugin* plugin = new (std::nothrow) ReverbPlugin(effect, map, log);
-    if (plugin == nullptr) {
-        delete effect;
+    ReverbPlugin* plugin = new (std::nothrow) ReverbPlugin(std::move(effect), map, log);
+    if (plugin == nullptr)
         return nullptr;
-    }
-    if (!plugin->effect->startAt(rate)) {
-        delete plugin;
-        return nullptr;
-    }
     return plugin;
 }
 
-ReverbPlugin::ReverbPlugin(ReverbEffect* effect, LV2_URID_Map* map, LV2_Log_Log* log)
-    : effect(effect), programKey(map != nullptr ? map->map(map->handle, kProgramStateUri) : 0),
+ReverbPlugin::ReverbPlugin(std::unique_ptr<ReverbCore> effect, LV2_URID_Map* map, LV2_Log_Log* log)
+    : effect(std::move(effect)), programKey(map != nullptr ? map->map(map->handle, kProgramStateUri) : 0),
       chunkType(map != nullptr ? map->map(map->handle, LV2_ATOM__Chunk) : 0)
 {
     lv2_log_logger_init(&logger, map, log);
@@ -64,12 +57,8 @@ void ReverbPlugin::connect(std::uint32_t port, void* data)
 
 void ReverbPlugin::activate() { effect->resume(); }
 
-// A room change keeps the early equaliser of the previous room (the VST2 parameters' way);
-// here it is designed again for the new room, as a colour change designs it, so that a preset
-// or a host's change of room sounds as the program loaded whole.
 void ReverbPlugin::applyControls()
 {
-    bool roomChanged = false;
     for (int field = 0; field < kRecordValueCount; ++field) {
         if (controls[field] == nullptr)
             continue;
@@ -77,12 +66,7 @@ void ReverbPlugin::applyControls()
         if (stored == applied[field])
             continue;
         applied[field] = stored;
-        effect->storeParameter(parameterOfField(field), stored);
-        roomChanged =
-            roomChanged || field == fieldOf(&ProgramRecord::roomShape) || field == fieldOf(&ProgramRecord::roomSize);
-    }
-    if (roomChanged) {
-        effect->storeParameter(kEarlyColorParameter, effect->currentRecord().earlyColor);
+        effect->storeField(field, stored);
     }
 }
 
@@ -90,18 +74,8 @@ void ReverbPlugin::run(std::uint32_t frames)
 {
     applyControls();
     if (input != nullptr && outputs[0] != nullptr && outputs[1] != nullptr) {
-        float* in[1] = {const_cast<float*>(input)};
-        float* out[2] = {outputs[0], outputs[1]};
-        // The engine cuts any block into sub-blocks itself; a count beyond int32 comes in pieces.
-        // An empty block is a call all the same, as it is for the VST2 routine.
-        do {
-            std::uint32_t part = std::min<std::uint32_t>(frames, INT32_MAX);
-            effect->processReplacing(in, out, static_cast<std::int32_t>(part));
-            in[0] += part;
-            out[0] += part;
-            out[1] += part;
-            frames -= part;
-        } while (frames > 0);
+        // The engine cuts any block into sub-blocks itself.
+        effect->processReplace(input, outputs[0], outputs[1], frames);
     } else {
         for (float* out : outputs) {
             if (out != nullptr)
@@ -115,7 +89,8 @@ void ReverbPlugin::writeMeters()
 {
     float in[2] = {};
     float out[2] = {};
-    effect->readLevels(in, 2, out, 2);
+    effect->readInputPeaks(in, 2);
+    effect->readOutputPeaks(out, 2);
     const float levels[lv2port::kMeterCount] = {in[0], out[0], out[1]};
     for (int i = 0; i < lv2port::kMeterCount; ++i) {
         if (meters[i] != nullptr)
@@ -127,12 +102,9 @@ LV2_State_Status ReverbPlugin::save(LV2_State_Store_Function store, LV2_State_Ha
 {
     if (programKey == 0)
         return LV2_STATE_ERR_NO_FEATURE;
-    void* data = nullptr;
-    std::int32_t size = effect->getChunk(&data, true);
-    if (size <= 0 || data == nullptr)
-        return LV2_STATE_ERR_NO_SPACE;
-    return store(handle, programKey, data, static_cast<std::size_t>(size), chunkType,
-                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    std::vector<unsigned char> bytes(effect->chunkSize(true));
+    effect->writeChunk(true, bytes.data());
+    return store(handle, programKey, bytes.data(), bytes.size(), chunkType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
 LV2_State_Status ReverbPlugin::refuse(LV2_State_Status status, const char* why)
@@ -154,29 +126,14 @@ LV2_State_Status ReverbPlugin::restore(LV2_State_Retrieve_Function retrieve, LV2
         return LV2_STATE_SUCCESS;
     if (type != chunkType)
         return refuse(LV2_STATE_ERR_BAD_TYPE, "not a chunk");
-    // A program chunk holds all values and a name of at most the record's length.
-    ProgramRecord trial = effect->currentRecord();
-    const std::size_t largest = presetChunkSize(ProgramRecord{}) + kRecordNameSize - 1;
-    if (size < presetChunkSize(ProgramRecord{}) || size > largest) {
-        return refuse(LV2_STATE_ERR_UNKNOWN, "wrong size");
+    switch (effect->restoreProgram(static_cast<const unsigned char*>(data), size)) {
+    case ProgramBytes::loaded: return LV2_STATE_SUCCESS;
+    case ProgramBytes::wrongSize: return refuse(LV2_STATE_ERR_UNKNOWN, "wrong size");
+    case ProgramBytes::runsPastEnd: return refuse(LV2_STATE_ERR_UNKNOWN, "entries run past the end");
+    case ProgramBytes::notAsWritten: return refuse(LV2_STATE_ERR_UNKNOWN, "not a program as this plug-in writes it");
+    case ProgramBytes::noMemory: break;
     }
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::vector<unsigned char> written;
-    try {
-        if (!readPresetChunk(bytes, static_cast<std::intptr_t>(size), trial, effect->mixRule())) {
-            return refuse(LV2_STATE_ERR_UNKNOWN, "entries run past the end");
-        }
-        written.resize(presetChunkSize(trial));
-    } catch (...) {
-        return LV2_STATE_ERR_NO_SPACE;
-    }
-    writePresetChunk(trial, written.data());
-    if (written.size() != size || std::memcmp(written.data(), bytes, size) != 0) {
-        return refuse(LV2_STATE_ERR_UNKNOWN, "not a program as this plug-in writes it");
-    }
-    return effect->loadPresetChunk(bytes, static_cast<std::intptr_t>(size))
-        ? LV2_STATE_SUCCESS
-        : refuse(LV2_STATE_ERR_UNKNOWN, "unreadable");
+    return LV2_STATE_ERR_NO_SPACE;
 }
 
 } // namespace qo

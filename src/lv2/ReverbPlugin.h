@@ -1,6 +1,6 @@
-// One LV2 instance: the second door onto the same effect. Control ports in the fields' own
-// units become the record's stored integers and take the very path VST2 parameters take; the
-// audio runs through the replacing routine; the state is the VST2 preset chunk.
+// One LV2 instance: a door onto the format-neutral effect. Control ports in the fields' own
+// units become the record's stored integers, stored as every door but VST2 stores a field; the
+// audio runs through the replacing routine; the state is the effect's program bytes.
 #pragma once
 
 #include <lv2/core/lv2.h>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "effect/ReverbEffect.h"
+#include "effect/ReverbCore.h"
 #include "lv2/PortLayout.h"
 
 namespace qo {
@@ -36,16 +36,12 @@ public:
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
 private:
-    struct EffectDeleter {
-        void operator()(ReverbEffect* effect) const { delete effect; }
-    };
-
-    ReverbPlugin(ReverbEffect* effect, LV2_URID_Map* map, LV2_Log_Log* log);
+    ReverbPlugin(std::unique_ptr<ReverbCore> effect, LV2_URID_Map* map, LV2_Log_Log* log);
     LV2_State_Status refuse(LV2_State_Status status, const char* why);
     void applyControls();
     void writeMeters();
 
-    std::unique_ptr<ReverbEffect, EffectDeleter> effect;
+    std::unique_ptr<ReverbCore> effect;
     LV2_URID programKey;
     LV2_URID chunkType;
     LV2_Log_Logger logger; // the host's log when it offers one, else standard error

@@ -2,7 +2,7 @@
 // index and value, and host changes come back through the refresh the bridge delivers.
 #include "editor/EditorFixture.h"
 
-#include "effect/ReverbEffect.h"
+#include "host/ReverbEffect.h"
 #include "effect/SharedSettings.h"
 #include "host/ScopedSettings.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "effect/ReverbEffect.h"
+#include "host/ReverbEffect.h"
 #include "host/ScopedSettings.h"
 
 using namespace qo;

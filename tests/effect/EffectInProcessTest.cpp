@@ -11,8 +11,8 @@
 
 #include "effect/FactoryPrograms.h"
 #include "effect/ProcessorFamily.h"
-#include "effect/ReverbEffect.h"
 #include "effect/SharedSettings.h"
+#include "host/ReverbEffect.h"
 #include "host/ScopedSettings.h"
 #include "platform/MessageHub.h"
 
@@ -42,10 +42,9 @@ struct EffectDeleter {
 };
 using Effect = std::unique_ptr<ReverbEffect, EffectDeleter>;
 
-Effect makeEffect(std::pmr::memory_resource* memory = std::pmr::new_delete_resource(),
-                  HostRoutine routine = HostRoutine::fromSettings)
+Effect makeEffect(std::pmr::memory_resource* memory = std::pmr::new_delete_resource())
 {
-    return Effect(ReverbEffect::create(host, memory, routine));
+    return Effect(ReverbEffect::create(host, memory));
 }
 
 ProgramRecord currentRecord(ReverbEffect& effect)
@@ -109,14 +108,15 @@ TEST_F(InProcess, EditorChangesStoreAndAutomate)
 // is told the mix is live.
 TEST_F(InProcess, AReplacingHostKeepsTheMix)
 {
-    Effect effect = makeEffect(std::pmr::new_delete_resource(), HostRoutine::replacing);
-    EXPECT_TRUE(effect->mixRule().live());
     EXPECT_FALSE(makeEffect()->mixRule().live());
+    settings.write("AnnounceReplacing=1\n");
+    Effect effect = makeEffect();
+    EXPECT_TRUE(effect->mixRule().live());
     effect->setParameter(0, 0.4f);
     EXPECT_EQ(currentRecord(*effect).mix, 40);
-    effect->storeParameter(0, 250);
+    effect->setParameter(0, 2.5f);
     EXPECT_EQ(currentRecord(*effect).mix, 100);
-    effect->storeParameter(0, -3);
+    effect->setParameter(0, -0.03f);
     EXPECT_EQ(currentRecord(*effect).mix, 0);
     ProgramRecord loaded = kFactoryPrograms[14];
     loaded.mix = 62;
@@ -130,7 +130,7 @@ TEST_F(InProcess, AReplacingHostKeepsTheMix)
     void* chunk = nullptr;
     std::int32_t size = effect->getChunk(&chunk, true);
     std::vector<unsigned char> bytes(static_cast<unsigned char*>(chunk), static_cast<unsigned char*>(chunk) + size);
-    Effect fresh = makeEffect(std::pmr::new_delete_resource(), HostRoutine::replacing);
+    Effect fresh = makeEffect();
     fresh->setChunk(bytes.data(), size, true);
     EXPECT_EQ(currentRecord(*fresh).mix, 62);
 }

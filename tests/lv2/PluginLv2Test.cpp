@@ -11,7 +11,7 @@
 
 #include "effect/ChunkBytes.h"
 #include "effect/FactoryPrograms.h"
-#include "effect/ParameterConversion.h"
+#include "host/ParameterConversion.h"
 #include "effect/RecordFieldInfo.h"
 #include "host/PluginHost.h"
 #include "lv2/Lv2Host.h"

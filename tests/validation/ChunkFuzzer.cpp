@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effect/ReverbEffect.h"
+#include "host/ReverbEffect.h"
 
 using namespace qo;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect/ChunkBytes.h"
-#include "effect/ReverbEffect.h"
+#include "host/ReverbEffect.h"
 
 using namespace qo;
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "effect/ReverbEffect.h"
+#include "host/ReverbEffect.h"
 #include "effect/SharedSettings.h"
 #include "host/ScopedSettings.h"
 

@@ -1,4 +1,4 @@
-#include "effect/ParameterConversion.h"
+#include "host/ParameterConversion.h"
 
 #include "effect/ProgramRecord.h"
 #include "host/Truncate.h"

@@ -1,5 +1,6 @@
-// The plug-in's effect: the host's requests on one side, the reverb engine, its voicing, the
-// program bank and the editor on the other.
+// The VST2 plug-in's effect: the host's requests decoded onto the format-neutral effect, with
+// what only VST2 has (host automation of editor edits, the old preset switch and its hub, the
+// accumulating routine, the host-facing program names and the editor bridge).
 #pragma once
 
 #include <cstdint>
@@ -9,27 +10,20 @@
 #include "effect/EditorAccess.h"
 #include "effect/MixRule.h"
 #include "effect/ProgramBank.h"
-#include "effect/ServiceClient.h"
+#include "effect/ReverbCore.h"
 #include "host/EffectBase.h"
+#include "host/ServiceClient.h"
 
 namespace qo {
 
 class EditorBridge;
-class ReverbEngine;
 
-// Which audio routine the host takes, as the effect learns it once at construction.
-enum class HostRoutine {
-    fromSettings, // the VST2 door: replacing when the settings file announces it
-    replacing,    // the LV2 door: always
-};
-
-class ReverbEffect final : public EffectBase, public EditorAccess, public ServiceClient {
+class ReverbEffect final : public EffectBase, public EditorAccess, public ServiceClient, public RecordObserver {
 public:
     // Null when the engine cannot be made; nothing is left behind then. The engine takes its
     // memory from `memory`, which must outlive the effect.
     static ReverbEffect* create(HostCallback audioMaster,
-                                std::pmr::memory_resource* memory = std::pmr::new_delete_resource(),
-                                HostRoutine routine = HostRoutine::fromSettings) noexcept;
+                                std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
     ~ReverbEffect() override;
 
     // Host requests (parameters, programs, chunks, audio).
@@ -46,48 +40,28 @@ public:
     void resume() override;
     float getVu() override;
 
-    // The store-and-voice path both doors share: `stored` is the record's integer for parameter
-    // index 0..3 or 5..18 (the mix is held by the effect's MixRule); 4 and 20 store nothing, and
-    // every index but 19 runs its voicing and leaves the editor a refresh. Allocates nothing.
-    void storeParameter(std::int32_t index, std::int32_t stored);
-    // The current program from a preset chunk, all or nothing, voiced at once: false, changing
-    // nothing, when the chunk does not read in full.
-    bool loadPresetChunk(const void* data, std::intptr_t size);
-    // The rate the host runs at, as setSampleRate; false for a rate the engine refuses or cannot
-    // get memory for, where the instance cannot run at the host's rate.
-    bool startAt(double rate);
-    const ProgramRecord& currentRecord() const { return bank.programs[curProgram]; }
-
     // The editor's side.
     std::int32_t setFromEditor(std::int32_t index, const ProgramRecord* record) override;
     std::int32_t getProgramRecord(std::int32_t index, ProgramRecord* destination) override;
     std::int32_t readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
                             std::int32_t outputCount) override;
     void toggleOldPresetHandling() override;
-    MixRule mixRule() const override { return mixing; }
+    MixRule mixRule() const override { return core->mixRule(); }
 
     // The other instances' old preset switch.
     std::int32_t onServiceMessage(std::int32_t a, std::int32_t code, std::int32_t c, std::int32_t value) override;
 
     // Which engine variant this instance chose at construction.
-    bool usesP6Engine() const;
+    bool usesP6Engine() const { return core->usesP6Engine(); }
 
 private:
-    // The engine always runs one input into two outputs.
-    static constexpr std::int32_t kInputs = 1;
-    static constexpr std::int32_t kOutputs = 2;
-
     explicit ReverbEffect(HostCallback audioMaster);
-    bool construct(std::pmr::memory_resource* memory, HostRoutine routine);
-    ProgramRecord& currentProgram() { return bank.programs[curProgram]; }
-    void postRefresh(std::int32_t index);
-    void restartEngine();
+    bool construct(std::pmr::memory_resource* memory);
+    // The editor is left a refresh of the current record.
+    void recordChanged(std::int32_t index) override;
 
-    std::unique_ptr<ReverbEngine> engine;
-    ProgramBank bank;
+    std::unique_ptr<ReverbCore> core;
     EditorBridge* editorBridge = nullptr; // the same object as `editor`, owned through it
-    std::int32_t cpuSwitch = 0;
-    MixRule mixing{false};
     char currentName[kProgramNameSize];
     float vuValue = 0.0f;
     // The last chunk handed to the host; it belongs to this instance alone.

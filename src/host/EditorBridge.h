@@ -6,29 +6,11 @@
 #include <memory>
 
 #include "effect/EditorAccess.h"
-#include "effect/EditorFactory.h"
+#include "effect/EditorView.h"
 #include "host/EditorBase.h"
+#include "host/EditorFactory.h"
 
 namespace qo {
-
-// The editor's window as the bridge drives it.
-class EditorView {
-public:
-    virtual ~EditorView() = default;
-    // index -1 or 19, both a full refresh from record.
-    virtual void refreshFromRecord(std::int32_t index, const ProgramRecord* record) = 0;
-    // The host's idle: the window system's events, timers and repaints.
-    virtual void idle() {}
-    // True once the window was destroyed from outside; the bridge then forgets the view.
-    virtual bool windowGone() const { return false; }
-    // The window's size in pixels, which depends on the screen it opened on; left alone by a
-    // view whose size is the one the bridge was told before it opened.
-    virtual void pixelSize(int* width, int* height) const
-    {
-        (void)width;
-        (void)height;
-    }
-};
 
 class EditorBridge : public EditorBase {
 public:

@@ -1,8 +1,8 @@
-#include "effect/EditorBridge.h"
+#include "host/EditorBridge.h"
 
 #include <atomic>
 
-#include "effect/EditorFactory.h"
+#include "host/EditorFactory.h"
 #include "host/EffectBase.h"
 
 namespace qo {

@@ -1,12 +1,10 @@
-#include "effect/ReverbEffect.h"
+#include "host/ReverbEffect.h"
 
 #include <new>
 
-#include "effect/EditorBridge.h"
-#include "effect/ParameterConversion.h"
-#include "effect/ProcessorFamily.h"
 #include "effect/SharedSettings.h"
-#include "engine/ReverbEngineP6.h"
+#include "host/EditorBridge.h"
+#include "host/ParameterConversion.h"
 #include "host/PluginMain.h"
 #include "platform/SettingsFile.h"
 
@@ -20,15 +18,14 @@ constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
 
 EffectBase* createEffectInstance(HostCallback audioMaster) noexcept { return ReverbEffect::create(audioMaster); }
 
-ReverbEffect* ReverbEffect::create(HostCallback audioMaster, std::pmr::memory_resource* memory,
-                                   HostRoutine routine) noexcept
+ReverbEffect* ReverbEffect::create(HostCallback audioMaster, std::pmr::memory_resource* memory) noexcept
 {
     ReverbEffect* effect = new (std::nothrow) ReverbEffect(audioMaster);
     if (effect == nullptr)
         return nullptr;
     bool built = false;
     try {
-        built = effect->construct(memory, routine);
+        built = effect->construct(memory);
     } catch (...) {
     }
     if (built)
@@ -39,28 +36,21 @@ ReverbEffect* ReverbEffect::create(HostCallback audioMaster, std::pmr::memory_re
 
 ReverbEffect::ReverbEffect(HostCallback audioMaster) : EffectBase(audioMaster, kBankProgramCount, kParameterCount)
 {
-    for (int i = 0; i < kBankProgramCount; ++i) {
-        bank.programs[i] = kDefaultRecord;
-        copyName(bank.programNames[i], kDefaultRecord.name, kStoredNameLength);
-    }
     currentName[0] = '\0';
 }
 
 // The steps of construction that can fail or reach outside: settings, engine, host, hub,
 // editor.
-bool ReverbEffect::construct(std::pmr::memory_resource* memory, HostRoutine routine)
+bool ReverbEffect::construct(std::pmr::memory_resource* memory)
 {
-    cpuSwitch = readSetting(kCpuSwitchSetting, 0);
     bool announceReplacing = readSetting(kAnnounceReplacingSetting, 0) != 0;
-    mixing = MixRule(routine == HostRoutine::replacing || announceReplacing);
-    int family = processorFamily();
-    cEffect.numInputs = kInputs;
-    cEffect.numOutputs = kOutputs;
-    int rate = static_cast<int>(sampleRate);
-    engine = prefersP6Engine(family, cpuSwitch) ? ReverbEngineP6::create(rate, kInputs, kOutputs, memory)
-                                                : ReverbEngine::create(rate, kInputs, kOutputs, memory);
-    if (engine == nullptr)
+    cEffect.numInputs = ReverbCore::kInputs;
+    cEffect.numOutputs = ReverbCore::kOutputs;
+    // A host that takes the accumulating routine adds its own dry signal: the mix is held there.
+    core = ReverbCore::create(MixRule(announceReplacing), memory);
+    if (core == nullptr)
         return false;
+    core->setObserver(this);
 
     cEffect.uniqueID = kUniqueId;
     setHasVu(true);
@@ -68,8 +58,7 @@ bool ReverbEffect::construct(std::pmr::memory_resource* memory, HostRoutine rout
     // Opt-in for hosts that list only plug-ins announcing the replacing routine.
     setCanReplacing(announceReplacing);
     curProgram = 0;
-    engine->updateVoicing(kWholeRecord, bank.programs[0]);
-    copyName(currentName, bank.programNames[0], kProgramNameSize - 1);
+    copyName(currentName, core->programBank().programNames[0], kProgramNameSize - 1);
 
     SharedSettings::hostVersion = hostVersionQuery();
     if (SharedSettings::hostVersion < kFirstChunkHostVersion)
@@ -85,16 +74,14 @@ bool ReverbEffect::construct(std::pmr::memory_resource* memory, HostRoutine rout
 ReverbEffect::~ReverbEffect()
 {
     disconnectService();
-    engine.reset();
+    core.reset();
     chunkBlock.reset();
 }
 
-bool ReverbEffect::usesP6Engine() const { return dynamic_cast<const ReverbEngineP6*>(engine.get()) != nullptr; }
-
-void ReverbEffect::postRefresh(std::int32_t index)
+void ReverbEffect::recordChanged(std::int32_t index)
 {
     if (editorBridge != nullptr)
-        editorBridge->postUpdateRecord(index, &currentProgram(), 4);
+        editorBridge->postUpdateRecord(index, &core->currentRecord(), 4);
 }
 
 void ReverbEffect::setParameter(std::int32_t index, float value)
@@ -102,46 +89,27 @@ void ReverbEffect::setParameter(std::int32_t index, float value)
     if (index < 0 || index >= kParameterCount)
         return;
     if (index == kRefreshParameter) {
-        postRefresh(index);
+        recordChanged(index);
         return;
     }
-    storeParameter(index, storedFromHost(index, value));
-}
-
-void ReverbEffect::storeParameter(std::int32_t index, std::int32_t stored)
-{
-    if (index == kRefreshParameter)
-        return;
-    ProgramRecord& record = currentProgram();
-    int field = fieldOfParameter(index);
-    if (field >= 0)
-        recordValue(record, field) = field == 0 ? mixing.held(stored) : stored;
-    engine->updateVoicing(index, record);
-    postRefresh(index);
+    core->storeParameter(index, storedFromHost(index, value));
 }
 
 float ReverbEffect::getParameter(std::int32_t index)
 {
     int field = fieldOfParameter(index);
-    std::int32_t stored = field >= 0 ? recordValue(currentProgram(), field) : 0;
+    std::int32_t stored = field >= 0 ? recordValue(core->currentRecord(), field) : 0;
     return hostFromStored(index, stored);
 }
 
 std::int32_t ReverbEffect::setFromEditor(std::int32_t index, const ProgramRecord* record)
 {
-    ProgramRecord& current = currentProgram();
-    int field = fieldOfParameter(index);
-    if (index == kWholeRecord || index == kWholeRecordExceptLevels) {
-        copyRecord(current, *record, index);
-        current.mix = mixing.held(current.mix);
-    } else if (field >= 0) {
-        std::int32_t value = recordValue(*record, field);
-        recordValue(current, field) = value;
-        if (audioMaster != nullptr) {
-            audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, automationFromStored(index, value));
-        }
+    int field = core->takeEdit(index, *record);
+    if (field >= 0 && audioMaster != nullptr) {
+        audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr,
+                    automationFromStored(index, recordValue(*record, field)));
     }
-    engine->updateVoicing(index, *record);
+    core->voiceEdit(index, *record);
     return 1;
 }
 
@@ -149,15 +117,15 @@ std::int32_t ReverbEffect::getProgramRecord(std::int32_t index, ProgramRecord* d
 {
     if (index != kWholeRecord)
         return 0;
-    *destination = currentProgram();
+    *destination = core->currentRecord();
     return 1;
 }
 
 std::int32_t ReverbEffect::readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
                                       std::int32_t outputCount)
 {
-    engine->readInputPeaks(inputPeaks, inputCount);
-    engine->readOutputPeaks(outputPeaks, outputCount);
+    core->readInputPeaks(inputPeaks, inputCount);
+    core->readOutputPeaks(outputPeaks, outputCount);
     vuValue = outputPeaks[0];
     return 1;
 }

@@ -1,0 +1,49 @@
+#include "effect/EditorLink.h"
+
+namespace qo {
+
+std::int32_t EditorLink::setFromEditor(std::int32_t index, const ProgramRecord* edited)
+{
+    if (index == kWholeRecord || index == kWholeRecordExceptLevels) {
+        const ProgramRecord before = effect.currentRecord();
+        effect.loadRecord(index, *edited);
+        for (int field = 0; field < kRecordValueCount; ++field) {
+            if (recordValue(effect.currentRecord(), field) != recordValue(before, field))
+                host.fieldEdited(field);
+        }
+    } else if (int field = fieldOfParameter(index); field >= 0) {
+        effect.storeField(field, recordValue(*edited, field));
+        host.fieldEdited(field);
+    }
+    // The window already shows its own edit.
+    shownChanges = effect.changeCount();
+    return 1;
+}
+
+std::int32_t EditorLink::getProgramRecord(std::int32_t index, ProgramRecord* destination)
+{
+    if (index != kWholeRecord)
+        return 0;
+    *destination = effect.currentRecord();
+    return 1;
+}
+
+std::int32_t EditorLink::readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
+                                    std::int32_t outputCount)
+{
+    effect.readInputPeaks(inputPeaks, inputCount);
+    effect.readOutputPeaks(outputPeaks, outputCount);
+    return 1;
+}
+
+void EditorLink::showChanges(EditorView& view)
+{
+    const std::uint32_t now = effect.changeCount();
+    if (now == shownChanges)
+        return;
+    shownChanges = now;
+    const ProgramRecord record = effect.currentRecord();
+    view.refreshFromRecord(kWholeRecord, &record);
+}
+
+} // namespace qo

@@ -1,0 +1,48 @@
+// The editor's way into a door that holds the effect itself (every door but VST2): an edit is
+// stored as the door's host would store it and then told to the host; the host's own changes
+// reach the open window on its timer.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/EditorAccess.h"
+#include "effect/EditorView.h"
+#include "effect/ReverbCore.h"
+
+namespace qo {
+
+// What the door tells its host after the editor changed a field (already stored and voiced):
+// a begin, set and end of an edit, or an event for the host to record.
+class EditListener {
+public:
+    virtual void fieldEdited(int field) = 0;
+
+protected:
+    ~EditListener() = default;
+};
+
+class EditorLink final : public EditorAccess {
+public:
+    EditorLink(ReverbCore& effect, EditListener& host) : effect(effect), host(host) {}
+
+    // A single field is stored with storeField; a whole record (factory load, compare) is
+    // loaded whole, and every field it changed is told to the host.
+    std::int32_t setFromEditor(std::int32_t index, const ProgramRecord* record) override;
+    std::int32_t getProgramRecord(std::int32_t index, ProgramRecord* destination) override;
+    std::int32_t readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
+                            std::int32_t outputCount) override;
+    // The switch is the VST2 hosts' affair; the menu entry is greyed here.
+    void toggleOldPresetHandling() override {}
+    MixRule mixRule() const override { return effect.mixRule(); }
+
+    // On the editor's timer: shows `view` the current record when anything changed it since the
+    // last look, the editor's own edits included.
+    void showChanges(EditorView& view);
+
+private:
+    ReverbCore& effect;
+    EditListener& host;
+    std::uint32_t shownChanges = ~0u;
+};
+
+} // namespace qo

@@ -1,0 +1,59 @@
+// The effect's audio side: the two routines, the sample rate and resume.
+#include "effect/ReverbCore.h"
+#include "engine/ReverbEngine.h"
+
+namespace qo {
+
+namespace {
+
+// Rates the engine is asked to run at. Some hosts send 0 before the real rate; the lines need
+// at least kMinSampleRate, and the top bounds the memory one instance may take.
+constexpr float kLowestRate = 39.0f;
+constexpr float kHighestRate = 768000.0f;
+
+} // namespace
+
+// The engine advances the channel pointers it is given, so it gets arrays of the effect's own.
+void ReverbCore::processAdd(const float* input, float* left, float* right, std::uint32_t frames)
+{
+    const float* inputs[1] = {input};
+    float* outputs[2] = {left, right};
+    engine->processAdd(inputs, frames, outputs);
+}
+
+void ReverbCore::processReplace(const float* input, float* left, float* right, std::uint32_t frames)
+{
+    const float* inputs[1] = {input};
+    float* outputs[2] = {left, right};
+    engine->processReplace(inputs, frames, outputs);
+}
+
+bool ReverbCore::setSampleRate(float newRate)
+{
+    // Also false for NaN.
+    if (!(newRate >= kLowestRate && newRate <= kHighestRate))
+        return false;
+    rate = newRate;
+    restartEngine();
+    return true;
+}
+
+bool ReverbCore::startAt(double newRate)
+{
+    if (!(newRate >= kLowestRate && newRate <= kHighestRate))
+        return false;
+    setSampleRate(static_cast<float>(newRate));
+    return engine->currentSampleRate() == static_cast<int>(rate);
+}
+
+void ReverbCore::resume() { restartEngine(); }
+
+// Clears the reverb's memory; a new rate also needs the program voiced again. When the engine
+// could not get memory for the new rate it keeps running at its old one, voiced as it was.
+void ReverbCore::restartEngine()
+{
+    if (engine->setSampleRate(static_cast<int>(rate), kInputs, kOutputs))
+        engine->updateVoicing(kWholeRecord, record());
+}
+
+} // namespace qo
