@@ -122,7 +122,8 @@ v3_result ReverbVst3::getState(v3_bstream** stream)
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::int32_t written = 0;
-        const v3_result answer = (*stream)->write(stream, bytes.data() + at, std::int32_t(bytes.size() - at), &written);
+        const v3_result answer =
+            v3_cpp_obj(stream)->write(stream, bytes.data() + at, std::int32_t(bytes.size() - at), &written);
         if (answer != V3_OK || written <= 0 || std::size_t(written) > bytes.size() - at)
             return V3_FALSE;
         at += std::size_t(written);
@@ -140,7 +141,8 @@ v3_result ReverbVst3::readProgramBytes(v3_bstream** stream)
     std::size_t size = 0;
     while (size < bytes.size()) {
         std::int32_t read = 0;
-        const v3_result answer = (*stream)->read(stream, bytes.data() + size, std::int32_t(bytes.size() - size), &read);
+        const v3_result answer =
+            v3_cpp_obj(stream)->read(stream, bytes.data() + size, std::int32_t(bytes.size() - size), &read);
         if (answer != V3_OK || read <= 0)
             break;
         size += std::min(std::size_t(read), bytes.size() - size);
@@ -196,7 +198,7 @@ v3_result ReverbVst3::setParameterNormalized(v3_param_id id, double normalized)
     }
     // Every other parameter follows a program: the host reads them again.
     if (selectFactoryProgram(*programFromNormalized(normalized)) && handler != nullptr)
-        (*handler)->restart_component(handler, V3_RESTART_PARAM_VALUES_CHANGED);
+        v3_cpp_obj(handler)->restart_component(handler, V3_RESTART_PARAM_VALUES_CHANGED);
     return V3_OK;
 }
 
@@ -240,9 +242,9 @@ void ReverbVst3::fieldEdited(int field)
     if (handler == nullptr)
         return;
     const auto id = v3_param_id(field);
-    (*handler)->begin_edit(handler, id);
-    (*handler)->perform_edit(handler, id, parameterNormalized(id));
-    (*handler)->end_edit(handler, id);
+    v3_cpp_obj(handler)->begin_edit(handler, id);
+    v3_cpp_obj(handler)->perform_edit(handler, id, parameterNormalized(id));
+    v3_cpp_obj(handler)->end_edit(handler, id);
 }
 
 v3_plugin_view** ReverbVst3::createView(const char* name)

@@ -88,14 +88,14 @@ std::int32_t ReverbVst3::readChanges(v3_param_changes** changes)
 {
     if (changes == nullptr || *changes == nullptr)
         return 0;
-    const std::int32_t count = (*changes)->get_param_count(changes);
+    const std::int32_t count = v3_cpp_obj(changes)->get_param_count(changes);
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        v3_param_value_queue** queue = (*changes)->get_param_data(changes, i);
+        v3_param_value_queue** queue = v3_cpp_obj(changes)->get_param_data(changes, i);
         if (queue == nullptr || *queue == nullptr)
             continue;
-        const std::int32_t points = (*queue)->get_point_count(queue);
-        const v3_param_id id = (*queue)->get_param_id(queue);
+        const std::int32_t points = v3_cpp_obj(queue)->get_point_count(queue);
+        const v3_param_id id = v3_cpp_obj(queue)->get_param_id(queue);
         if (points <= 0)
             continue;
         if (kept < kMaxQueues) {
@@ -104,7 +104,7 @@ std::int32_t ReverbVst3::readChanges(v3_param_changes** changes)
         }
         std::int32_t offset = 0;
         double value = 0.0;
-        if ((*queue)->get_point(queue, points - 1, &offset, &value) == V3_OK)
+        if (v3_cpp_obj(queue)->get_point(queue, points - 1, &offset, &value) == V3_OK)
             applyNormalized(id, value);
     }
     return kept;
@@ -117,7 +117,7 @@ void ReverbVst3::applyChangesUpTo(std::int32_t offset, std::int32_t queues)
         for (; c.next < c.count; ++c.next) {
             std::int32_t at = 0;
             double value = 0.0;
-            if ((*c.queue)->get_point(c.queue, c.next, &at, &value) != V3_OK)
+            if (v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &at, &value) != V3_OK)
                 continue;
             if (at > offset)
                 break;
@@ -134,7 +134,7 @@ std::int32_t ReverbVst3::nextChange(std::int32_t queues) const
         const QueueCursor& c = cursors[q];
         std::int32_t at = 0;
         double value = 0.0;
-        if (c.next < c.count && (*c.queue)->get_point(c.queue, c.next, &at, &value) == V3_OK)
+        if (c.next < c.count && v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &at, &value) == V3_OK)
             next = std::min(next, at);
     }
     return next;

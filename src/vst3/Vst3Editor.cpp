@@ -114,7 +114,7 @@ v3_result Vst3Editor::attached(void* parent, const char* platform)
     if (frame != nullptr && v3_cpp_obj_query_interface(frame, v3_run_loop_iid, &loop) == V3_OK && loop != nullptr) {
         runLoop = loop;
         auto* timer = reinterpret_cast<v3_timer_handler**>(&timerSlot);
-        if ((*runLoop)->register_timer(runLoop, timer, kEditorTimerMs) != V3_OK)
+        if (v3_cpp_obj(runLoop)->register_timer(runLoop, timer, kEditorTimerMs) != V3_OK)
             stopTimer();
     }
     return V3_OK;
@@ -124,7 +124,7 @@ void Vst3Editor::stopTimer()
 {
     if (runLoop == nullptr)
         return;
-    (*runLoop)->unregister_timer(runLoop, reinterpret_cast<v3_timer_handler**>(&timerSlot));
+    v3_cpp_obj(runLoop)->unregister_timer(runLoop, reinterpret_cast<v3_timer_handler**>(&timerSlot));
     v3_cpp_obj_unref(runLoop);
     runLoop = nullptr;
 }
