@@ -124,8 +124,9 @@ clap_process_status ClapReverb::process(const clap_process_t& block)
         }
         apply(*event);
     }
-    // The last span is a call even when empty, as an empty block is for the other doors.
-    render(audio, done, block.frames_count - done);
+    // An empty block is a call all the same, as it is for the other doors.
+    if (done < block.frames_count || block.frames_count == 0)
+        render(audio, done, block.frames_count - done);
     return CLAP_PROCESS_CONTINUE;
 }
 
