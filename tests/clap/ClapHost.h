@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -209,7 +210,8 @@ private:
         if (self.at >= self.shape.failAfter)
             return -1;
         const std::size_t n = std::min<std::uint64_t>({size, self.shape.step, self.bytes.size() - self.at});
-        std::memcpy(buffer, self.bytes.data() + self.at, n);
+        if (n > 0)
+            std::memcpy(buffer, self.bytes.data() + self.at, n);
         self.at += n;
         return std::int64_t(n);
     }
@@ -304,12 +306,16 @@ public:
     }
 
     // One block of `inputs` (one or two channels) into two outputs.
-    clap_process_status process(std::vector<const float*> inputs, float* left, float* right, std::uint32_t frames,
-                                EventList* events = nullptr, OutputList* out = nullptr)
+    // Allocates nothing of its own.
+    clap_process_status process(std::initializer_list<const float*> inputs, float* left, float* right,
+                                std::uint32_t frames, EventList* events = nullptr, OutputList* out = nullptr)
     {
         EventList none;
         OutputList ignored;
-        clap_audio_buffer_t in{const_cast<float**>(inputs.data()), nullptr, std::uint32_t(inputs.size()), 0, 0};
+        float* channels[2] = {};
+        std::transform(inputs.begin(), inputs.begin() + std::min<std::size_t>(inputs.size(), 2), channels,
+                       [](const float* c) { return const_cast<float*>(c); });
+        clap_audio_buffer_t in{channels, nullptr, std::uint32_t(inputs.size()), 0, 0};
         float* outs[2] = {left, right};
         clap_audio_buffer_t output{outs, nullptr, 2, 0, 0};
         clap_process_t block{};
