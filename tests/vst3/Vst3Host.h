@@ -95,7 +95,8 @@ inline const StreamTable MemoryStream::kTable = {
                 return V3_INTERNAL_ERR;
             const std::size_t n =
                 std::min({std::size_t(std::max(size, 0)), s.bytes.size() - s.at, std::size_t(s.piece)});
-            std::memcpy(buffer, s.bytes.data() + s.at, n);
+            if (n > 0)
+                std::memcpy(buffer, s.bytes.data() + s.at, n);
             s.at += n;
             if (read != nullptr)
                 *read = std::int32_t(n);
