@@ -183,7 +183,7 @@ double ReverbVst3::parameterNormalized(v3_param_id id) const
     const int field = fieldOfId(id);
     if (field >= 0)
         return normalizedFromStored(field, recordValue(core->currentRecord(), field));
-    return id == kProgramParameter ? normalizedFromProgram(program) : 0.0;
+    return id == kProgramParameter ? normalizedFromProgram(program.load(std::memory_order_relaxed)) : 0.0;
 }
 
 v3_result ReverbVst3::setParameterNormalized(v3_param_id id, double normalized)
@@ -220,9 +220,8 @@ void ReverbVst3::applyNormalized(v3_param_id id, double normalized)
 // state load say, keeps the sound it has.
 bool ReverbVst3::selectFactoryProgram(int picked)
 {
-    if (picked == program)
+    if (program.exchange(picked, std::memory_order_relaxed) == picked)
         return false;
-    program = picked;
     core->loadRecord(kWholeRecord, kFactoryPrograms[std::size_t(picked)]);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <travesty/edit_controller.h>
 #include <travesty/unit.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -106,8 +107,9 @@ private:
     std::unique_ptr<ReverbCore> core;
     v3_component_handler** handler = nullptr;
     bool stereoInput = false;
-    // The factory program the program parameter last picked.
-    int program = 0;
+    // The factory program the program parameter last picked, from the host's thread or the
+    // audio thread.
+    std::atomic<int> program{0};
     // (L + R) / 2 of a stereo input; sized before processing, never in it.
     std::vector<float> summed;
     QueueCursor cursors[kMaxQueues];

@@ -117,8 +117,11 @@ void ReverbVst3::applyChangesUpTo(std::int32_t offset, std::int32_t queues)
         for (; c.next < c.count; ++c.next) {
             std::int32_t at = 0;
             double value = 0.0;
-            if (v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &at, &value) != V3_OK)
-                continue;
+            // A queue that cannot answer a point is read no further.
+            if (v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &at, &value) != V3_OK) {
+                c.next = c.count;
+                break;
+            }
             if (at > offset)
                 break;
             applyNormalized(c.id, value);
