@@ -18,6 +18,8 @@
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
 
+#include <X11/Xatom.h>
+
 using namespace qo;
 using namespace qo::test;
 
@@ -46,8 +48,12 @@ std::size_t entries(const char* folder)
     return n;
 }
 
-// A settings file of the test's own, read as the binary loads: the editor opens at scale 1.
-void useTestSettings() { static ScopedSettings settings; }
+// A settings file of the test's own, read as the binary loads and as the editor opens.
+ScopedSettings& testSettings()
+{
+    static ScopedSettings settings;
+    return settings;
+}
 
 std::vector<SentEvent> editOf(clap_id id, double value)
 {
@@ -61,7 +67,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
-        useTestSettings();
+        testSettings().write("");
         window = std::make_unique<XTestHost>(kFrameOrigin, qo::Size{int(kWidth), int(kHeight)});
         ASSERT_TRUE(window->ok());
         library = std::make_unique<ClapLibrary>();
@@ -76,20 +82,24 @@ protected:
         window.reset();
     }
 
-    bool open()
+    // Opens the editor in the host's window; it says it will open at `told` pixels.
+    bool open(std::pair<std::uint32_t, std::uint32_t> told = {kWidth, kHeight})
     {
         if (!plugin->gui->create(plugin->plugin, CLAP_WINDOW_API_X11, false))
             return false;
-        std::uint32_t width = 0, height = 0;
-        EXPECT_TRUE(plugin->gui->get_size(plugin->plugin, &width, &height));
-        EXPECT_EQ(width, kWidth);
-        EXPECT_EQ(height, kHeight);
+        EXPECT_EQ(size(), told);
         const clap_window_t parent{CLAP_WINDOW_API_X11, {.x11 = window->window()}};
         if (!plugin->gui->set_parent(plugin->plugin, &parent))
             return false;
         EXPECT_TRUE(plugin->gui->show(plugin->plugin));
         pump();
         return true;
+    }
+    std::pair<std::uint32_t, std::uint32_t> size()
+    {
+        std::uint32_t width = 0, height = 0;
+        EXPECT_TRUE(plugin->gui->get_size(plugin->plugin, &width, &height));
+        return {width, height};
     }
     void close()
     {
@@ -232,6 +242,32 @@ TEST_F(ClapGui, CallsOutOfOrderAreRefusedOrHarmless)
     ClapPlugin other(*library, timerless);
     EXPECT_FALSE(other.gui->is_api_supported(other.plugin, CLAP_WINDOW_API_X11, false));
     EXPECT_FALSE(other.gui->create(other.plugin, CLAP_WINDOW_API_X11, false));
+}
+
+// At scale 2 the editor is twice the size: told so before it opens when the settings file asks
+// for it, asked of the host once open when the server's resolution decides.
+TEST_F(ClapGui, ScaleComesFromTheSettingsOrTheServersResolution)
+{
+    const std::pair<std::uint32_t, std::uint32_t> doubled{2 * kWidth, 2 * kHeight};
+    testSettings().write("EditorScale=2\n");
+    ASSERT_TRUE(open(doubled));
+    EXPECT_EQ(size(), doubled);
+    EXPECT_TRUE(host.resizeRequests.empty());
+    close();
+
+    testSettings().write("");
+    Display* display = window->display();
+    const char dense[] = "Xft.dpi:\t192\n";
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(dense), int(sizeof dense - 1));
+    window->sync();
+    const bool opened = open();
+    XDeleteProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER);
+    window->sync();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(size(), doubled);
+    EXPECT_EQ(host.resizeRequests, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{doubled}));
+    close();
 }
 
 TEST_F(ClapGui, OpensAndClosesManyTimesLeavingNothing)
