@@ -1,7 +1,8 @@
 // The editor's edits on their way to the host: the main thread puts each edited field and its
 // new value, the thread that next processes or flushes takes them, in order. One writer and one
-// reader, a fixed ring, no lock and no allocation. An edit that finds the ring full is kept as a
-// field flag, and taken after the ring with the value the field has by then.
+// reader, a fixed ring, no lock and no allocation. An edit that finds the ring full (a host that
+// neither processes nor flushes) is kept as a field flag and taken after the ring with the value
+// the field has by then, so the host always ends on each field's latest value.
 #pragma once
 
 #include <array>
