@@ -3,7 +3,6 @@
 // to the host as parameter events, and the audio runs through the replacing routine.
 #pragma once
 
-#include <clap/ext/audio-ports.h>
 #include <clap/ext/params.h>
 #include <clap/host.h>
 #include <clap/process.h>
