@@ -2,8 +2,8 @@
 // index and value, and host changes come back through the refresh the bridge delivers.
 #include "editor/EditorFixture.h"
 
-#include "host/ReverbEffect.h"
 #include "effect/SharedSettings.h"
+#include "host/ReverbEffect.h"
 #include "host/ScopedSettings.h"
 
 #include <memory>

@@ -11,8 +11,8 @@
 
 #include "effect/ChunkBytes.h"
 #include "effect/FactoryPrograms.h"
-#include "host/ParameterConversion.h"
 #include "effect/RecordFieldInfo.h"
+#include "host/ParameterConversion.h"
 #include "host/PluginHost.h"
 #include "lv2/Lv2Host.h"
 

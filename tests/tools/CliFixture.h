@@ -51,6 +51,16 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
+    // The tool's temporary outputs (".NAME.tmp-XXXXXX") in the scratch folder.
+    int temporaries() const
+    {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            count += entry.path().filename().string().find(".tmp-") != std::string::npos;
+        return count;
+    }
+    bool temporaryLeft() const { return temporaries() > 0; }
+
     // Runs the binary, with the build's plug-in unless args name one or `withPlugin` is
     // false (for the commands that load none); arguments are shell words.
     Result run(const std::string& args, bool withPlugin = true) const

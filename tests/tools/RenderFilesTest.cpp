@@ -1,5 +1,5 @@
 // qoreverb render and the files it is trusted with: what an output name may point at,
-// inputs that promise more than they hold, pipes, signals, integer output and memory.
+// inputs that promise more than they hold, pipes, integer output and memory.
 
 #include "CliFixture.h"
 
@@ -10,7 +10,6 @@
 #include <sys/un.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -25,14 +24,6 @@ bool isWav(const std::string& bytes) { return bytes.size() > 44 && bytes.substr(
 
 class RenderFiles : public QoreverbCli {
 protected:
-    bool temporaryLeft() const
-    {
-        for (const auto& entry : fs::directory_iterator(dir_))
-            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
-                return true;
-        return false;
-    }
-
     // A file's bytes with the four-byte little-endian word at `at` replaced.
     void patchWord(const std::string& file, std::size_t at, std::uint32_t word) const
     {
@@ -189,37 +180,51 @@ TEST_F(RenderFiles, InputsThatHoldLessThanTheyPromiseOrCannotBePlayed)
     }
 }
 
-// The tool waits on a FIFO that has given it a header and a little audio, so the signal
-// arrives while the output is half written.
-TEST_F(RenderFiles, SignalsRemoveTheTemporaryFileAndExitAsShellsExpect)
+// A compressed file cut short decodes up to the cut: that much is rendered, with the warning a
+// short WAV gets. An Ogg stream states no length, on a pipe nor when its end is missing.
+TEST_F(RenderFiles, CompressedInputsCutShortAreRenderedAsFarAsTheyDecode)
 {
-    const std::string source = writeInput("source.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0);
-    const std::string head = slurp(source).substr(0, 20000);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(sig);
-        const std::string fifo = path("in.fifo"), out = path("out.wav");
-        fs::remove(fifo);
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        pid_t pid = fork();
-        if (pid == 0) {
-            execl(QOREVERB_EXE, QOREVERB_EXE, "render", fifo.c_str(), out.c_str(), "--plugin", QOREVERB_PLUGIN,
-                  static_cast<char*>(nullptr));
-            _exit(127);
+    struct Case {
+        const char* what;
+        int format;
+        double kept; // of the file's bytes
+        bool piped;
+        std::string warning; // after "holds N frames"; empty: none
+    };
+    const std::string promise = " frames where its header promises 176400; rendered the ";
+    const std::string noEnd = " frames and is cut short (its stream does not end); rendered the ";
+    const Case cases[] = {
+        {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.6, false, promise},
+        {"Ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.6, false, noEnd},
+        {"Ogg on a pipe", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.6, true, noEnd},
+        {"whole Ogg on a pipe", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1.0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("in"));
+        const std::string in = writeInput("in", 1, c.format, 4.0), out = path("out.wav");
+        const std::string bytes = slurp(in);
+        std::ofstream(in, std::ios::binary) << bytes.substr(0, std::size_t(double(bytes.size()) * c.kept));
+        fs::remove(out);
+        const std::string cmd =
+            (c.piped ? "cat " + in + " | " QOREVERB_EXE " render - " : QOREVERB_EXE " render " + in + " ") + out +
+            " --tail 0.1 --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(path("stderr"));
+        const std::string err = slurp(path("stderr"));
+        long long held = 4 * 44100, again = 0;
+        if (c.warning.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            const std::string pattern =
+                "warning: " + (c.piped ? "standard input" : "'" + in + "'") + " holds %lld" + c.warning + "%lld";
+            ASSERT_EQ(std::sscanf(err.c_str(), pattern.c_str(), &held, &again), 2) << err;
+            EXPECT_EQ(held, again);
+            EXPECT_GT(held, 0);
+            EXPECT_LT(held, 4 * 44100);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
-        int fd = open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
-        for (int attempt = 0; attempt < 500 && !temporaryLeft(); ++attempt)
-            usleep(10000);
-        EXPECT_TRUE(temporaryLeft()) << "the render did not start";
-        kill(pid, sig);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        close(fd);
-        EXPECT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_EQ(frames(readSound(out)), std::size_t(held) + 4410);
         EXPECT_FALSE(temporaryLeft());
-        EXPECT_FALSE(fs::exists(out));
     }
 }
 

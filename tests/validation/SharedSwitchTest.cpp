@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/ReverbEffect.h"
 #include "effect/SharedSettings.h"
+#include "host/ReverbEffect.h"
 #include "host/ScopedSettings.h"
 
 using namespace qo;

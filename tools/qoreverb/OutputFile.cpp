@@ -1,10 +1,10 @@
 #include "OutputFile.h"
 
+#include "ConsoleStreams.h"
+#include "SignalCleanup.h"
 #include "ToolError.h"
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -20,53 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Temporary files a signal handler removes before the tool exits: fixed storage, so the
-// handler only reads memory and calls unlink and _exit.
-constexpr int kPendingSlots = 8;
-char gPendingPaths[kPendingSlots][PATH_MAX];
-volatile sig_atomic_t gPendingUsed[kPendingSlots];
-
-extern "C" void removePendingAndExit(int signal)
-{
-    for (int i = 0; i < kPendingSlots; ++i)
-        if (gPendingUsed[i] != 0)
-            unlink(gPendingPaths[i]);
-    _exit(128 + signal); // as shells report a run ended by that signal
-}
-
-void catchStopSignals()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    struct sigaction action {};
-    action.sa_handler = removePendingAndExit;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&action.sa_mask, s);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(s, &action, nullptr);
-}
-
-int addPending(const std::string& path)
-{
-    catchStopSignals();
-    for (int i = 0; i < kPendingSlots; ++i) {
-        if (gPendingUsed[i] != 0)
-            continue;
-        std::snprintf(gPendingPaths[i], PATH_MAX, "%s", path.c_str());
-        gPendingUsed[i] = 1;
-        return i;
-    }
-    return -1;
-}
-
-void dropPending(int slot)
-{
-    if (slot >= 0)
-        gPendingUsed[slot] = 0;
-}
+constexpr const char* kAppeared = "a file appeared there meanwhile and is kept (give --force or -f to replace it)";
 
 [[noreturn]] void cannotWrite(const std::string& target, const std::string& why)
 {
@@ -91,7 +45,7 @@ std::string followLinks(const std::string& target)
 
 } // namespace
 
-OutputFile::OutputFile(std::string target, bool force) : target_(std::move(target))
+OutputFile::OutputFile(std::string target, bool force) : target_(std::move(target)), force_(force)
 {
     if (target_.empty())
         throw ToolError("the output path is empty");
@@ -145,7 +99,7 @@ void OutputFile::openTemporary(const std::string& finalPath, const std::string& 
     if (fd_ < 0)
         cannotWrite(shown, std::strerror(errno));
     temp_ = name.data();
-    slot_ = addPending(temp_);
+    slot_ = removeOnSignal(temp_);
     if (mode < 0) {
         // mkstemp creates 0600; a new output gets the usual permissions.
         mode_t mask = umask(0);
@@ -161,7 +115,7 @@ OutputFile::~OutputFile()
         close(fd_);
     if (!committed_ && !temp_.empty())
         unlink(temp_.c_str());
-    dropPending(slot_);
+    dropOnSignal(slot_);
 }
 
 void OutputFile::rewind()
@@ -172,15 +126,53 @@ void OutputFile::rewind()
 
 void OutputFile::commit()
 {
+    checkConsoleStreams();
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0)
         cannotWrite(target_, std::strerror(errno));
-    if (!direct() && std::rename(temp_.c_str(), final_.c_str()) != 0)
-        cannotWrite(target_, std::strerror(errno));
+    if (!direct())
+        moveIntoPlace();
     committed_ = true;
-    dropPending(slot_);
+    dropOnSignal(slot_);
     slot_ = -1;
+}
+
+// Without `force`, the name is taken only while it is still free: a file another program (or
+// another run) put there since the output was opened is kept and this result dropped.
+void OutputFile::moveIntoPlace()
+{
+    if (force_) {
+        if (std::rename(temp_.c_str(), final_.c_str()) != 0)
+            cannotWrite(target_, std::strerror(errno));
+        return;
+    }
+    if (renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, final_.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)
+        linkIntoPlace(); // a file system that cannot rename without replacing (NFS, some FUSE)
+    else
+        cannotWrite(target_, errno == EEXIST ? kAppeared : std::strerror(errno));
+}
+
+// A hard link is made only where the name is free; then the temporary name goes. Where the
+// file system has no hard links either, the name is checked just before the rename, which
+// leaves only the rename itself open to a race.
+void OutputFile::linkIntoPlace()
+{
+    if (link(temp_.c_str(), final_.c_str()) == 0) {
+        unlink(temp_.c_str());
+        return;
+    }
+    if (errno == EEXIST)
+        cannotWrite(target_, kAppeared);
+    if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
+        cannotWrite(target_, std::strerror(errno));
+    struct stat st {};
+    if (lstat(final_.c_str(), &st) == 0)
+        cannotWrite(target_, kAppeared);
+    if (std::rename(temp_.c_str(), final_.c_str()) != 0)
+        cannotWrite(target_, std::strerror(errno));
 }
 
 void checkDistinct(const std::string& input, const std::string& output)

@@ -1,9 +1,10 @@
 #pragma once
 // An output that appears whole or not at all: the data goes to a temporary file beside
 // the target, and only a successful commit renames it over the target. An output that is
-// never committed is removed, so a failed or interrupted run leaves an existing file
-// untouched. What a name may point at:
-//   nothing yet          created on commit;
+// never committed is removed, also when a fatal signal ends the run, so a failed or
+// interrupted run leaves an existing file untouched. What a name may point at:
+//   nothing yet          created on commit, unless a file has appeared there meanwhile,
+//                        which is kept (and replaced only when `force` is given);
 //   a regular file       replaced only when `force` is given, and never when read-only;
 //   a symbolic link      followed, and its final target replaced in the target's folder;
 //   a character device,  written directly (so /dev/null and pipes work), as is "-",
@@ -30,17 +31,21 @@ public:
     int descriptor() const { return fd_; }
     // Empties the output to write it again (temporary files only).
     void rewind();
-    // Direct outputs only close; temporary files take the target's place.
+    // Direct outputs only close; temporary files take the target's place. Refused when
+    // standard output or error could not be written (see ConsoleStreams.h).
     void commit();
 
 private:
     void openTemporary(const std::string& finalPath, const std::string& shown, int mode);
+    void moveIntoPlace();
+    void linkIntoPlace();
 
     std::string target_; // as given, for messages
     std::string final_;  // where the commit renames to: the link target for a link
     std::string temp_;   // empty when written directly
     int slot_ = -1;      // in the list a signal handler removes
     int fd_ = -1;
+    bool force_;
     bool committed_ = false;
 };
 

@@ -24,7 +24,8 @@ constexpr const char* kHelp =
     "Runs IN (any format libsndfile reads, mono or stereo; - for standard input) through the\n"
     "plug-in at the file's own rate, adds the reverb tail and writes a stereo OUT (- for\n"
     "standard output) in IN's format, or in the type OUT's extension names. It streams, so\n"
-    "memory stays the same for a file of any length.\n"
+    "memory stays the same for a file of any length; an IN cut short is rendered as far as it\n"
+    "decodes, with a warning. OUT appears whole or not at all.\n"
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V         a program field in its own units or by name, e.g. decayTime=40\n"
     "                    (4.0 s) or roomSize=grand; 'qoreverb fields' lists them\n"
@@ -38,7 +39,8 @@ constexpr const char* kHelp =
     "                    to 32-bit float WAV when the result would clip)\n"
     "  --dither D        none or tpdf (triangular, one step): the default for 16 bits and\n"
     "                    fewer; integer samples are rounded to the nearest step either way\n"
-    "  --force, -f       replace an existing OUT (a read-only one never is)\n"
+    "  --force, -f       replace an existing OUT, or one that appears while rendering (a\n"
+    "                    read-only one never is)\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
 const std::vector<OptionSpec> kOptions = {
@@ -164,10 +166,8 @@ int runRender(const Arguments& args)
     }
     progress.finish();
 
-    if (input.promisedFrames() && input.framesRead() < *input.promisedFrames())
-        std::fprintf(stderr, "warning: %s holds %lld frames where its header promises %lld; rendered the %lld\n",
-                     input.shownName().c_str(), (long long)input.framesRead(), (long long)*input.promisedFrames(),
-                     (long long)input.framesRead());
+    if (std::string shortfall = input.shortfall(); !shortfall.empty())
+        std::fprintf(stderr, "warning: %s\n", shortfall.c_str());
     if (input.replacedSamples() > 0)
         std::fprintf(stderr, "warning: %s holds %lld non-finite samples (NaN or infinity); rendered as silence\n",
                      input.shownName().c_str(), (long long)input.replacedSamples());

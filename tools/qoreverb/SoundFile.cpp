@@ -50,12 +50,15 @@ int bytesPerSample(int format)
 // What a file's header states. libsndfile cuts the frame count of a file whose data chunk
 // runs past its end to what is there, and says so in its log ("data : 441000 (should be
 // 56)"); a stream's header is all there is, and one that does not know its length says
-// "as long as can be" (2^31 bytes or more).
+// "as long as can be" (2^31 bytes or more). A format whose length is only known at its end
+// (Ogg on a pipe, or cut short) reports the largest count there is.
 std::optional<std::int64_t> headerFrames(SNDFILE* file, const SF_INFO& info)
 {
+    if (info.frames == SF_COUNT_MAX)
+        return std::nullopt;
     const std::int64_t frameBytes = std::int64_t(bytesPerSample(info.format)) * info.channels;
     if (info.seekable == 0) {
-        if (frameBytes > 0 && info.frames * frameBytes >= 0x7FFF0000LL)
+        if (frameBytes > 0 && info.frames >= 0x7FFF0000LL / frameBytes)
             return std::nullopt;
         return info.frames;
     }
@@ -69,6 +72,15 @@ std::optional<std::int64_t> headerFrames(SNDFILE* file, const SF_INFO& info)
             return stated / frameBytes;
     }
     return info.frames;
+}
+
+// An Ogg stream that stops before its last page: libsndfile reads what is there and notes
+// the missing end in its log.
+bool streamEndMissing(SNDFILE* file)
+{
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    return std::strstr(log, "ended unexpectedly") != nullptr;
 }
 
 void putLittle(std::string& out, std::uint32_t value, int bytes)
@@ -134,8 +146,14 @@ SoundReader::SoundReader(std::string path) : path_(std::move(path))
 std::size_t SoundReader::read(float* interleaved, std::size_t frames)
 {
     sf_count_t got = sf_readf_float(file_.get(), interleaved, sf_count_t(frames));
-    if (got < 0 || (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR))
-        throw ToolError("cannot read " + shown_ + ": " + sf_strerror(file_.get()));
+    if (got <= 0) {
+        // A stream that stops decoding part way (a FLAC file cut short) has given what it has.
+        if (sf_error(file_.get()) != SF_ERR_NO_ERROR && framesRead_ == 0)
+            throw ToolError("cannot read " + shown_ + ": " + sf_strerror(file_.get()));
+        cutShort_ = sf_error(file_.get()) != SF_ERR_NO_ERROR || streamEndMissing(file_.get()) ||
+            (promised_ && framesRead_ < *promised_);
+        return 0;
+    }
     std::size_t samples = std::size_t(got) * std::size_t(info_.channels);
     std::int64_t replaced = 0;
     for (std::size_t i = 0; i < samples; ++i) {
@@ -155,6 +173,19 @@ void SoundReader::rewind()
     if (sf_seek(file_.get(), 0, SEEK_SET) != 0)
         throw ToolError("cannot read " + shown_ + " again");
     framesRead_ = replaced_ = 0;
+    cutShort_ = false;
+}
+
+std::string SoundReader::shortfall() const
+{
+    if (!cutShort_)
+        return "";
+    const long long got = framesRead_;
+    if (promised_ && got < *promised_)
+        return shown_ + " holds " + std::to_string(got) + " frames where its header promises " +
+            std::to_string(*promised_) + "; rendered the " + std::to_string(got);
+    return shown_ + " holds " + std::to_string(got) +
+        " frames and is cut short (its stream does not end); rendered the " + std::to_string(got);
 }
 
 bool clipsAtFullScale(int format)

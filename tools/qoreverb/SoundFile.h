@@ -46,11 +46,15 @@ public:
     std::optional<std::int64_t> promisedFrames() const { return promised_; }
     bool canRewind() const { return info_.seekable != 0; }
 
-    // Up to `frames` frames into `interleaved`; fewer only at the end. Non-finite samples
-    // are read as silence and counted.
+    // Up to `frames` frames into `interleaved`; fewer only at the end, which is also where a
+    // stream that stops decoding ends (an error only before its first frame). Non-finite
+    // samples are read as silence and counted.
     std::size_t read(float* interleaved, std::size_t frames);
     std::int64_t framesRead() const { return framesRead_; }
     std::int64_t replacedSamples() const { return replaced_; }
+    // Once read to its end: what is missing from an input cut short (fewer frames than its
+    // header promises, or a stream that stops undecodable or without its end), or "".
+    std::string shortfall() const;
     // Back to the first frame, with the counts cleared.
     void rewind();
 
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<SNDFILE, SndFileCloser> file_;
     std::optional<std::int64_t> promised_;
     std::int64_t framesRead_ = 0, replaced_ = 0;
+    bool cutShort_ = false;
 };
 
 // Integer formats store values within full scale only; beyond ±1 they clip.

@@ -1,0 +1,9 @@
+// The extensions an instance offers, by the format's extension id.
+#pragma once
+
+namespace qo {
+
+// Null for an extension this door does not offer.
+const void* clapExtension(const char* id);
+
+} // namespace qo
