@@ -157,7 +157,7 @@ void ClapReverb::apply(const clap_event_header_t& event)
     const int field = fieldOfParam(change.param_id);
     if (field < 0)
         return;
-    const std::int32_t current = recordValue(core->currentRecord(), field);
+    const std::int32_t current = core->fieldValue(field);
     const std::int32_t stored = storedFromParam(field, change.value, current);
     if (stored != current)
         core->storeField(field, stored);
@@ -189,12 +189,12 @@ void ClapReverb::tellEdits(const clap_output_events_t* out)
             pushValue(out, id, edit.value);
             pushGesture(out, CLAP_EVENT_PARAM_GESTURE_END, id);
         },
-        [this](int field) { return paramFromStored(field, recordValue(core->currentRecord(), field)); });
+        [this](int field) { return paramFromStored(field, core->fieldValue(field)); });
 }
 
 void ClapReverb::fieldEdited(int field)
 {
-    edits.put(FieldEdit{field, paramFromStored(field, recordValue(core->currentRecord(), field))});
+    edits.put(FieldEdit{field, paramFromStored(field, core->fieldValue(field))});
     // While processing, the next block tells the host; otherwise it is asked for a flush.
     if (!processing.load(std::memory_order_acquire) && hostParams != nullptr && hostParams->request_flush != nullptr)
         hostParams->request_flush(host);
@@ -205,14 +205,13 @@ bool ClapReverb::paramValue(clap_id id, double* value) const
     const int field = fieldOfParam(id);
     if (field < 0 || value == nullptr)
         return false;
-    *value = paramFromStored(field, recordValue(core->currentRecord(), field));
+    *value = paramFromStored(field, core->fieldValue(field));
     return true;
 }
 
 bool ClapReverb::save(const clap_ostream_t* stream) const
 {
-    std::vector<unsigned char> bytes(core->chunkSize(true));
-    core->writeChunk(true, bytes.data());
+    const std::vector<unsigned char> bytes = core->chunk(true);
     return writeWhole(stream, bytes.data(), bytes.size());
 }
 
@@ -239,7 +238,7 @@ bool ClapReverb::selectPortConfig(clap_id id)
 std::uint32_t ClapReverb::tailSamples() const
 {
     const int decay = fieldOf(&ProgramRecord::decayTime);
-    const double seconds = paramFromStored(decay, recordValue(core->currentRecord(), decay)) + 1.0;
+    const double seconds = paramFromStored(decay, core->fieldValue(decay)) + 1.0;
     return static_cast<std::uint32_t>(seconds * core->sampleRate());
 }
 

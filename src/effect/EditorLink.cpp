@@ -7,8 +7,9 @@ std::int32_t EditorLink::setFromEditor(std::int32_t index, const ProgramRecord* 
     if (index == kWholeRecord || index == kWholeRecordExceptLevels) {
         const ProgramRecord before = effect.currentRecord();
         effect.loadRecord(index, *edited);
+        const ProgramRecord after = effect.currentRecord();
         for (int field = 0; field < kRecordValueCount; ++field) {
-            if (recordValue(effect.currentRecord(), field) != recordValue(before, field))
+            if (recordValue(after, field) != recordValue(before, field))
                 host.fieldEdited(field);
         }
     } else if (int field = fieldOfParameter(index); field >= 0) {

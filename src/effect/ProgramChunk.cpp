@@ -188,7 +188,11 @@ bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecor
     // A size of the header or less, any negative one a host may pass included, holds no entry.
     const std::int64_t length =
         size > std::intptr_t{kChunkHeaderSize} ? std::int64_t{size} - std::int64_t{kChunkHeaderSize} : 0;
-    return readProgramData(length > 0 ? data + kChunkHeaderSize : data, length, record, mix);
+    ProgramRecord loaded = record;
+    if (!readProgramData(length > 0 ? data + kChunkHeaderSize : data, length, loaded, mix))
+        return false;
+    record = loaded;
+    return true;
 }
 
 bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank, MixRule mix)
@@ -200,10 +204,13 @@ bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& b
     std::int32_t count = static_cast<std::int32_t>(getU32(data + 12));
     count = std::min(count, kBankProgramCount);
     ChunkWalk walk(data, static_cast<std::size_t>(size), kBankHeaderSize);
+    // Read whole into a copy first: a chunk that breaks off changes no program.
+    ProgramBank loaded = bank;
     for (int i = 0; i < count; ++i) {
-        if (!readBankProgram(walk, bank.programNames[i], bank.programs[i], mix))
+        if (!readBankProgram(walk, loaded.programNames[i], loaded.programs[i], mix))
             return false;
     }
+    bank = loaded;
     return true;
 }
 

@@ -8,7 +8,8 @@
 //
 // Readers never read past the size they are given nor write past a field; a value entry longer
 // than 4 bytes or a text longer than its buffer is cut to the field, and every stored text ends
-// in a NUL. A failed read answers false and keeps what it had already loaded.
+// in a NUL. A chunk is read whole before anything is stored: a failed read answers false and
+// changes nothing.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,8 @@ void writeBankChunk(const ProgramBank& bank, unsigned char* out);
 
 // Each program read in full stores its mix through `mix`.
 bool readPresetChunk(const unsigned char* data, std::intptr_t size, ProgramRecord& record, MixRule mix);
-// False with nothing changed when the magic is wrong; false after loading programs 0..k-1 when
-// program k runs past the chunk. A count of 0 or less loads nothing; above 16, 16.
+// False with nothing changed when the magic is wrong or a program runs past the chunk. A count
+// of 0 or less loads nothing; above 16, 16.
 bool readBankChunk(const unsigned char* data, std::intptr_t size, ProgramBank& bank, MixRule mix);
 
 } // namespace qo

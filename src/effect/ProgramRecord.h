@@ -119,6 +119,13 @@ inline std::int32_t recordValue(const ProgramRecord& record, int field) { return
 // that destination keeps its mix, inputLevel and outputLevel.
 void copyRecord(ProgramRecord& destination, const ProgramRecord& source, int code);
 
+// The loudest a record's levels are heard, dB: the voicing holds the input and output gains at
+// the top of their range and each level offset (early, late, reverb) at its ceiling, so that no
+// host value and no chunk can make the room loud enough to harm speakers or ears. The stored
+// value stays as it came; every factory level lies below.
+inline constexpr std::int32_t kGainCeilingDb = 0;
+inline constexpr std::int32_t kLevelCeilingDb = 12;
+
 // Every program of a new effect starts from this record; it is factory program 1.
 inline constexpr ProgramRecord kDefaultRecord = {25, 0, 0, 25, 0, 1, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, "Default"};
 

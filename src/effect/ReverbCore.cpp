@@ -1,8 +1,7 @@
 #include "effect/ReverbCore.h"
 
-#include <new>
-
 #include "effect/ProcessorFamily.h"
+#include "effect/SharedRecord.h"
 #include "effect/SharedSettings.h"
 #include "engine/ReverbEngineP6.h"
 #include "platform/SettingsFile.h"
@@ -19,13 +18,14 @@ std::unique_ptr<ReverbCore> ReverbCore::create(MixRule mixing, std::pmr::memory_
             : ReverbEngine::create(rate, kInputs, kOutputs, memory);
         if (core->engine == nullptr)
             return nullptr;
-        core->engine->updateVoicing(kWholeRecord, core->record());
+        core->voiceWhole(core->currentRecord());
         return core;
     } catch (...) {
         return nullptr;
     }
 }
 
+// No other thread knows the effect yet: the bank is filled plainly.
 ReverbCore::ReverbCore(MixRule mixing) : mixing(mixing)
 {
     for (int i = 0; i < kBankProgramCount; ++i) {
@@ -38,6 +38,27 @@ ReverbCore::~ReverbCore() = default;
 
 bool ReverbCore::usesP6Engine() const { return dynamic_cast<const ReverbEngineP6*>(engine.get()) != nullptr; }
 
+ProgramRecord ReverbCore::currentRecord() const { return readSharedRecord(shared()); }
+
+std::int32_t ReverbCore::fieldValue(int field) const { return sharedValue(shared(), field); }
+
+void ReverbCore::programName(std::int32_t program, char* name, int limit) const
+{
+    char copy[kProgramNameSize];
+    readSharedText(copy, bank.programNames[program], kProgramNameSize);
+    copy[kProgramNameSize - 1] = '\0';
+    copyName(name, copy, limit);
+}
+
+void ReverbCore::setProgramName(std::int32_t program, const char* name, int limit)
+{
+    char copy[kProgramNameSize] = {};
+    copyName(copy, name, limit);
+    writeSharedText(bank.programNames[program], copy, kProgramNameSize);
+}
+
+void ReverbCore::voiceWhole(const ProgramRecord& record) { engine->updateVoicing(kWholeRecord, record); }
+
 void ReverbCore::notify(std::int32_t index)
 {
     changes.fetch_add(1, std::memory_order_acq_rel);
@@ -49,10 +70,11 @@ void ReverbCore::storeParameter(std::int32_t index, std::int32_t stored)
 {
     if (index == kRefreshParameter)
         return;
+    ProgramRecord& record = shared();
     int field = fieldOfParameter(index);
     if (field >= 0)
-        recordValue(record(), field) = field == 0 ? mixing.held(stored) : stored;
-    engine->updateVoicing(index, record());
+        setSharedValue(record, field, field == 0 ? mixing.held(stored) : stored);
+    engine->updateVoicing(index, readSharedRecord(record));
     notify(index);
 }
 
@@ -62,34 +84,38 @@ void ReverbCore::storeField(int field, std::int32_t stored)
 {
     storeParameter(parameterOfField(field), stored);
     if (field == fieldOf(&ProgramRecord::roomShape) || field == fieldOf(&ProgramRecord::roomSize))
-        storeParameter(kEarlyColorParameter, record().earlyColor);
+        storeParameter(kEarlyColorParameter, fieldValue(fieldOf(&ProgramRecord::earlyColor)));
 }
 
 void ReverbCore::selectProgram(std::int32_t program)
 {
-    current = program;
-    engine->updateVoicing(kWholeRecord, record());
+    current.store(program, std::memory_order_release);
+    voiceWhole(currentRecord());
     notify(kWholeRecord);
 }
 
 void ReverbCore::loadRecord(std::int32_t code, const ProgramRecord& loaded)
 {
-    copyRecord(record(), loaded, code);
-    record().mix = mixing.held(record().mix);
-    engine->updateVoicing(kWholeRecord, record());
+    ProgramRecord record = currentRecord();
+    copyRecord(record, loaded, code);
+    record.mix = mixing.held(record.mix);
+    writeSharedRecord(shared(), record);
+    voiceWhole(record);
     notify(kWholeRecord);
 }
 
 int ReverbCore::takeEdit(std::int32_t index, const ProgramRecord& edited)
 {
     if (index == kWholeRecord || index == kWholeRecordExceptLevels) {
-        copyRecord(record(), edited, index);
-        record().mix = mixing.held(record().mix);
+        ProgramRecord record = currentRecord();
+        copyRecord(record, edited, index);
+        record.mix = mixing.held(record.mix);
+        writeSharedRecord(shared(), record);
         return -1;
     }
     int field = fieldOfParameter(index);
     if (field >= 0)
-        recordValue(record(), field) = recordValue(edited, field);
+        setSharedValue(shared(), field, recordValue(edited, field));
     return field;
 }
 

@@ -2,6 +2,11 @@
 // storing a field and voicing it, program bytes in and out through the bounded readers, factory
 // loads, the two audio routines, the sample rate and the levels. It knows no plug-in format;
 // each door decodes its host's requests into these operations.
+//
+// Threads: the record operations may come from any thread at once, the audio thread among
+// them; the bank is shared field by field (SharedRecord.h), so no read is torn and nothing
+// waits. Each voicing runs on a copy of the record taken after its own change. The rate, resume
+// and audio calls keep to the host's convention: no audio while the rate changes.
 #pragma once
 
 #include <atomic>
@@ -9,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <vector>
 
 #include "effect/MixRule.h"
 #include "effect/ProgramBank.h"
@@ -53,10 +59,13 @@ public:
     std::uint32_t changeCount() const { return changes.load(std::memory_order_acquire); }
 
     MixRule mixRule() const { return mixing; }
-    const ProgramRecord& currentRecord() const { return bank.programs[current]; }
-    std::int32_t currentProgram() const { return current; }
-    ProgramBank& programBank() { return bank; }
-    const ProgramBank& programBank() const { return bank; }
+    // A copy of the current program's record as it is now.
+    ProgramRecord currentRecord() const;
+    std::int32_t fieldValue(int field) const;
+    std::int32_t currentProgram() const { return current.load(std::memory_order_acquire); }
+    // Program 0..15's host-facing name: at most `limit` characters, NUL-terminated.
+    void programName(std::int32_t program, char* name, int limit) const;
+    void setProgramName(std::int32_t program, const char* name, int limit);
 
     // Parameter index 0..3 or 5..18 := `stored` (the mix held by the mix rule); 4 and 20 store
     // nothing. Every index but 19 runs its voicing and tells the observer. Allocates nothing.
@@ -79,15 +88,15 @@ public:
     void voiceEdit(std::int32_t index, const ProgramRecord& edited);
 
     // Chunks as the bounded readers take them (ProgramChunk.h): a preset chunk is the current
-    // program, a bank chunk the bank. readChunk runs no voicing and tells the observer
-    // kRefreshParameter when it loaded.
-    std::size_t chunkSize(bool isPreset) const;
-    void writeChunk(bool isPreset, unsigned char* out) const;
+    // program, a bank chunk the bank, each read whole before anything changes. A chunk that
+    // changes the current program's values voices it whole; the observer is told
+    // kRefreshParameter when a chunk loaded. chunk() may throw std::bad_alloc.
+    std::vector<unsigned char> chunk(bool isPreset) const;
     bool readChunk(const unsigned char* data, std::intptr_t size, bool isPreset);
     // The current program from a preset chunk, all or nothing, voiced at once.
     bool loadPresetChunk(const unsigned char* data, std::intptr_t size);
     // A saved state of any door but VST2: the current program's preset chunk, refused whole
-    // (changing nothing) unless it is a program exactly as writeChunk writes one.
+    // (changing nothing) unless it is a program exactly as chunk(true) writes one.
     ProgramBytes restoreProgram(const unsigned char* data, std::size_t size);
 
     // Audio, on the host's audio thread: one input, two outputs; `add` adds the reverb to what
@@ -113,13 +122,16 @@ public:
 
 private:
     explicit ReverbCore(MixRule mixing);
-    ProgramRecord& record() { return bank.programs[current]; }
+    ProgramRecord& shared() { return bank.programs[currentProgram()]; }
+    const ProgramRecord& shared() const { return bank.programs[currentProgram()]; }
+    ProgramBank bankCopy() const;
+    void voiceWhole(const ProgramRecord& record);
     void notify(std::int32_t index);
     void restartEngine();
 
     std::unique_ptr<ReverbEngine> engine;
-    ProgramBank bank;
-    std::int32_t current = 0;
+    ProgramBank bank; // shared between threads: read and written through SharedRecord.h alone
+    std::atomic<std::int32_t> current{0};
     MixRule mixing;
     float rate = 44100.0f;
     RecordObserver* observer = nullptr;

@@ -53,7 +53,7 @@ void ReverbCore::resume() { restartEngine(); }
 void ReverbCore::restartEngine()
 {
     if (engine->setSampleRate(static_cast<int>(rate), kInputs, kOutputs))
-        engine->updateVoicing(kWholeRecord, record());
+        voiceWhole(currentRecord());
 }
 
 } // namespace qo

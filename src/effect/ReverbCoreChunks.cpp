@@ -1,33 +1,78 @@
-// The effect's program bytes in and out: the chunks of the current program and of the bank.
+// The effect's program bytes in and out: the chunks of the current program and of the bank,
+// each made from a copy of the shared bank and read into one before it is published.
 #include <cstring>
-#include <vector>
 
 #include "effect/ProgramChunk.h"
 #include "effect/ReverbCore.h"
+#include "effect/SharedRecord.h"
 #include "engine/ReverbEngine.h"
 
 namespace qo {
 
-std::size_t ReverbCore::chunkSize(bool isPreset) const
-{
-    return isPreset ? presetChunkSize(currentRecord()) : bankChunkSize(bank);
-}
+namespace {
 
-void ReverbCore::writeChunk(bool isPreset, unsigned char* out) const
+bool sameValues(const ProgramRecord& a, const ProgramRecord& b)
 {
-    if (isPreset) {
-        writePresetChunk(currentRecord(), out);
-    } else {
-        writeBankChunk(bank, out);
+    for (int field = 0; field < kRecordValueCount; ++field) {
+        if (recordValue(a, field) != recordValue(b, field))
+            return false;
     }
+    return true;
 }
 
+} // namespace
+
+ProgramBank ReverbCore::bankCopy() const
+{
+    ProgramBank copy;
+    for (int i = 0; i < kBankProgramCount; ++i) {
+        copy.programs[i] = readSharedRecord(bank.programs[i]);
+        readSharedText(copy.programNames[i], bank.programNames[i], kProgramNameSize);
+        copy.programNames[i][kProgramNameSize - 1] = '\0';
+    }
+    return copy;
+}
+
+std::vector<unsigned char> ReverbCore::chunk(bool isPreset) const
+{
+    std::vector<unsigned char> bytes;
+    if (isPreset) {
+        const ProgramRecord record = currentRecord();
+        bytes.resize(presetChunkSize(record));
+        writePresetChunk(record, bytes.data());
+    } else {
+        const ProgramBank copy = bankCopy();
+        bytes.resize(bankChunkSize(copy));
+        writeBankChunk(copy, bytes.data());
+    }
+    return bytes;
+}
+
+// The sound follows the record a host reads back: a chunk that changed the current program's
+// values voices it whole, as a program change would.
 bool ReverbCore::readChunk(const unsigned char* data, std::intptr_t size, bool isPreset)
 {
-    bool loaded = isPreset ? readPresetChunk(data, size, record(), mixing) : readBankChunk(data, size, bank, mixing);
-    if (loaded)
-        notify(kRefreshParameter);
-    return loaded;
+    const std::int32_t program = currentProgram();
+    const ProgramRecord before = currentRecord();
+    if (isPreset) {
+        ProgramRecord loaded = before;
+        if (!readPresetChunk(data, size, loaded, mixing))
+            return false;
+        writeSharedRecord(bank.programs[program], loaded);
+    } else {
+        ProgramBank loaded = bankCopy();
+        if (!readBankChunk(data, size, loaded, mixing))
+            return false;
+        for (int i = 0; i < kBankProgramCount; ++i) {
+            writeSharedRecord(bank.programs[i], loaded.programs[i]);
+            writeSharedText(bank.programNames[i], loaded.programNames[i], kProgramNameSize);
+        }
+    }
+    const ProgramRecord after = currentRecord();
+    if (!sameValues(before, after))
+        voiceWhole(after);
+    notify(kRefreshParameter);
+    return true;
 }
 
 bool ReverbCore::loadPresetChunk(const unsigned char* data, std::intptr_t size)
@@ -35,8 +80,8 @@ bool ReverbCore::loadPresetChunk(const unsigned char* data, std::intptr_t size)
     ProgramRecord loaded = currentRecord();
     if (!readPresetChunk(data, size, loaded, mixing))
         return false;
-    record() = loaded;
-    engine->updateVoicing(kWholeRecord, loaded);
+    writeSharedRecord(shared(), loaded);
+    voiceWhole(loaded);
     notify(kRefreshParameter);
     return true;
 }

@@ -2,6 +2,7 @@
 // window and a pending-update flag that the host's idle calls turn into update().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "host/AEffect.h"
@@ -31,10 +32,8 @@ public:
     virtual void close() {}
     virtual void idle()
     {
-        if (updateFlag != 0) {
-            updateFlag = 0;
+        if (updateFlag.exchange(0) != 0)
             update();
-        }
     }
     virtual void update() {}
     virtual void postUpdate() { updateFlag = 1; }
@@ -42,7 +41,8 @@ public:
 protected:
     EffectBase* effect;
     void* systemWindow = nullptr;
-    std::int32_t updateFlag = 0;
+    // Posted from whichever thread changed a parameter, taken on the editor's.
+    std::atomic<std::int32_t> updateFlag{0};
 };
 
 } // namespace qo

@@ -64,22 +64,20 @@ void EditorBridge::idle()
         if (window->windowGone())
             close();
     }
-    if (updateFlag != 0) {
-        updateFlag = 0;
+    if (updateFlag.exchange(0) != 0)
         updateIndex(pendingIndex);
-    }
 }
 
 void EditorBridge::updateIndex(std::int32_t index)
 {
-    if (pendingRecord == nullptr || !window)
+    ProgramRecord record;
+    if (!window || access->getProgramRecord(kWholeRecord, &record) == 0)
         return;
-    window->refreshFromRecord(index == kRefreshParameter ? kRefreshParameter : kWholeRecord, pendingRecord);
+    window->refreshFromRecord(index == kRefreshParameter ? kRefreshParameter : kWholeRecord, &record);
 }
 
-void EditorBridge::postUpdateRecord(std::int32_t index, const ProgramRecord* record, std::int32_t)
+void EditorBridge::postUpdateRecord(std::int32_t index)
 {
-    pendingRecord = record;
     pendingIndex = index;
     updateFlag = 1;
 }

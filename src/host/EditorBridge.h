@@ -2,6 +2,7 @@
 // changes leave a refresh here for the window to pick up at the host's next idle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,9 +25,11 @@ public:
     void close() override;
     void idle() override;
 
+    // A full refresh from the effect's current record, read whole through the access as it is
+    // now: the effect's own may change on another thread meanwhile.
     void updateIndex(std::int32_t index);
-    // Keeps one refresh: a later post replaces an earlier one. size is not used.
-    void postUpdateRecord(std::int32_t index, const ProgramRecord* record, std::int32_t size);
+    // Keeps one refresh: a later post replaces an earlier one. Any thread may post.
+    void postUpdateRecord(std::int32_t index);
 
 private:
     void setRect(EditorPixels size);
@@ -34,8 +37,7 @@ private:
     EditorAccess* access; // what the window will be given when it opens
     std::unique_ptr<EditorView> window;
     ERect editorRect = {0, 0, 250, 550}; // the window's size in pixels
-    const ProgramRecord* pendingRecord = nullptr;
-    std::int32_t pendingIndex = 0;
+    std::atomic<std::int32_t> pendingIndex{0};
 };
 
 } // namespace qo

@@ -57,8 +57,7 @@ bool ReverbEffect::construct(std::pmr::memory_resource* memory)
     setHasClip(true);
     // Opt-in for hosts that list only plug-ins announcing the replacing routine.
     setCanReplacing(announceReplacing);
-    curProgram = 0;
-    copyName(currentName, core->programBank().programNames[0], kProgramNameSize - 1);
+    core->programName(0, currentName, kProgramNameSize - 1);
 
     SharedSettings::hostVersion = hostVersionQuery();
     if (SharedSettings::hostVersion < kFirstChunkHostVersion)
@@ -75,13 +74,13 @@ ReverbEffect::~ReverbEffect()
 {
     disconnectService();
     core.reset();
-    chunkBlock.reset();
+    chunkBlocks.clear();
 }
 
 void ReverbEffect::recordChanged(std::int32_t index)
 {
     if (editorBridge != nullptr)
-        editorBridge->postUpdateRecord(index, &core->currentRecord(), 4);
+        editorBridge->postUpdateRecord(index);
 }
 
 void ReverbEffect::setParameter(std::int32_t index, float value)
@@ -98,8 +97,7 @@ void ReverbEffect::setParameter(std::int32_t index, float value)
 float ReverbEffect::getParameter(std::int32_t index)
 {
     int field = fieldOfParameter(index);
-    std::int32_t stored = field >= 0 ? recordValue(core->currentRecord(), field) : 0;
-    return hostFromStored(index, stored);
+    return hostFromStored(index, field >= 0 ? core->fieldValue(field) : 0);
 }
 
 std::int32_t ReverbEffect::setFromEditor(std::int32_t index, const ProgramRecord* record)

@@ -3,9 +3,14 @@
 // accumulating routine, the host-facing program names and the editor bridge).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "effect/EditorAccess.h"
 #include "effect/MixRule.h"
@@ -29,6 +34,7 @@ public:
     // Host requests (parameters, programs, chunks, audio).
     void setParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;
+    std::int32_t getProgram() override { return core->currentProgram(); }
     void setProgram(std::int32_t program) override;
     void setProgramName(const char* name) override;
     void getProgramName(char* name) override;
@@ -62,10 +68,14 @@ private:
 
     std::unique_ptr<ReverbCore> core;
     EditorBridge* editorBridge = nullptr; // the same object as `editor`, owned through it
+    std::atomic<float> vuValue{0.0f};
+    // Host requests that may come from several threads at once take this for what follows; the
+    // audio routines and parameters never do.
+    std::mutex hostLock;
     char currentName[kProgramNameSize];
-    float vuValue = 0.0f;
-    // The last chunk handed to the host; it belongs to this instance alone.
-    std::unique_ptr<unsigned char[]> chunkBlock;
+    // The last chunk handed to each thread that asked: it stays valid until that thread's next
+    // request, whatever other threads ask meanwhile.
+    std::map<std::thread::id, std::vector<unsigned char>> chunkBlocks;
 };
 
 } // namespace qo

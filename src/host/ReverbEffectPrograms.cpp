@@ -1,7 +1,5 @@
 // The effect's programs, their host-facing names, and the chunks that carry them to the host's
 // project.
-#include <new>
-
 #include "host/ReverbEffect.h"
 
 namespace qo {
@@ -15,36 +13,43 @@ constexpr int kHostProgramNameLength = 24;
 
 void ReverbEffect::setProgram(std::int32_t program)
 {
-    curProgram = program;
+    std::lock_guard<std::mutex> hold(hostLock);
     core->selectProgram(program);
-    copyName(currentName, core->programBank().programNames[program], kProgramNameSize - 1);
+    core->programName(program, currentName, kProgramNameSize - 1);
 }
 
 void ReverbEffect::setProgramName(const char* name)
 {
+    std::lock_guard<std::mutex> hold(hostLock);
     copyName(currentName, name, kProgramNameSize - 1);
-    copyName(core->programBank().programNames[curProgram], name, kStoredNameLength);
+    core->setProgramName(core->currentProgram(), name, kStoredNameLength);
 }
 
-void ReverbEffect::getProgramName(char* name) { copyName(name, currentName, kHostProgramNameLength); }
+void ReverbEffect::getProgramName(char* name)
+{
+    std::lock_guard<std::mutex> hold(hostLock);
+    copyName(name, currentName, kHostProgramNameLength);
+}
 
 std::int32_t ReverbEffect::getChunk(void** data, bool isPreset)
 {
-    std::size_t size = core->chunkSize(isPreset);
-    chunkBlock.reset(new (std::nothrow) unsigned char[size]);
-    *data = chunkBlock.get();
-    if (chunkBlock == nullptr)
-        return 0;
-    core->writeChunk(isPreset, chunkBlock.get());
-    return static_cast<std::int32_t>(size);
+    std::lock_guard<std::mutex> hold(hostLock);
+    std::vector<unsigned char>& block = chunkBlocks[std::this_thread::get_id()];
+    try {
+        block = core->chunk(isPreset);
+    } catch (const std::bad_alloc&) {
+        block.clear();
+    }
+    *data = block.empty() ? nullptr : block.data();
+    return static_cast<std::int32_t>(block.size());
 }
 
 std::int32_t ReverbEffect::setChunk(const void* data, std::intptr_t size, bool isPreset)
 {
-    // Loading runs no voicing; the editor shows the new record, and the current program keeps
-    // its host-facing name.
+    std::lock_guard<std::mutex> hold(hostLock);
+    // The current program keeps its host-facing name.
     if (core->readChunk(static_cast<const unsigned char*>(data), size, isPreset))
-        copyName(core->programBank().programNames[curProgram], currentName, kStoredNameLength);
+        core->setProgramName(core->currentProgram(), currentName, kStoredNameLength);
     return 0;
 }
 

@@ -102,8 +102,7 @@ LV2_State_Status ReverbPlugin::save(LV2_State_Store_Function store, LV2_State_Ha
 {
     if (programKey == 0)
         return LV2_STATE_ERR_NO_FEATURE;
-    std::vector<unsigned char> bytes(effect->chunkSize(true));
-    effect->writeChunk(true, bytes.data());
+    const std::vector<unsigned char> bytes = effect->chunk(true);
     return store(handle, programKey, bytes.data(), bytes.size(), chunkType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 

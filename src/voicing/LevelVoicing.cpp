@@ -15,16 +15,14 @@ constexpr double kDbToGain = 0.115129; // slightly below ln 10 / 20, as the leve
 constexpr float kMaxLatePreDelayMs = 200.0f;
 constexpr float kMsToSeconds = 0.001f;
 
-double gainOfDb(std::int32_t levelDb)
-{
-    return std::pow(10.0, std::min<std::int64_t>(levelDb, kMaxInputOutputDb) * 0.05);
-}
+// A level offset as it is heard: held at the ceiling, widened so that sums of extremes cannot
+// overflow.
+std::int64_t heard(std::int32_t levelDb) { return std::min(levelDb, kLevelCeilingDb); }
 
-// e^(0.115129 * dB) of a level sum formed in 64 bits (int32 would overflow at the extremes).
-double gainOfLevelSum(std::int64_t sumDb)
-{
-    return std::exp(kDbToGain * static_cast<double>(std::min(sumDb, kMaxLevelSumDb)));
-}
+double gainOfDb(std::int32_t levelDb) { return std::pow(10.0, std::min(levelDb, kGainCeilingDb) * 0.05); }
+
+// e^(0.115129 * dB) of a level sum.
+double gainOfLevelSum(std::int64_t sumDb) { return std::exp(kDbToGain * static_cast<double>(sumDb)); }
 
 } // namespace
 
@@ -48,8 +46,8 @@ void Voicing::voiceOutputGain(const ProgramRecord& record)
 void Voicing::voiceLevels(const ProgramRecord& record)
 {
     const RoomFigures& room = selectedRoom(record);
-    const std::int64_t lateDb = std::int64_t{record.lateLevel} + record.reverbLevel - 5;
-    const std::int64_t earlyDb = std::int64_t{record.earlyLevel} + room.earlyLevelDb + record.reverbLevel - 14;
+    const std::int64_t lateDb = heard(record.lateLevel) + heard(record.reverbLevel) - 5;
+    const std::int64_t earlyDb = heard(record.earlyLevel) + room.earlyLevelDb + heard(record.reverbLevel) - 14;
     set.lateGain = static_cast<float>(0.25 * gainOfLevelSum(lateDb));
     set.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
 }

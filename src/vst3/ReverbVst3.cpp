@@ -117,8 +117,7 @@ v3_result ReverbVst3::getState(v3_bstream** stream)
 {
     if (stream == nullptr || *stream == nullptr)
         return V3_INVALID_ARG;
-    std::vector<unsigned char> bytes(core->chunkSize(true));
-    core->writeChunk(true, bytes.data());
+    std::vector<unsigned char> bytes = core->chunk(true);
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::int32_t written = 0;
@@ -182,7 +181,7 @@ double ReverbVst3::parameterNormalized(v3_param_id id) const
 {
     const int field = fieldOfId(id);
     if (field >= 0)
-        return normalizedFromStored(field, recordValue(core->currentRecord(), field));
+        return normalizedFromStored(field, core->fieldValue(field));
     return id == kProgramParameter ? normalizedFromProgram(program.load(std::memory_order_relaxed)) : 0.0;
 }
 
@@ -212,7 +211,7 @@ void ReverbVst3::applyNormalized(v3_param_id id, double normalized)
         return;
     }
     const std::optional<std::int32_t> stored = storedFromNormalized(field, normalized);
-    if (stored && *stored != recordValue(core->currentRecord(), field))
+    if (stored && *stored != core->fieldValue(field))
         core->storeField(field, *stored);
 }
 

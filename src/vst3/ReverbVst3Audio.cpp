@@ -55,7 +55,7 @@ v3_result ReverbVst3::setupProcessing(const v3_process_setup* setup)
 std::uint32_t ReverbVst3::tailSamples() const
 {
     const int decay = fieldOf(&ProgramRecord::decayTime);
-    const double seconds = unitsFromStored(decay, core->currentRecord().decayTime) + 1.0;
+    const double seconds = unitsFromStored(decay, core->fieldValue(decay)) + 1.0;
     return std::uint32_t(std::ceil(seconds * core->sampleRate()));
 }
 

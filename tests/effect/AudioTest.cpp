@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/TestSignals.h"
 #include "host/PluginHost.h"
 
 using namespace qo;
@@ -171,6 +172,30 @@ TEST_F(Audio, TheHostLevelStaysWhileTheEditorObjectExists)
     plugin.startAudio();
     run(plugin, impulse(2000));
     EXPECT_EQ(plugin.dispatch(effGetVu), 0);
+}
+
+// Every level slid to the host's top, or beyond it, and loud noise in: the levels are heard at
+// their ceiling, and what comes out stays below +30 dBFS.
+TEST_F(Audio, NoLevelCanDeafen)
+{
+    const std::vector<float> loudNoise = noise(96000, 7, 1.0f);
+    for (float top : {1.0f, 1e6f}) {
+        PluginInstance loud(library);
+        for (int index : {5, 14, 18})
+            loud.setParameter(index, top);
+        loud.setParameter(1, top > 1.0f ? -top : 0.0f);
+        loud.setParameter(2, top > 1.0f ? -top : 0.0f);
+        loud.startAudio();
+        Stereo out = run(loud, loudNoise);
+        float peak = 0.0f;
+        for (float s : out.left)
+            peak = std::max(peak, std::fabs(s));
+        for (float s : out.right)
+            peak = std::max(peak, std::fabs(s));
+        EXPECT_LT(peak, 31.6f) << top;
+        // What the host set reads back as it set it.
+        EXPECT_FLOAT_EQ(loud.getParameter(18), top > 1.0f ? 1e6f : 1.0f);
+    }
 }
 
 } // namespace

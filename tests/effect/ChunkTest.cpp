@@ -149,28 +149,11 @@ TEST_F(Chunks, BankTruncatedAtEveryLength)
     const Bytes loaded = source.chunk(false);
     plugin.setChunk(plugin.chunk(false), false); // a load sets every mix to 100
     const Bytes original = plugin.chunk(false);
-    const std::vector<Bytes> loadedBlocks = bankBlocks(loaded);
-    const std::vector<Bytes> originalBlocks = bankBlocks(original);
-    std::vector<std::size_t> blockEnds;
-    std::size_t end = 16;
-    for (const Bytes& block : loadedBlocks)
-        blockEnds.push_back(end += block.size());
 
+    // Every cut is refused whole: the bank stays as it was, byte for byte.
     for (std::size_t length = 0; length < loaded.size(); ++length) {
-        plugin.setChunk(original, false);
         plugin.setChunk(truncated(loaded, length), false);
-        std::vector<Bytes> blocks = bankBlocks(plugin.chunk(false));
-        // Programs wholly inside the cut are loaded, the one it splits may be part-loaded, and the
-        // rest keep what they held.
-        std::size_t complete =
-            std::count_if(blockEnds.begin(), blockEnds.end(), [&](std::size_t e) { return e <= length; });
-        for (std::size_t i = 0; i < 16; ++i) {
-            if (i < complete) {
-                EXPECT_EQ(blocks[i], loadedBlocks[i]) << length << " " << i;
-            } else if (i > complete) {
-                EXPECT_EQ(blocks[i], originalBlocks[i]) << length << " " << i;
-            }
-        }
+        ASSERT_EQ(plugin.chunk(false), original) << length;
     }
 }
 
@@ -185,15 +168,16 @@ TEST_F(Chunks, PresetTruncatedAtEveryLength)
         plugin.setChunk(original, true);
         plugin.setChunk(truncated(loaded, length), true);
         StoredProgram program = readPreset(plugin.chunk(true));
+        // A cut between entries is a shorter chunk, read in full; a cut inside an entry changes
+        // nothing at all.
         std::size_t data = length > 4 ? length - 4 : 0;
-        bool whole = data % 16 == 0 && data <= 18 * 16;
+        bool whole = (data % 16 == 0 && data <= 18 * 16) || length == loaded.size();
         for (int field = 1; field < 18; ++field) {
-            bool entryLoaded = data >= 16u * (field + 1);
+            bool entryLoaded = whole && data >= 16u * (field + 1);
             EXPECT_EQ(program.values[field], entryLoaded ? values[field] : kDefaultValues[field])
                 << length << " " << field;
         }
-        bool succeeded = whole || length == loaded.size();
-        EXPECT_EQ(program.values[0], succeeded || data < 16 ? 100 : values[0]) << length;
+        EXPECT_EQ(program.values[0], 100) << length; // held by the load before, or by this one
         EXPECT_EQ(program.name, length == loaded.size() ? "Other" : "Default") << length;
     }
 }
@@ -284,8 +268,9 @@ TEST_F(Chunks, HugeLengthsTakeTheFailurePath)
         PluginInstance target(library);
         target.setChunk(chunk, false);
         Bytes bank = target.chunk(false);
-        // Program 0 came in before the damage and keeps its new contents; program 2 on is untouched.
-        EXPECT_EQ(bankName(bank, 0), "A");
+        // Nothing of a chunk that breaks off comes in.
+        EXPECT_EQ(bankName(bank, 0), "Default");
+        EXPECT_EQ(bankName(bank, 1), "Default");
         EXPECT_EQ(bankName(bank, 2), "Default");
         EXPECT_EQ(target.programName(), "Default");
     }
@@ -343,23 +328,32 @@ TEST_F(Chunks, AFailedLoadDoesNotResyncTheCurrentName)
 {
     Bytes good = programData(kDefaultValues, "Good");
     Bytes damaged = bankChunk({{"Renamed", good}}, 2); // says 2 programs, holds 1
+    plugin.setProgramName("Mine");
     plugin.setChunk(damaged, false);
-    EXPECT_EQ(bankName(plugin.chunk(false), 0), "Renamed");
-    EXPECT_EQ(plugin.programName(), "Default");
+    EXPECT_EQ(bankName(plugin.chunk(false), 0), "Mine");
+    EXPECT_EQ(plugin.programName(), "Mine");
     plugin.setChunk(bankChunk({{"Renamed", good}}, 1), false);
-    EXPECT_EQ(bankName(plugin.chunk(false), 0), "Default");
+    EXPECT_EQ(bankName(plugin.chunk(false), 0), "Mine");
 }
 
-TEST_F(Chunks, LoadingKeepsTheSoundUntilTheProgramIsChosen)
+// What a host reads back is what plays: a loaded chunk, preset or bank, sounds at once as a
+// fresh instance given the same program and a program change.
+TEST_F(Chunks, ALoadedChunkIsWhatPlays)
 {
-    std::vector<float> before = render(plugin);
     std::vector<std::int32_t> values = kDefaultValues;
     values[3] = 150;
     values[12] = 6;
-    plugin.setChunk(presetChunk(programData(values, "Hall")), true);
-    EXPECT_EQ(render(plugin), before);
-    plugin.setProgram(0);
-    EXPECT_NE(render(plugin), before);
+    const Bytes hall = presetChunk(programData(values, "Hall"));
+    PluginInstance fresh(library);
+    fresh.setChunk(hall, true);
+    fresh.setProgram(0);
+    const std::vector<float> expected = render(fresh);
+    plugin.setChunk(hall, true);
+    EXPECT_EQ(render(plugin), expected);
+
+    PluginInstance bank(library);
+    bank.setChunk(bankChunk({{"Hall", programData(values, "Hall")}}, 1), false);
+    EXPECT_EQ(render(bank), expected);
 }
 
 TEST_F(Chunks, EachInstanceOwnsTheBlockItHandsOut)

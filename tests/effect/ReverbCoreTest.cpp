@@ -34,12 +34,7 @@ std::vector<float> impulseResponse(ReverbCore& core)
     return left;
 }
 
-Bytes programBytes(const ReverbCore& core)
-{
-    Bytes bytes(core.chunkSize(true));
-    core.writeChunk(true, bytes.data());
-    return bytes;
-}
+Bytes programBytes(const ReverbCore& core) { return core.chunk(true); }
 
 class Core : public ::testing::Test {
 protected:

@@ -124,6 +124,77 @@ TEST(Threads, InstancesPlayingAtOnceOnTwoAudioThreads)
     EXPECT_TRUE(heard[1] == expected[1]);
 }
 
+// Every road to the record at once, as a host with several worker threads takes them: two
+// parameter threads, the audio thread setting parameters itself between blocks, a chunk thread
+// and a program thread. No read is torn (the thread tests run under ThreadSanitizer), the
+// output stays finite, and each chunk a thread was handed stays whole until its next request.
+TEST(Threads, EveryRoadToTheRecordAtOnce)
+{
+    ScopedSettings settings;
+    PluginLibrary library;
+    PluginInstance plugin(library);
+    plugin.startAudio(48000.0f, 256);
+    std::atomic<bool> audioDone{false};
+    std::atomic<int> failures{0};
+    std::atomic<int> started{0};
+    auto parameters = [&](std::uint64_t seed) {
+        Random random(seed);
+        for (++started; !audioDone;) {
+            const auto index = static_cast<std::int32_t>(random.between(0, 20));
+            plugin.setParameter(index, static_cast<float>(random.uniform(0, 1)));
+            if (!std::isfinite(plugin.getParameter(index)))
+                ++failures;
+        }
+    };
+    auto chunks = [&](std::uint64_t seed) {
+        Random random(seed);
+        for (++started; !audioDone;) {
+            const bool preset = random.between(0, 1) == 0;
+            void* data = nullptr;
+            const std::intptr_t size = plugin.dispatch(effGetChunk, preset ? 1 : 0, 0, &data);
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            const std::vector<unsigned char> copy(bytes, bytes + size);
+            std::this_thread::yield();
+            if (size <= 0 || !std::equal(copy.begin(), copy.end(), bytes))
+                ++failures;
+            if (random.between(0, 3) == 0)
+                plugin.setChunk(copy, preset);
+        }
+    };
+    std::thread threads[] = {
+        std::thread(parameters, 1),
+        std::thread(parameters, 2),
+        std::thread(chunks, 3),
+        std::thread(chunks, 4),
+        std::thread([&] {
+            Random random(5);
+            for (++started; !audioDone;) {
+                plugin.setProgram(random.between(0, 15));
+                plugin.setProgramName("Worker " + std::to_string(random.between(0, 99)));
+                if (plugin.programName().empty())
+                    ++failures;
+                plugin.dispatch(effEditIdle);
+                plugin.dispatch(effGetProgram);
+            }
+        }),
+    };
+    const std::vector<float> input = noiseSignal(256, 6);
+    std::vector<float> left(256), right(256);
+    Random random(7);
+    while (started < int(std::size(threads)))
+        std::this_thread::yield();
+    for (int block = 0; block < 3000; ++block) {
+        plugin.setParameter(static_cast<std::int32_t>(random.between(0, 20)), static_cast<float>(random.uniform(0, 1)));
+        plugin.processReplacing(input, left, right);
+        if (!allFinite(left) || !allFinite(right))
+            ++failures;
+    }
+    audioDone = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+}
+
 // A host callback any thread may call: it answers the version and keeps nothing.
 std::intptr_t versionOnly(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float)
 {
