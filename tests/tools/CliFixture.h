@@ -3,6 +3,7 @@
 // binary run through the shell, and test signals written and read back.
 
 #include "OutputFile.h"
+#include "OutputFormat.h"
 #include "SoundFile.h"
 
 #include <cairo.h>

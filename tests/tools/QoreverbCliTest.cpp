@@ -83,6 +83,9 @@ TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone)
         {"render " + in + " " + out + " --bits 12", "--bits takes 16, 24 or 32f"},
         {"render " + in + " " + out + " --dither shaped", "--dither takes none or tpdf"},
         {"render " + in + " " + path("out.flac") + " --bits 32f", "cannot hold --bits 32f"},
+        {"render " + in + " " + path("out.xyz"), ".xyz is no extension of a format written here; known: .wav .flac"},
+        {"render " + in + " " + out + " --format zip", "--format takes wav, flac, ogg"},
+        {"render " + in + " " + path("out.opus"), "cannot write Opus at 44100 Hz: Opus only supports sample rates of"},
     };
     for (const Case& c : cases) {
         std::ofstream(out) << "previous";

@@ -195,6 +195,7 @@ TEST_F(RenderFiles, CompressedInputsCutShortAreRenderedAsFarAsTheyDecode)
     const std::string noEnd = " frames and is cut short (its stream does not end); rendered the ";
     const Case cases[] = {
         {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.6, false, promise},
+        {"FLAC on a pipe", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.6, true, promise},
         {"Ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.6, false, noEnd},
         {"Ogg on a pipe", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.6, true, noEnd},
         {"whole Ogg on a pipe", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1.0, true, ""},

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "OutputFile.h"
+#include "OutputFormat.h"
 #include "PluginHost.h"
 #include "ProgramChoice.h"
 #include "ProgressBar.h"
@@ -20,12 +21,14 @@ namespace {
 constexpr const char* kHelp =
     "usage: qoreverb render IN OUT [--program N|NAME] [--set FIELD=VALUE ...]\n"
     "                       [--param INDEX|NAME=VALUE ...] [--block B] [--tail SECONDS] [--dry DB]\n"
-    "                       [--bits 16|24|32f] [--dither none|tpdf] [--force] [--plugin PATH]\n"
+    "                       [--format TYPE] [--bits 16|24|32f] [--dither none|tpdf] [--force]\n"
+    "                       [--plugin PATH]\n"
     "Runs IN (any format libsndfile reads, mono or stereo; - for standard input) through the\n"
     "plug-in at the file's own rate, adds the reverb tail and writes a stereo OUT (- for\n"
-    "standard output) in IN's format, or in the type OUT's extension names. It streams, so\n"
-    "memory stays the same for a file of any length; an IN cut short is rendered as far as it\n"
-    "decodes, with a warning. OUT appears whole or not at all.\n"
+    "standard output) in the type OUT's extension names (.wav .flac .ogg .opus .mp3 .aiff .caf\n"
+    ".w64 .rf64 .au, as far as this libsndfile writes them), or without an extension in IN's.\n"
+    "It streams, so memory stays the same for a file of any length; an IN cut short is\n"
+    "rendered as far as it decodes, with a warning. OUT appears whole or not at all.\n"
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V         a program field in its own units or by name, e.g. decayTime=40\n"
     "                    (4.0 s) or roomSize=grand; 'qoreverb fields' lists them\n"
@@ -34,18 +37,21 @@ constexpr const char* kHelp =
     "  --block B         frames per processing call (default 512)\n"
     "  --tail SECONDS    silence rendered after the input (default: the decay time + 1 s)\n"
     "  --dry DB          add the dry input at this level (default: wet only)\n"
+    "  --format TYPE     the file type whatever OUT's name: wav, flac, ogg, opus, mp3, aiff,\n"
+    "                    caf, w64, rf64 or au\n"
     "  --bits B          16 or 24-bit integer or 32-bit float output; integer samples beyond\n"
     "                    full scale clip and are counted (default: IN's encoding, switching\n"
-    "                    to 32-bit float WAV when the result would clip)\n"
+    "                    to 32-bit float when the result would clip and the type holds it)\n"
     "  --dither D        none or tpdf (triangular, one step): the default for 16 bits and\n"
     "                    fewer; integer samples are rounded to the nearest step either way\n"
     "  --force, -f       replace an existing OUT, or one that appears while rendering (a\n"
     "                    read-only one never is)\n"
     "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
 
-const std::vector<OptionSpec> kOptions = {
-    {"--program", true}, {"--set", true, true}, {"--param", true, true}, {"--block", true},  {"--tail", true},
-    {"--dry", true},     {"--plugin", true},    {"--bits", true},        {"--dither", true}, kForceOption};
+const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true},
+                                          {"--block", true},   {"--tail", true},      {"--dry", true},
+                                          {"--plugin", true},  {"--bits", true},      {"--dither", true},
+                                          {"--format", true},  kForceOption};
 
 constexpr int kDefaultBlock = 512;
 constexpr double kOtherPluginTail = 5.0;   // seconds, when the decay time is unknown
@@ -118,7 +124,7 @@ int runRender(const Arguments& args)
 
     SoundReader input(inPath);
     const int rate = input.sampleRate();
-    int format = formatForPath(outPath, input.format(), rate);
+    int format = formatForOutput(outPath, parsed.value("--format"), input.format(), rate);
     const bool forced = parsed.has("--bits");
     if (forced)
         format = formatWithBits(format, parsed.value("--bits"), rate);
@@ -137,7 +143,8 @@ int runRender(const Arguments& args)
 
     // An integer format chosen from IN gives way to float when the result would clip;
     // that needs a second pass, so IN and OUT must both be files.
-    bool mayChange = !forced && clipsAtFullScale(format) && input.canRewind() && !out.direct();
+    const int floatFormat = floatFormatOf(format, rate);
+    bool mayChange = !forced && clipsAtFullScale(format) && floatFormat != 0 && input.canRewind() && !out.direct();
     ProgressBar progress("rendering");
     std::int64_t clipped = 0;
     while (true) {
@@ -156,10 +163,9 @@ int runRender(const Arguments& args)
             break;
         }
         progress.finish();
-        std::fprintf(stderr,
-                     "note: %s cannot hold this result (beyond full scale near %.2f s); writing 32-bit float WAV\n",
-                     describeFormat(format).c_str(), double(stoppedAt) / rate);
-        format = kFloatWav;
+        std::fprintf(stderr, "note: %s cannot hold this result (beyond full scale near %.2f s); writing %s\n",
+                     describeFormat(format).c_str(), double(stoppedAt) / rate, describeFormat(floatFormat).c_str());
+        format = floatFormat;
         mayChange = false;
         input.rewind();
         out.rewind();

@@ -1,5 +1,6 @@
 #include "SoundFile.h"
 
+#include "InputSpool.h"
 #include "OutputFile.h"
 #include "ToolError.h"
 
@@ -14,24 +15,6 @@
 namespace qoreverb {
 
 namespace {
-
-bool stereoFormatOk(int format, int sampleRate)
-{
-    SF_INFO probe{};
-    probe.samplerate = sampleRate;
-    probe.channels = 2;
-    probe.format = format;
-    return sf_format_check(&probe) != 0;
-}
-
-std::string formatField(int format, int command)
-{
-    SF_FORMAT_INFO info{};
-    info.format = format;
-    if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr)
-        return "?";
-    return info.name;
-}
 
 int bytesPerSample(int format)
 {
@@ -131,8 +114,13 @@ SoundReader::SoundReader(std::string path) : path_(std::move(path))
     const bool standardInput = path_ == "-";
     shown_ = standardInput ? "standard input" : "'" + path_ + "'";
     const std::string& shown = shown_;
-    SNDFILE* file =
-        standardInput ? sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE) : sf_open(path_.c_str(), SFM_READ, &info_);
+    SNDFILE* file = nullptr;
+    if (standardInput) {
+        const int fd = readableStandardInput();
+        file = sf_open_fd(fd, SFM_READ, &info_, fd == STDIN_FILENO ? SF_FALSE : SF_TRUE);
+    } else {
+        file = sf_open(path_.c_str(), SFM_READ, &info_);
+    }
     if (file == nullptr)
         throw ToolError("cannot read " + shown + ": " + sf_strerror(nullptr));
     file_.reset(file);
@@ -194,7 +182,8 @@ bool clipsAtFullScale(int format)
     case SF_FORMAT_FLOAT:
     case SF_FORMAT_DOUBLE:
     case SF_FORMAT_VORBIS:
-    case SF_FORMAT_OPUS: return false;
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_III: return false;
     default: return true;
     }
 }
@@ -211,50 +200,6 @@ Dither defaultDither(int format)
 {
     int bits = integerBits(format);
     return bits > 0 && bits <= 16 ? Dither::Triangular : Dither::None;
-}
-
-int formatForPath(const std::string& path, int inputFormat, int sampleRate)
-{
-    struct Extension {
-        const char* name;
-        int type;
-    };
-    static constexpr Extension kExtensions[] = {
-        {".wav", SF_FORMAT_WAV},  {".flac", SF_FORMAT_FLAC}, {".aiff", SF_FORMAT_AIFF},
-        {".aif", SF_FORMAT_AIFF}, {".ogg", SF_FORMAT_OGG},   {".oga", SF_FORMAT_OGG},
-        {".au", SF_FORMAT_AU},    {".caf", SF_FORMAT_CAF},   {".w64", SF_FORMAT_W64}};
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    int type = inputFormat & SF_FORMAT_TYPEMASK;
-    for (const Extension& e : kExtensions)
-        if (ext == e.name)
-            type = e.type;
-    for (int subtype : {inputFormat & SF_FORMAT_SUBMASK, int(SF_FORMAT_PCM_24), int(SF_FORMAT_PCM_16),
-                        int(SF_FORMAT_FLOAT), int(SF_FORMAT_VORBIS)}) {
-        if (stereoFormatOk(type | subtype, sampleRate))
-            return type | subtype;
-    }
-    return kFloatWav;
-}
-
-int formatWithBits(int format, const std::string& bits, int sampleRate)
-{
-    int subtype = bits == "16" ? SF_FORMAT_PCM_16
-        : bits == "24"         ? SF_FORMAT_PCM_24
-        : bits == "32f"        ? SF_FORMAT_FLOAT
-                               : 0;
-    if (subtype == 0)
-        throw ToolError("--bits takes 16, 24 or 32f, not '" + bits + "'");
-    int chosen = (format & SF_FORMAT_TYPEMASK) | subtype;
-    if (!stereoFormatOk(chosen, sampleRate))
-        throw ToolError(formatField(format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) + " cannot hold --bits " + bits);
-    return chosen;
-}
-
-std::string describeFormat(int format)
-{
-    return formatField(format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_INFO) + ", " +
-        formatField(format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_INFO);
 }
 
 SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,

@@ -67,21 +67,13 @@ private:
     bool cutShort_ = false;
 };
 
-// Integer formats store values within full scale only; beyond ±1 they clip.
+// Integer formats store values within full scale only; beyond ±1 they clip. Lossy ones
+// carry what is beyond it to the decoder.
 bool clipsAtFullScale(int format);
 // The bit depth of an integer PCM format, 0 for any other.
 int integerBits(int format);
 // Triangular dither for 16 bits and fewer, none for more, as a depth reduction is dithered.
 Dither defaultDither(int format);
-
-// The format a stereo result at this rate is written in: the input's own, or, when the
-// output's extension names another file type (.wav .flac .aiff .ogg ...), that type with
-// the input's sample encoding if it has it; 32-bit float WAV when neither holds stereo.
-int formatForPath(const std::string& path, int inputFormat, int sampleRate);
-// `format`'s file type with the encoding `bits` names ("16", "24", "32f"); a ToolError
-// when the type cannot hold it.
-int formatWithBits(int format, const std::string& bits, int sampleRate);
-std::string describeFormat(int format);
 
 class SoundWriter {
 public:
