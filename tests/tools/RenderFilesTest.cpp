@@ -140,14 +140,14 @@ TEST_F(RenderFiles, InputsThatHoldLessThanTheyPromiseOrCannotBePlayed)
     auto truncated = [&] {
         std::string f = writeInput("short.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 28.5 / 44100);
         patchWord(f, offsetOf(f, "data") + 4, 5 * 44100 * 2);
-        patchWord(f, 4, 5 * 44100 * 2 + 36);
+        patchWord(f, 4, std::uint32_t(offsetOf(f, "data")) + 5 * 44100 * 2);
         return f;
     };
     auto empty = [&] { return writeInput("empty.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0); };
     auto fast = [&] {
         std::string f = writeInput("fast.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.1);
-        patchWord(f, 24, 1000000);
-        patchWord(f, 28, 2000000);
+        patchWord(f, offsetOf(f, "fmt ") + 12, 1000000);
+        patchWord(f, offsetOf(f, "fmt ") + 16, 2000000);
         return f;
     };
     auto nonFinite = [&] {

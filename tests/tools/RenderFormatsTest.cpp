@@ -3,6 +3,8 @@
 
 #include "CliFixture.h"
 
+#include <cstring>
+
 namespace qoreverb {
 namespace {
 
@@ -63,6 +65,41 @@ TEST_F(RenderFormats, TheExtensionOrFormatOptionPicksTheType)
         // Lossy encoders pad their last block.
         EXPECT_GE(frames(s), std::size_t(4800 + 24000));
         EXPECT_LT(frames(s), std::size_t(4800 + 24000 + 4800));
+    }
+}
+
+// sox, strict about the fmt chunk, reads the tool's WAVs as they are, from a file or a pipe.
+TEST_F(RenderFormats, SoxReadsItsWavsWithoutAWarning)
+{
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed (Debian package sox)";
+    const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.3);
+    struct Case {
+        const char* bits;
+        bool piped;
+    };
+    for (Case c : {Case{"32f", false}, Case{"32f", true}, Case{"24", false}, Case{"16", true}}) {
+        SCOPED_TRACE(std::string(c.bits) + (c.piped ? " piped" : ""));
+        const std::string out = path("out.wav");
+        const std::string render = std::string(QOREVERB_EXE) + " render " + in + " " + (c.piped ? "-" : out) +
+            " -f --tail 0.2 --bits " + c.bits + " --plugin " QOREVERB_PLUGIN +
+            (c.piped ? " 2>/dev/null | cat >" + out : " >/dev/null");
+        ASSERT_EQ(std::system(render.c_str()), 0);
+        const std::string sox = "{ sox --i " + out + " && sox " + out + " -n stat; } >" + path("sox") + " 2>&1";
+        ASSERT_EQ(std::system(sox.c_str()), 0) << slurp(path("sox"));
+        const std::string said = slurp(path("sox"));
+        EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+        const std::size_t count = said.find("Samples read:");
+        ASSERT_NE(count, std::string::npos) << said;
+        EXPECT_EQ(std::stol(said.substr(count + 13)), 2 * (13230 + 8820)) << said;
+        if (std::string(c.bits) == "32f") {
+            const std::string bytes = slurp(out);
+            const std::size_t fact = bytes.find("fact");
+            ASSERT_NE(fact, std::string::npos) << "no fact chunk";
+            std::uint32_t stated = 0;
+            std::memcpy(&stated, bytes.data() + fact + 8, 4);
+            EXPECT_EQ(stated, 13230u + 8820u);
+        }
     }
 }
 

@@ -160,6 +160,7 @@ int runRender(const Arguments& args)
         writer.close();
         if (stoppedAt < 0) {
             clipped = writer.clippedSamples();
+            format = writer.format();
             break;
         }
         progress.finish();

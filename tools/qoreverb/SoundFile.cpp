@@ -1,11 +1,11 @@
 #include "SoundFile.h"
 
 #include "InputSpool.h"
-#include "OutputFile.h"
 #include "ToolError.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,20 +15,6 @@
 namespace qoreverb {
 
 namespace {
-
-int bytesPerSample(int format)
-{
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8: return 1;
-    case SF_FORMAT_PCM_16: return 2;
-    case SF_FORMAT_PCM_24: return 3;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT: return 4;
-    case SF_FORMAT_DOUBLE: return 8;
-    default: return 0;
-    }
-}
 
 // What a file's header states. libsndfile cuts the frame count of a file whose data chunk
 // runs past its end to what is there, and says so in its log ("data : 441000 (should be
@@ -66,41 +52,21 @@ bool streamEndMissing(SNDFILE* file)
     return std::strstr(log, "ended unexpectedly") != nullptr;
 }
 
-void putLittle(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char(value >> (8 * i)));
-}
-
-// libsndfile writes WAV only where it can seek back to its header. On a pipe the tool
-// writes the header, with the length it expects (or "as long as can be"), and libsndfile
-// the samples after it as raw little-endian data.
-bool writeStreamedWavHeader(int fd, const SF_INFO& info, std::optional<std::int64_t> frames)
-{
-    const int type = info.format & SF_FORMAT_TYPEMASK, bytes = bytesPerSample(info.format);
-    const bool isFloat = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT;
-    if ((type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX) || bytes < 2 || bytes > 4 ||
-        (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE)
-        return false;
-    const std::int64_t frameBytes = std::int64_t(bytes) * info.channels;
-    const std::int64_t dataBytes = frames ? *frames * frameBytes : 0;
-    const std::uint32_t data = frames && dataBytes < 0xFFFFFFF0LL - 36 ? std::uint32_t(dataBytes) : 0xFFFFFFFFu;
-    std::string h = "RIFF";
-    putLittle(h, data == 0xFFFFFFFFu ? data : data + 36, 4);
-    h += "WAVEfmt ";
-    putLittle(h, 16, 4);
-    putLittle(h, isFloat ? 3 : 1, 2);
-    putLittle(h, std::uint32_t(info.channels), 2);
-    putLittle(h, std::uint32_t(info.samplerate), 4);
-    putLittle(h, std::uint32_t(info.samplerate * frameBytes), 4);
-    putLittle(h, std::uint32_t(frameBytes), 2);
-    putLittle(h, std::uint32_t(8 * bytes), 2);
-    h += "data";
-    putLittle(h, data, 4);
-    return ::write(fd, h.data(), h.size()) == ssize_t(h.size());
-}
-
 } // namespace
+
+int bytesPerSample(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0;
+    }
+}
 
 void checkRate(int rate, const std::string& what)
 {
@@ -200,59 +166,6 @@ Dither defaultDither(int format)
 {
     int bits = integerBits(format);
     return bits > 0 && bits <= 16 ? Dither::Triangular : Dither::None;
-}
-
-SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,
-                         std::optional<std::int64_t> frames)
-    : out_(out), channels_(channels), clips_(clipsAtFullScale(format))
-{
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = channels;
-    info.format = format;
-    if (lseek(out.descriptor(), 0, SEEK_CUR) < 0 && writeStreamedWavHeader(out.descriptor(), info, frames))
-        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (format & SF_FORMAT_SUBMASK);
-    SNDFILE* file = sf_open_fd(out.descriptor(), SFM_WRITE, &info, SF_FALSE);
-    if (file == nullptr)
-        throw ToolError("cannot write '" + out.target() + "': " + sf_strerror(nullptr));
-    file_.reset(file);
-    if (int bits = integerBits(format); bits > 0)
-        converter_.emplace(bits, dither);
-    // Without clipping, libsndfile wraps values beyond full scale in its own conversions.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-}
-
-SoundWriter::~SoundWriter() = default;
-
-void SoundWriter::write(const float* interleaved, std::size_t frames)
-{
-    std::size_t samples = frames * std::size_t(channels_);
-    sf_count_t written;
-    if (converter_) {
-        integers_.resize(samples);
-        converter_->convert(interleaved, integers_.data(), samples);
-        written = sf_writef_int(file_.get(), integers_.data(), sf_count_t(frames));
-    } else {
-        if (clips_)
-            clipped_ += countBeyondFullScale(interleaved, samples);
-        written = sf_writef_float(file_.get(), interleaved, sf_count_t(frames));
-    }
-    if (written != sf_count_t(frames))
-        throw ToolError("cannot write '" + out_.target() + "': " + sf_strerror(file_.get()));
-}
-
-void SoundWriter::close()
-{
-    if (sf_close(file_.release()) != 0)
-        throw ToolError("cannot write '" + out_.target() + "': the file did not close");
-}
-
-void writeSound(OutputFile& out, const Sound& sound)
-{
-    SoundWriter writer(out, sound.sampleRate, sound.channels, sound.format, defaultDither(sound.format));
-    writer.write(sound.samples.data(), sound.samples.size() / std::size_t(sound.channels));
-    writer.close();
-    out.commit();
 }
 
 } // namespace qoreverb

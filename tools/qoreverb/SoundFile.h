@@ -67,6 +67,8 @@ private:
     bool cutShort_ = false;
 };
 
+// The bytes one sample of an uncompressed encoding takes; 0 for a compressed one.
+int bytesPerSample(int format);
 // Integer formats store values within full scale only; beyond ±1 they clip. Lossy ones
 // carry what is beyond it to the decoder.
 bool clipsAtFullScale(int format);
@@ -79,7 +81,7 @@ class SoundWriter {
 public:
     // Writes into out's descriptor; integer PCM samples are rounded (see IntegerConverter).
     // `frames` is what the caller means to write, when known: a WAV header on a pipe states
-    // it, since it cannot be rewritten at the end.
+    // it, since it cannot be rewritten at the end. A WAV that passes 4 GB is closed as RF64.
     SoundWriter(OutputFile& out, int sampleRate, int channels, int format, Dither dither,
                 std::optional<std::int64_t> frames = std::nullopt);
     ~SoundWriter();
@@ -88,12 +90,20 @@ public:
     std::int64_t clippedSamples() const { return converter_ ? converter_->clipped() : clipped_; }
     // Finishes the file; the caller commits the output.
     void close();
+    // The format written: as asked, or RF64 for a WAV that passed 4 GB once closed.
+    int format() const { return format_; }
 
 private:
+    struct RawSink;
+    void writeAll(const std::string& bytes);
+
     OutputFile& out_;
+    std::unique_ptr<RawSink> sink_; // under libsndfile behind an own header; outlives file_
     std::unique_ptr<SNDFILE, SndFileCloser> file_;
-    int channels_;
+    int sampleRate_, channels_, format_;
     bool clips_;
+    bool ownHeader_; // a WAV header of the tool's own (see WavHeader.h)
+    std::int64_t framesWritten_ = 0;
     std::int64_t clipped_ = 0; // by libsndfile's own conversions
     std::optional<IntegerConverter> converter_;
     std::vector<int> integers_;
