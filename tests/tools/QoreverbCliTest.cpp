@@ -41,6 +41,33 @@ TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate)
     }
 }
 
+// Without --tail the render goes on until the reverb has died away: its last 100 ms lie below
+// -96 dBFS, and the frame before them does not, so it stopped as soon as they did.
+TEST_F(QoreverbCli, TheTailRunsUntilTheReverbHasDiedAway)
+{
+    const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1.0);
+    const float floor = float(std::pow(10.0, -96.0 / 20));
+    std::size_t previous = 0;
+    for (const char* program : {"Drum Room", "Default", "Cathedral"}) {
+        SCOPED_TRACE(program);
+        Result r = run("render " + in + " " + path("out.wav") + " -f --program \"" + program + "\"");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Sound out = readSound(path("out.wav"));
+        const std::size_t n = frames(out), quiet = 4410;
+        ASSERT_GT(n, 44100 + quiet);
+        auto loudest = [&](std::size_t from, std::size_t to) {
+            float peak = 0;
+            for (std::size_t i = 2 * from; i < 2 * to; ++i)
+                peak = std::max(peak, std::fabs(out.samples[i]));
+            return peak;
+        };
+        EXPECT_LT(loudest(n - quiet, n), floor);
+        EXPECT_GE(loudest(n - quiet - 1, n - quiet), floor);
+        EXPECT_GT(n, previous) << "a longer decay, a longer tail";
+        previous = n;
+    }
+}
+
 TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart)
 {
     std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT);

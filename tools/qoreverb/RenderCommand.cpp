@@ -8,7 +8,9 @@
 #include "ProgressBar.h"
 #include "Renderer.h"
 #include "SoundFile.h"
+#include "TailEnd.h"
 #include "ToolError.h"
+#include "effect/RecordFieldInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +37,9 @@ constexpr const char* kHelp =
     "  --param P=V       a host parameter by index or name, 0..1, on any plug-in;\n"
     "                    'qoreverb params' lists them\n"
     "  --block B         frames per processing call (default 512)\n"
-    "  --tail SECONDS    silence rendered after the input (default: the decay time + 1 s)\n"
+    "  --tail SECONDS    silence rendered after the input (default: until the output has\n"
+    "                    stayed below -96 dBFS for 100 ms, at most 4 x the decay time + 2 s,\n"
+    "                    or 30 s for another plug-in)\n"
     "  --dry DB          add the dry input at this level (default: wet only)\n"
     "  --format TYPE     the file type whatever OUT's name: wav, flac, ogg, opus, mp3, aiff,\n"
     "                    caf, w64, rf64 or au\n"
@@ -54,8 +58,24 @@ const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, t
                                           {"--format", true},  kForceOption};
 
 constexpr int kDefaultBlock = 512;
-constexpr double kOtherPluginTail = 5.0;   // seconds, when the decay time is unknown
 constexpr std::size_t kChunkFrames = 4096; // read, rendered and written at a time
+// A tail that never falls quiet (a plug-in that hisses, or holds its sound) still ends: after
+// a generous multiple of the decay time, or a fixed time where the decay time is unknown.
+constexpr double kDecayTimesInTail = 4;
+constexpr double kTailMarginSeconds = 2;
+constexpr double kOtherPluginTailSeconds = 30;
+
+// How long the tail after the input runs: a fixed length, or until it has died away (see
+// TailEnd.h) but no longer than `frames`.
+struct TailRule {
+    std::size_t frames;
+    bool untilQuiet;
+};
+
+struct PassEnd {
+    std::int64_t stoppedAt; // the first frame of the piece that clipped, or -1
+    std::size_t tailFrames;
+};
 
 Dither parseDither(const std::string& text)
 {
@@ -66,15 +86,26 @@ Dither parseDither(const std::string& text)
     throw ToolError("--dither takes none or tpdf, not '" + text + "'");
 }
 
+TailRule tailRule(std::optional<double> fixedSeconds, const ProgramChoice& choice, int rate)
+{
+    auto frames = [rate](double seconds) { return std::size_t(std::lround(seconds * rate)); };
+    if (fixedSeconds)
+        return {frames(*fixedSeconds), false};
+    if (!choice.record)
+        return {frames(kOtherPluginTailSeconds), true};
+    const double decay = qo::unitsFromStored(qo::fieldOf(&qo::ProgramRecord::decayTime), choice.record->decayTime);
+    return {frames(kDecayTimesInTail * decay + kTailMarginSeconds), true};
+}
+
 // One pass over the input and the tail into the writer. With `stopBeyondFullScale` it
-// stops after the first piece that clipped and answers that piece's first frame;
-// otherwise it answers -1 once everything is written.
-std::int64_t renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, std::size_t tailFrames,
-                        bool stopBeyondFullScale, ProgressBar& progress)
+// stops after the first piece that clipped and answers that piece's first frame.
+PassEnd renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, TailRule tail, bool stopBeyondFullScale,
+                   ProgressBar& progress)
 {
     const std::size_t channels = std::size_t(input.channels());
     std::vector<float> source(kChunkFrames * channels), stereo(2 * kChunkFrames);
-    const double total = double(input.promisedFrames().value_or(0) + std::int64_t(tailFrames));
+    const double total = double(input.promisedFrames().value_or(0) + std::int64_t(tail.frames));
+    TailEnd quiet(writer.sampleRate());
     std::int64_t done = 0;
     auto emit = [&](std::size_t n) {
         writer.write(stereo.data(), n);
@@ -87,19 +118,25 @@ std::int64_t renderPass(SoundReader& input, Renderer& renderer, SoundWriter& wri
     };
     while (std::size_t n = input.read(source.data(), kChunkFrames)) {
         renderer.process(source.data(), n, stereo.data());
+        quiet.follow(stereo.data(), n);
         if (!emit(n))
-            return done;
+            return {done, 0};
     }
     if (input.framesRead() == 0)
         throw ToolError(input.shownName() + " holds no audio frames");
-    for (std::size_t left = tailFrames; left > 0;) {
-        std::size_t n = std::min(left, kChunkFrames);
+    std::size_t tailDone = 0;
+    while (tailDone < tail.frames) {
+        std::size_t n = std::min(tail.frames - tailDone, kChunkFrames);
         renderer.process(nullptr, n, stereo.data());
+        const std::optional<std::size_t> end = tail.untilQuiet ? quiet.follow(stereo.data(), n) : std::nullopt;
+        n = end.value_or(n);
         if (!emit(n))
-            return done;
-        left -= n;
+            return {done, 0};
+        tailDone += n;
+        if (end)
+            break;
     }
-    return -1;
+    return {-1, tailDone};
 }
 
 } // namespace
@@ -117,7 +154,9 @@ int runRender(const Arguments& args)
     const std::string& outPath = parsed.positional[1];
     int block = parseInt(parsed.value("--block", std::to_string(kDefaultBlock)), "--block", 1, 1 << 16);
     double dryDb = parsed.has("--dry") ? parseDouble(parsed.value("--dry"), "--dry", -120, 24) : 0;
-    double tailOption = parsed.has("--tail") ? parseDouble(parsed.value("--tail"), "--tail", 0, 600) : -1;
+    std::optional<double> fixedTail;
+    if (parsed.has("--tail"))
+        fixedTail = parseDouble(parsed.value("--tail"), "--tail", 0, 600);
     std::optional<Dither> ditherOption;
     if (parsed.has("--dither"))
         ditherOption = parseDither(parsed.value("--dither"));
@@ -133,12 +172,9 @@ int runRender(const Arguments& args)
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
 
-    double tail = tailOption >= 0 ? tailOption
-        : choice.record           ? choice.record->decayTime / 10.0 + 1.0
-                                  : kOtherPluginTail;
+    const TailRule tail = tailRule(fixedTail, choice, rate);
     if (input.channels() == 2 && plugin.inputs() == 1)
         std::fprintf(stderr, "note: stereo input mixed to mono: the plug-in reads one input\n");
-    const std::size_t tailFrames = std::size_t(std::lround(tail * rate));
     const float dryGain = parsed.has("--dry") ? float(std::pow(10.0, dryDb / 20)) : 0.0f;
 
     // An integer format chosen from IN gives way to float when the result would clip;
@@ -147,18 +183,22 @@ int runRender(const Arguments& args)
     bool mayChange = !forced && clipsAtFullScale(format) && floatFormat != 0 && input.canRewind() && !out.direct();
     ProgressBar progress("rendering");
     std::int64_t clipped = 0;
+    std::size_t tailFrames = 0;
     while (true) {
         plugin.start(rate, block);
         Renderer renderer(plugin, input.channels(), block, dryGain);
+        // What a header on a pipe states; unknown where the tail ends by itself.
         std::optional<std::int64_t> frames;
-        if (input.promisedFrames())
-            frames = *input.promisedFrames() + std::int64_t(tailFrames);
+        if (input.promisedFrames() && !tail.untilQuiet)
+            frames = *input.promisedFrames() + std::int64_t(tail.frames);
         SoundWriter writer(out, rate, 2, format, ditherOption.value_or(defaultDither(format)), frames);
-        std::int64_t stoppedAt = renderPass(input, renderer, writer, tailFrames, mayChange, progress);
+        const PassEnd pass = renderPass(input, renderer, writer, tail, mayChange, progress);
         plugin.stop();
         // Closed before the output is emptied, as closing writes the header.
         writer.close();
+        const std::int64_t stoppedAt = pass.stoppedAt;
         if (stoppedAt < 0) {
+            tailFrames = pass.tailFrames;
             clipped = writer.clippedSamples();
             format = writer.format();
             break;

@@ -90,6 +90,7 @@ public:
     std::int64_t clippedSamples() const { return converter_ ? converter_->clipped() : clipped_; }
     // Finishes the file; the caller commits the output.
     void close();
+    int sampleRate() const { return sampleRate_; }
     // The format written: as asked, or RF64 for a WAV that passed 4 GB once closed.
     int format() const { return format_; }
 
