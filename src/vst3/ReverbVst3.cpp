@@ -195,9 +195,9 @@ v3_result ReverbVst3::setParameterNormalized(v3_param_id id, double normalized)
         applyNormalized(id, normalized);
         return V3_OK;
     }
-    // Every other parameter follows a program: the host reads them again.
-    if (selectFactoryProgram(*programFromNormalized(normalized)) && handler != nullptr)
-        v3_cpp_obj(handler)->restart_component(handler, V3_RESTART_PARAM_VALUES_CHANGED);
+    // A host's own pick loads the program even when it is the last one picked: the user asks
+    // for it again. The host hears the program's values from the next block (see process).
+    selectFactoryProgram(*programFromNormalized(normalized), true);
     return V3_OK;
 }
 
@@ -207,7 +207,7 @@ void ReverbVst3::applyNormalized(v3_param_id id, double normalized)
     if (field < 0) {
         if (const std::optional<int> picked =
                 id == kProgramParameter ? programFromNormalized(normalized) : std::nullopt)
-            selectFactoryProgram(*picked);
+            selectFactoryProgram(*picked, false);
         return;
     }
     const std::optional<std::int32_t> stored = storedFromNormalized(field, normalized);
@@ -215,14 +215,15 @@ void ReverbVst3::applyNormalized(v3_param_id id, double normalized)
         core->storeField(field, *stored);
 }
 
-// Only a change of program loads one: a host that sends the parameter's value again, after a
-// state load say, keeps the sound it has.
-bool ReverbVst3::selectFactoryProgram(int picked)
+// From automation, only a change of program loads one: a host that sends the program it just
+// picked through the controller again to the processor, or sends the value again after a state
+// load, keeps the sound it has.
+void ReverbVst3::selectFactoryProgram(int picked, bool always)
 {
-    if (program.exchange(picked, std::memory_order_relaxed) == picked)
-        return false;
+    if (program.exchange(picked, std::memory_order_relaxed) == picked && !always)
+        return;
     core->loadRecord(kWholeRecord, kFactoryPrograms[std::size_t(picked)]);
-    return true;
+    programLoaded.store(true, std::memory_order_release);
 }
 
 v3_result ReverbVst3::setComponentHandler(v3_component_handler** newHandler)

@@ -91,7 +91,8 @@ private:
     // A parameter's new value, from the host or its automation: stored and voiced when it
     // changes the record; a value that is not a number changes nothing.
     void applyNormalized(v3_param_id id, double normalized);
-    bool selectFactoryProgram(int program);
+    void selectFactoryProgram(int program, bool always);
+    void announceProgram(v3_param_changes** changes);
     std::int32_t readChanges(v3_param_changes** changes);
     void applyChangesUpTo(std::int32_t offset, std::int32_t queues);
     std::int32_t nextChange(std::int32_t queues) const;
@@ -110,6 +111,8 @@ private:
     // The factory program the program parameter last picked, from the host's thread or the
     // audio thread.
     std::atomic<int> program{0};
+    // Set when a program loaded: the next block tells the host every field's new value.
+    std::atomic<bool> programLoaded{false};
     // (L + R) / 2 of a stereo input; sized before processing, never in it.
     std::vector<float> summed;
     QueueCursor cursors[kMaxQueues];

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "effect/RecordFieldInfo.h"
+#include "vst3/Parameters.h"
 #include "vst3/ReverbVst3.h"
 #include "vst3/Vst3Constants.h"
 
@@ -79,7 +80,27 @@ v3_result ReverbVst3::process(v3_process_data* data)
         applyChangesUpTo(at, queues);
     } while (at < frames);
     applyChangesUpTo(INT32_MAX, queues);
+    if (programLoaded.exchange(false, std::memory_order_acquire))
+        announceProgram(data->output_params);
     return V3_OK;
+}
+
+// A program changes every field behind the host's back: its values go out as the block's output
+// parameter changes, which hosts take into their own copies of the parameters. (A restart asked
+// from inside the host's own call to pick the program deadlocks at least one host, Ardour 7.)
+void ReverbVst3::announceProgram(v3_param_changes** changes)
+{
+    if (changes == nullptr || *changes == nullptr)
+        return;
+    for (int field = 0; field < kRecordValueCount; ++field) {
+        auto id = v3_param_id(field);
+        std::int32_t index = 0;
+        v3_param_value_queue** queue = v3_cpp_obj(changes)->add_param_data(changes, &id, &index);
+        if (queue == nullptr || *queue == nullptr)
+            continue;
+        const double value = normalizedFromStored(field, recordValue(core->currentRecord(), field));
+        v3_cpp_obj(queue)->add_point(queue, 0, value, &index);
+    }
 }
 
 // The queues of this block, each from its first point; beyond kMaxQueues a queue's last point

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,13 @@ ProgramRecord factoryWithMix(int program, std::int32_t mix)
     ProgramRecord r = kFactoryPrograms[std::size_t(program)];
     r.mix = mix;
     return r;
+}
+
+// The stored value a host's normalised value stands for.
+std::optional<std::int32_t> storedOf(int field, double n)
+{
+    const RecordFieldInfo& info = kRecordFieldInfo[field];
+    return info.minimum + std::int32_t(std::lround(n * (info.maximum - info.minimum)));
 }
 
 double normalized(int field, std::int32_t stored)
@@ -414,6 +422,7 @@ TEST_F(Vst3Plugin, PointsApplyAtTheirSampleOffsets)
     EXPECT_TRUE(a == b);
 }
 
+// A program changes every field: the next block tells the host their values.
 TEST_F(Vst3Plugin, TheProgramParameterLoadsAFactoryProgram)
 {
     auto plugin = make();
@@ -423,16 +432,36 @@ TEST_F(Vst3Plugin, TheProgramParameterLoadsAFactoryProgram)
     ASSERT_EQ(plugin->setNormalized(kProgramId, cathedral), V3_OK);
     EXPECT_EQ(plugin->state(), programBytes(kFactoryPrograms[14]));
     EXPECT_DOUBLE_EQ(plugin->normalized(kProgramId), cathedral);
-    ASSERT_EQ(handler.restarts.size(), 1u);
-    EXPECT_NE(handler.restarts[0] & V3_RESTART_PARAM_VALUES_CHANGED, 0);
-    // The same value again keeps an edit; the host's automation picks another program.
-    plugin->setNormalized(0, 0.5);
-    plugin->setNormalized(kProgramId, cathedral);
-    EXPECT_DOUBLE_EQ(plugin->normalized(0), 0.5);
+    EXPECT_TRUE(handler.restarts.empty()) << "no restart from inside the host's own call";
     std::vector<float> in(64), l(64), r(64);
+    auto told = [&](ParameterChanges* changes) {
+        ParameterChanges output;
+        plugin->run(in.data(), l.data(), r.data(), 64, changes, nullptr, &output);
+        std::vector<std::int32_t> values;
+        for (const ValueQueue& q : output.queues) {
+            EXPECT_EQ(q.id, v3_param_id(values.size()));
+            EXPECT_EQ(q.points.size(), 1u);
+            values.push_back(q.points.empty() ? -999 : *storedOf(int(q.id), q.points[0].second));
+        }
+        return values;
+    };
+    EXPECT_EQ(told(nullptr), valuesOf(kFactoryPrograms[14]));
+    EXPECT_TRUE(told(nullptr).empty()) << "told once";
+
+    // The processor hears the same pick again (a host mirrors its controller's changes to it):
+    // an edit stays. The host's own pick again loads the program again.
+    plugin->setNormalized(0, 0.5);
+    ParameterChanges again;
+    again.add(kProgramId, 0, cathedral);
+    EXPECT_TRUE(told(&again).empty());
+    EXPECT_DOUBLE_EQ(plugin->normalized(0), 0.5);
+    plugin->setNormalized(kProgramId, cathedral);
+    EXPECT_DOUBLE_EQ(plugin->normalized(0), normalized(0, kFactoryPrograms[14].mix));
+
+    // Automation picks another program, at its offset.
     ParameterChanges changes;
     changes.add(kProgramId, 10, 3.0 / (kFactoryProgramCount - 1));
-    plugin->run(in.data(), l.data(), r.data(), 64, &changes);
+    EXPECT_EQ(told(&changes), valuesOf(kFactoryPrograms[3]));
     EXPECT_EQ(plugin->state(), programBytes(kFactoryPrograms[3]));
     v3_cpp_obj(plugin->controller)->set_component_handler(plugin->controller, nullptr);
     EXPECT_EQ(handler.refs, 1);

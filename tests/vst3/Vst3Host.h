@@ -148,7 +148,12 @@ inline const QueueTable ValueQueue::kTable = {
             *value = q.points[std::size_t(index)].second;
             return V3_OK;
         },
-        [](void*, std::int32_t, double, std::int32_t*) -> v3_result { return V3_NOT_IMPLEMENTED; },
+        [](void* self, std::int32_t offset, double value, std::int32_t* index) -> v3_result {
+            auto& q = *static_cast<ValueQueue*>(self);
+            *index = std::int32_t(q.points.size());
+            q.points.emplace_back(offset, value);
+            return V3_OK;
+        },
     },
 };
 
@@ -184,7 +189,17 @@ inline const ChangesTable ParameterChanges::kTable = {
                 return nullptr;
             return c.queues[std::size_t(index)].as<v3_param_value_queue>();
         },
-        [](void*, v3_param_id*, std::int32_t*) -> v3_param_value_queue** { return nullptr; },
+        [](void* self, v3_param_id* id, std::int32_t* index) -> v3_param_value_queue** {
+            auto& c = *static_cast<ParameterChanges*>(self);
+            for (std::size_t i = 0; i < c.queues.size(); ++i) {
+                if (c.queues[i].id == *id) {
+                    *index = std::int32_t(i);
+                    return c.queues[i].as<v3_param_value_queue>();
+                }
+            }
+            *index = std::int32_t(c.queues.size());
+            return c.queues.emplace_back(*id).as<v3_param_value_queue>();
+        },
     },
 };
 
@@ -410,7 +425,7 @@ public:
 
     // One block: a mono (or stereo, with `inRight`) input into two outputs, with the changes.
     v3_result run(const float* in, float* left, float* right, std::int32_t frames, ParameterChanges* changes = nullptr,
-                  const float* inRight = nullptr)
+                  const float* inRight = nullptr, ParameterChanges* output = nullptr)
     {
         float* inputs[2] = {const_cast<float*>(in), const_cast<float*>(inRight)};
         float* outputs[2] = {left, right};
@@ -424,6 +439,7 @@ public:
         data.inputs = &inBus;
         data.outputs = &outBus;
         data.input_params = changes != nullptr ? changes->changes() : nullptr;
+        data.output_params = output != nullptr ? output->changes() : nullptr;
         return process(data);
     }
     v3_result process(v3_process_data& data) { return v3_cpp_obj(processor)->process(processor, &data); }
