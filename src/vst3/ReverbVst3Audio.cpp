@@ -80,7 +80,8 @@ v3_result ReverbVst3::process(v3_process_data* data)
         applyChangesUpTo(at, queues);
     } while (at < frames);
     applyChangesUpTo(INT32_MAX, queues);
-    if (programLoaded.exchange(false, std::memory_order_acquire))
+    // A plain load first: the exchange's locked write would cost every block.
+    if (programLoaded.load(std::memory_order_relaxed) && programLoaded.exchange(false, std::memory_order_acquire))
         announceProgram(data->output_params);
     return V3_OK;
 }

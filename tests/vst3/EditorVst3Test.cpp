@@ -230,6 +230,24 @@ TEST_F(Vst3Editor, SurvivesTheHostsOddOrders)
     release();
 }
 
+// At the settings file's scale 2 the view asks for twice the size, before and after it opens.
+TEST_F(Vst3Editor, AsksForTheSizeOfItsScale)
+{
+    settings().write("EditorScale=2\n");
+    view = create();
+    v3_view_rect rect{};
+    ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
+    EXPECT_EQ(rect.right, 2 * kWidth);
+    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    const bool attached = attach();
+    settings().write("");
+    ASSERT_TRUE(attached);
+    ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
+    EXPECT_EQ(rect.right, 2 * kWidth);
+    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    remove();
+}
+
 TEST_F(Vst3Editor, AttachesAndRemovesManyTimesLeavingNothing)
 {
     ASSERT_TRUE(attach()); // the first open loads what stays loaded: fonts, the X libraries
