@@ -71,11 +71,16 @@ TEST_F(QoreverbCli, FieldsListsWhatSetAcceptsAndNothingElse)
         {"roomSize=XTRA-LARGE", "roomSize", "xtra-large", 0},
         {"roomSize=6", "roomSize", "grand", 0},
         {"roomShape=round", "roomShape", "round", 0},
-        {"decayTime=40", "decayTime", "40", 0},
-        {"preDelayOffset=-50", "preDelayOffset", "-50", 0},
-        {"roomSize=hall", "", "roomSize takes box, tiny, small, medium, large, xtra-large, grand, huge, spring or 0..8",
-         2},
-        {"decayTime=201", "", "decayTime 201 is out of range 0..200", 2},
+        // One unit per field, written or left out.
+        {"decayTime=4", "decayTime", "4.0s", 0},
+        {"decayTime=2.5s", "decayTime", "2.5s", 0},
+        {"decayTime=2.54", "decayTime", "2.5s", 0},
+        {"preDelayOffset=-5ms", "preDelayOffset", "-5ms", 0},
+        {"preDelayOffset=-50", "preDelayOffset", "-50ms", 0},
+        {"roomSize=hall", "",
+         "roomSize takes box, tiny, small, medium, large, xtra-large, grand, huge or spring, or 0..8", 2},
+        {"decayTime=20.1", "", "decayTime 20.1 is out of range 0.0..20.0 s", 2},
+        {"decayTime=2500ms", "", "decayTime takes a number in s, as 2.5 or 2.5s, not '2500ms'", 2},
     };
     for (const Case& c : cases) {
         Result r = run("params --set " + c.setting);
@@ -89,16 +94,38 @@ TEST_F(QoreverbCli, FieldsListsWhatSetAcceptsAndNothingElse)
     EXPECT_NE(fields.out.find("roomSize names (or 0..8): box, tiny, small,"), std::string::npos) << fields.out;
 }
 
-TEST_F(QoreverbCli, ProgramsUseTheFieldNamesAndExplainThePreDelay)
+// Each program as `programs` lists it, given back word for word to --set on the Default
+// program, is that program again: every field shows as it does with --program N.
+TEST_F(QoreverbCli, ProgramsListEveryFieldAsSetTakesItBack)
 {
     Result r = run("programs", false);
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
-    for (const char* name : {"decayTime", "roomShape", "roomSize", "preDelayOffset", "preDelay"})
-        EXPECT_NE(out[0].find(name), std::string::npos) << out[0];
-    EXPECT_NE(out[1].find("0.1 s"), std::string::npos) << out[1];
-    EXPECT_NE(r.out.find(" 3  Sm Room Bright             7    square    small"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("negative"), std::string::npos);
+    std::vector<std::string> numbers, settings;
+    for (const std::string& line : lines(r.out)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!numbers.empty() && line.rfind("     ", 0) == 0) {
+            while (words >> word)
+                settings.back() += " --set " + word;
+        } else if (words >> word && std::all_of(word.begin(), word.end(), ::isdigit)) {
+            numbers.push_back(word);
+            settings.emplace_back();
+        }
+    }
+    ASSERT_EQ(numbers.size(), 24u) << r.out;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE("program " + numbers[i]);
+        EXPECT_EQ(std::count(settings[i].begin(), settings[i].end(), '='), 18) << settings[i];
+        const Result given = run("params" + settings[i]), chosen = run("params --program " + numbers[i]);
+        ASSERT_EQ(given.code, 0) << given.err;
+        ASSERT_EQ(chosen.code, 0) << chosen.err;
+        std::vector<std::string> a = lines(given.out), b = lines(chosen.out);
+        ASSERT_GT(a.size(), 2u);
+        // The first line names the program; the name is not a field.
+        a.erase(a.begin());
+        b.erase(b.begin());
+        EXPECT_EQ(a, b) << "--set" << settings[i];
+    }
 }
 
 TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName)
@@ -108,10 +135,10 @@ TEST_F(QoreverbCli, ParamSetsAnyParameterByIndexOrName)
         int code;
     };
     std::vector<Case> cases = {
-        {QOREVERB_PLUGIN, "--param decayTime=0.5", "decayTime", "100", 0},
-        {QOREVERB_PLUGIN, "--param 3=0.25", "decayTime", "50", 0},
+        {QOREVERB_PLUGIN, "--param decayTime=0.5", "decayTime", " 10.0s ", 0},
+        {QOREVERB_PLUGIN, "--param 3=0.25", "decayTime", " 5.0s ", 0},
         {QOREVERB_PLUGIN, "--program Cathedral --param ROOMSIZE=0.05", "roomSize", "xtra-large", 0},
-        {QOREVERB_PLUGIN, "--program Cathedral", "reverbLevel", "-3", 0},
+        {QOREVERB_PLUGIN, "--program Cathedral", "reverbLevel", " -3dB ", 0},
         {QOREVERB_PLUGIN, "--param 21=0.5", "", "--param index 21 is out of range 0..20", 2},
         {QOREVERB_PLUGIN, "--param decayTime=2", "", "--param decayTime 2 is out of range 0..1", 2},
         {QOREVERB_PLUGIN, "--param wetness=1", "", "unknown parameter 'wetness'; known: \"mix\"", 2},

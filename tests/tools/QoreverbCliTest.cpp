@@ -27,7 +27,7 @@ TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate)
     };
     for (Case c :
          {Case{1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "--program \"Drum Room\" --tail 1", 1.0},
-          Case{2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "--program 15 --set decayTime=40 --tail 0.5 --block 100", 0.5}}) {
+          Case{2, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "--program 15 --set decayTime=4 --tail 0.5 --block 100", 0.5}}) {
         std::string in = writeInput(c.channels == 1 ? "mono.wav" : "stereo.flac", c.channels, c.format);
         Result r = run("render " + in + " " + path("out") + " -f " + c.options);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -103,8 +103,8 @@ TEST_F(QoreverbCli, BadInputGivesOneLineCodeTwoAndLeavesTheOutputAlone)
         {"render " + in + " " + out + " --program Nowhere", "unknown program 'Nowhere'; known: \"Default\""},
         {"render " + in + " " + out + " --program 25", "out of range 1..24"},
         {"render " + in + " " + out + " --set roomWidth=3", "unknown field 'roomWidth'"},
-        {"render " + in + " " + out + " --set roomSize=9", "roomSize 9 is out of range 0..8"},
-        {"render " + in + " " + out + " --set decayTime=long", "decayTime must be a whole number"},
+        {"render " + in + " " + out + " --set roomSize=9", "roomSize 9 is out of range box, tiny,"},
+        {"render " + in + " " + out + " --set decayTime=long", "decayTime takes a number in s, as 2.5 or 2.5s"},
         {"render " + in + " " + out + " --bogus", "unknown option '--bogus'"},
         {"ir --plot " + out + " --sr 1000", "--sr 1000 is out of range"},
         {"render " + in + " " + out + " --bits 12", "--bits takes 16, 24 or 32f"},

@@ -450,7 +450,7 @@ TEST_F(QoreverbLive, PlaysTheSameWithItsEditorOpen)
 TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack)
 {
     const std::vector<float> signal = testSignal();
-    const std::vector<std::string> sound = {"--program", "Drum Room", "--set", "decayTime=40"};
+    const std::vector<std::string> sound = {"--program", "Drum Room", "--set", "decayTime=4"};
     std::vector<std::string> options = sound;
     options.insert(options.end(), {"--state", path("live.state")});
     const Heard first = hear(options, signal, std::size_t(kRate) / 2, SIGTERM);

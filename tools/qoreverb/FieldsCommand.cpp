@@ -18,7 +18,8 @@ constexpr const char* kHelp =
     "usage: qoreverb fields\n"
     "Lists every field of Qo Reverb's program record that --set takes: its name, unit, range,\n"
     "the Default program's value and what it does, then the names the enumerated fields take\n"
-    "(--set roomSize=grand) and what the colour rows mean.\n";
+    "(--set roomSize=grand) and what the colour rows mean. --set takes each number in the\n"
+    "unit shown, the unit written or left out (decayTime=2.5 and decayTime=2.5s are 2.5 s).\n";
 
 template <typename Row, typename Describe>
 void printRows(const char* field, const char* what, const Row (&rows)[kColorRowCount], Describe describe)
@@ -40,14 +41,15 @@ int runFields(const Arguments& args)
     }
     if (!parsed.positional.empty())
         throw ToolError("fields takes no arguments");
-    std::printf("%-19s %-6s %-10s %7s  %s\n", "field", "unit", "range", "default", "what it does");
+    std::printf("%-19s %-5s %-10s %7s  %s\n", "field", "unit", "range", "default", "what it does");
     for (int field = 0; field < kRecordValueCount; ++field) {
         const RecordFieldInfo& f = kRecordFieldInfo[field];
-        std::string range = std::to_string(f.minimum) + ".." + std::to_string(f.maximum);
-        std::printf("%-19s %-6s %-10s %7s  %s\n", f.name, f.storedUnit, range.c_str(),
-                    shownValue(field, recordValue(kDefaultRecord, field)).c_str(), f.meaning);
+        std::printf("%-19s %-5s %-10s %7s  %s\n", f.name, unitText(field).c_str(), rangeText(field).c_str(),
+                    settingText(field, recordValue(kDefaultRecord, field)).c_str(), f.meaning);
     }
-    std::printf("\n");
+    std::printf("\n--set takes each number in the unit shown, the unit written or left out: decayTime=2.5\n"
+                "and decayTime=2.5s are both 2.5 s, preDelayOffset=-5ms is -5 ms. 'qoreverb programs'\n"
+                "lists each factory program in the same words.\n\n");
     for (int field = 0; field < kRecordValueCount; ++field) {
         std::vector<std::string> names = valueNames(field);
         if (names.empty())

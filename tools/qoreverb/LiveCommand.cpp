@@ -39,7 +39,7 @@ constexpr const char* kHelp =
     "Qo Reverb's MIX blends in the dry input where it announces its replacing routine\n"
     "(AnnounceReplacing=1 in its settings); otherwise it plays the reverb alone.\n"
     "  --program N|NAME    factory program 1..24 or its name (other plug-ins: their program N)\n"
-    "  --set F=V           a program-record field in its own units, e.g. decayTime=40 (0.1 s)\n"
+    "  --set F=V           a program field in its unit or by name, e.g. decayTime=2.5s\n"
     "  --param P=V         a host parameter 0..1 by index or name ('qoreverb params' lists them)\n"
     "  --name CLIENT       the client's name (default qoreverb)\n"
     "  --connect-in PORT   connect this port to the input, e.g. system:capture_1\n"

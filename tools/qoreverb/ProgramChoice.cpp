@@ -42,7 +42,8 @@ ProgramChoice chooseFactory(PluginHost& plugin, const std::string& program, cons
     ProgramRecord record = program.empty() ? kDefaultRecord : factoryProgram(program);
     for (const std::string& s : settings) {
         applySetting(record, s);
-        if (s.rfind("mix=", 0) == 0 && !plugin.replaces())
+        // A mix the plug-in plays as it is needs no word.
+        if (s.rfind("mix=", 0) == 0 && MixRule(plugin.replaces()).held(record.mix) != record.mix)
             std::fprintf(stderr, "note: the plug-in holds mix at 100 where the host adds the dry signal; use --dry\n");
     }
     std::vector<std::uint8_t> chunk(presetChunkSize(record));
@@ -116,10 +117,9 @@ std::vector<ParameterText> parameterTexts(PluginHost& plugin)
             continue;
         const int field = fieldOfParameter(i);
         const char* unnamed = i == kRefreshParameter ? "(refresh)" : i == kNameParameter ? "(name)" : "(none)";
-        texts[std::size_t(i)] = field < 0
-            ? ParameterText{unnamed, "", ""}
-            : ParameterText{kRecordFieldInfo[field].name, kRecordFieldInfo[field].storedUnit,
-                            shownValue(field, recordValue(record, field))};
+        texts[std::size_t(i)] = field < 0 ? ParameterText{unnamed, "", ""}
+                                          : ParameterText{kRecordFieldInfo[field].name, unitText(field),
+                                                          settingText(field, recordValue(record, field))};
     }
     return texts;
 }

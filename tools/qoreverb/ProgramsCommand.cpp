@@ -8,6 +8,7 @@
 #include "voicing/SelectedRows.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace qo;
@@ -17,15 +18,29 @@ namespace qoreverb {
 namespace {
 
 constexpr const char* kHelp = "usage: qoreverb programs [--plugin PATH]\n"
-                              "Lists Qo Reverb's 24 factory programs with their numbers (for --program N), names and\n"
-                              "main fields, under the names and in the units --set takes ('qoreverb fields' explains\n"
-                              "them). With --plugin, another plug-in's programs by number and name.\n";
+                              "Lists Qo Reverb's 24 factory programs with their numbers (for --program N), names,\n"
+                              "pre-delays and every field, each as --set takes it back: '--set decayTime=6.0s'\n"
+                              "gives a program that field ('qoreverb fields' explains them). With --plugin,\n"
+                              "another plug-in's programs by number and name.\n";
 
-// The fields shown, in this order.
-constexpr std::int32_t ProgramRecord::*kShown[] = {
-    &ProgramRecord::decayTime,   &ProgramRecord::roomShape,   &ProgramRecord::roomSize,
-    &ProgramRecord::trebleColor, &ProgramRecord::bassColor,   &ProgramRecord::diffusion,
-    &ProgramRecord::earlyLevel,  &ProgramRecord::reverbLevel, &ProgramRecord::preDelayOffset};
+constexpr std::size_t kLineWidth = 100;
+constexpr const char* kIndent = "     ";
+
+// The program's fields as FIELD=VALUE words, filled into lines no wider than kLineWidth.
+void printSettings(const ProgramRecord& r)
+{
+    std::string line = kIndent;
+    for (int field = 0; field < kRecordValueCount; ++field) {
+        const std::string word =
+            std::string(kRecordFieldInfo[field].name) + "=" + settingText(field, recordValue(r, field));
+        if (line.size() > std::strlen(kIndent) && line.size() + 1 + word.size() > kLineWidth) {
+            std::printf("%s\n", line.c_str());
+            line = kIndent;
+        }
+        line += (line.size() > std::strlen(kIndent) ? " " : "") + word;
+    }
+    std::printf("%s\n", line.c_str());
+}
 
 int listPluginPrograms(PluginHost& plugin)
 {
@@ -53,28 +68,13 @@ int runPrograms(const Arguments& args)
         if (!plugin.isQoReverb())
             return listPluginPrograms(plugin);
     }
-    std::string header = "  #  name               ", units = "                         ";
-    char cell[64];
-    for (auto member : kShown) {
-        const RecordFieldInfo& f = kRecordFieldInfo[fieldOf(member)];
-        std::snprintf(cell, sizeof cell, " %*s", int(std::string(f.name).size()), f.name);
-        header += cell;
-        std::snprintf(cell, sizeof cell, " %*s", int(std::string(f.name).size()), f.storedUnit);
-        units += cell;
-    }
-    std::printf("%s %9s\n%s %9s\n", header.c_str(), "preDelay", units.c_str(), "ms");
+    std::printf("Each program's fields as --set takes them, e.g. qoreverb render IN OUT --program 1\n"
+                "--set decayTime=6.0s; preDelay is the room's early pre-delay plus preDelayOffset.\n");
     for (int i = 0; i < kFactoryProgramCount; ++i) {
         const ProgramRecord& r = kFactoryPrograms[std::size_t(i)];
-        std::printf("%3d  %-18s", i + 1, r.name);
-        for (auto member : kShown) {
-            int field = fieldOf(member);
-            std::printf(" %*s", int(std::string(kRecordFieldInfo[field].name).size()),
-                        shownValue(field, recordValue(r, field)).c_str());
-        }
-        std::printf(" %9d\n", selectedRoom(r).earlyPreDelay + r.preDelayOffset);
+        std::printf("\n%3d  %s (preDelay %d ms)\n", i + 1, r.name, selectedRoom(r).earlyPreDelay + r.preDelayOffset);
+        printSettings(r);
     }
-    std::printf("\npreDelayOffset is added to the early pre-delay of the room size (so a negative\n"
-                "one shortens it); preDelay is the result.\n");
     return 0;
 }
 

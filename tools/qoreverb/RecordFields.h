@@ -1,8 +1,9 @@
 #pragma once
-// The program record as the command line names it: each value field by its member name,
-// with the unit and range `--set` accepts, what it does, and the names it takes for the
-// values of a field that picks a row (roomShape=square, roomSize=grand). `fields`,
-// `programs` and `--set` all read the one table of effect/RecordFieldInfo.h.
+// The program record as the command line names it: each value field by its member name, its
+// value in the unit a user thinks in (seconds, dB, ms, %; the unit written or left out, as
+// the LV2 port takes it), or by name for a field that picks a row (roomShape=square,
+// roomSize=grand). `fields`, `programs`, `params` and `--set` all read the one table of
+// effect/RecordFieldInfo.h, and the texts of effect/FieldText.h.
 
 #include "effect/RecordFieldInfo.h"
 
@@ -11,13 +12,20 @@
 
 namespace qoreverb {
 
-// The names `--set` takes for the field's values, value 0 first; empty for a plain number.
+// The names `--set` takes for the field's values, value 0 first (lower case, a hyphen for a
+// space); empty for a plain number.
 std::vector<std::string> valueNames(int field);
-// The value as `fields` and `programs` show it: its name, or the number.
-std::string shownValue(int field, std::int32_t value);
+// The unit a field's number is in ("s", "dB", "ms", "%"), "name" for a field that picks a row,
+// "" for a plain number.
+std::string unitText(int field);
+// The value as one word `--set` takes back: its name, or the number with its unit ("2.5s",
+// "-3dB", "100%").
+std::string settingText(int field, std::int32_t stored);
+// The field's range in its unit: "0.0..20.0" (seconds), "0..8" (rows, also named).
+std::string rangeText(int field);
 
-// Applies "FIELD=VALUE" (a number in the field's unit, or a value's name) to the record; a
-// ToolError names an unknown field, a malformed value or one outside the field's range.
+// Applies "FIELD=VALUE" to the record; a ToolError names an unknown field, a malformed value
+// or one outside the field's range.
 void applySetting(qo::ProgramRecord& record, const std::string& setting);
 
 } // namespace qoreverb
