@@ -99,7 +99,7 @@ void ReverbVst3::announceProgram(v3_param_changes** changes)
         v3_param_value_queue** queue = v3_cpp_obj(changes)->add_param_data(changes, &id, &index);
         if (queue == nullptr || *queue == nullptr)
             continue;
-        const double value = normalizedFromStored(field, recordValue(core->currentRecord(), field));
+        const double value = normalizedFromStored(field, core->fieldValue(field));
         v3_cpp_obj(queue)->add_point(queue, 0, value, &index);
     }
 }
