@@ -235,11 +235,6 @@ bool ClapReverb::selectPortConfig(clap_id id)
     return true;
 }
 
-std::uint32_t ClapReverb::tailSamples() const
-{
-    const int decay = fieldOf(&ProgramRecord::decayTime);
-    const double seconds = paramFromStored(decay, core->fieldValue(decay)) + 1.0;
-    return static_cast<std::uint32_t>(seconds * core->sampleRate());
-}
+std::uint32_t ClapReverb::tailSamples() const { return core->tailSamples(); }
 
 } // namespace qo

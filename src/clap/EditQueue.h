@@ -38,12 +38,14 @@ public:
     // `current(field)` gives the value.
     template <class Tell, class Current> void take(Tell tell, Current current)
     {
+        // The flags first: every edit the ring took before a flagged one is then in sight, and
+        // is told before the flagged field's value, which is newer.
+        const std::uint32_t lost = overflowed.exchange(0, std::memory_order_acquire);
         const std::uint32_t tail = written.load(std::memory_order_acquire);
         for (std::uint32_t head = taken.load(std::memory_order_relaxed); head != tail; ++head) {
             tell(ring[head % kCapacity]);
             taken.store(head + 1, std::memory_order_release);
         }
-        const std::uint32_t lost = overflowed.exchange(0, std::memory_order_acquire);
         for (int field = 0; field < kRecordValueCount; ++field) {
             if ((lost & (1u << field)) != 0)
                 tell(FieldEdit{field, current(field)});

@@ -259,6 +259,26 @@ void EditorWindow::setNumberFromIndex()
     numberText_[2] = '\0';
 }
 
+// A record the host loaded that sounds as a factory program (its mix and levels aside, as a
+// factory load leaves them) shows that program's number and name; any other is marked edited.
+void EditorWindow::showMatchingProgram()
+{
+    for (int i = 0; i < kFactoryProgramCount; ++i) {
+        ProgramRecord loaded = workingRecord_;
+        copyRecord(loaded, kFactoryPrograms[std::size_t(i)], kWholeRecordExceptLevels);
+        bool same = true;
+        for (int field = 0; field < kRecordValueCount && same; ++field)
+            same = recordValue(loaded, field) == recordValue(workingRecord_, field);
+        if (same) {
+            factoryIndex_ = i;
+            std::memcpy(workingRecord_.name, loaded.name, sizeof loaded.name);
+            setNumberFromIndex();
+            return;
+        }
+    }
+    std::snprintf(numberText_, sizeof numberText_, "**");
+}
+
 void EditorWindow::loadFactory(int index)
 {
     factoryIndex_ = std::clamp(index, 0, kFactoryProgramCount - 1);
@@ -543,10 +563,14 @@ void EditorWindow::timerTick()
 
 // ---- refresh and read-outs ----
 
+// What the host loaded: the program line names the factory program it sounds as, if any.
 void EditorWindow::refreshFromRecord(std::int32_t index, const ProgramRecord* record)
 {
-    if (record)
-        refreshFromRecord(int(index), *record);
+    if (record == nullptr || !refreshFromRecord(int(index), *record))
+        return;
+    showMatchingProgram();
+    if (c_.programLine)
+        showProgramLine();
 }
 
 bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)

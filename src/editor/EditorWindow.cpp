@@ -59,8 +59,8 @@ EditorWindow::EditorWindow(Window& parent, EditorAccess* access, EditorServices 
     if (!create("Qo Reverb", {0, 0, panelWidth_, panelHeight_}))
         return;
     createControls();
-    setNumberFromIndex();
-    refreshFromRecord(kWholeRecord, workingRecord_);
+    const ProgramRecord chosen = workingRecord_;
+    refreshFromRecord(kWholeRecord, &chosen);
     compareRecord_ = workingRecord_;
     createMenus();
     if (!window()->setTimer(kMeterTimer, kMeterInterval))

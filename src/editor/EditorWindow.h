@@ -127,6 +127,7 @@ private:
     void showProgramLine();
     int shownPreDelay() const;
     void setNumberFromIndex();
+    void showMatchingProgram();
 
     EditorAccess* access_;
     EditorServices services_;

@@ -113,6 +113,10 @@ public:
     // Clears the tail.
     void resume();
 
+    // Samples from the last input until the current program's output has fallen 96 dB below its
+    // peak, at the current rate: what hosts ask so as not to cut a tail off.
+    std::uint32_t tailSamples() const;
+
     // Read and reset the engine's peak meters (see ReverbEngine).
     void readInputPeaks(float* peaks, int count);
     void readOutputPeaks(float* peaks, int count);

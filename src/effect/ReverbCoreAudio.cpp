@@ -1,6 +1,9 @@
 // The effect's audio side: the two routines, the sample rate and resume.
+#include <cmath>
+
 #include "effect/ReverbCore.h"
 #include "engine/ReverbEngine.h"
+#include "voicing/TailLength.h"
 
 namespace qo {
 
@@ -47,6 +50,11 @@ bool ReverbCore::startAt(double newRate)
 }
 
 void ReverbCore::resume() { restartEngine(); }
+
+std::uint32_t ReverbCore::tailSamples() const
+{
+    return static_cast<std::uint32_t>(std::ceil(tailSeconds(currentRecord()) * rate));
+}
 
 // Clears the reverb's memory; a new rate also needs the program voiced again. When the engine
 // could not get memory for the new rate it keeps running at its old one, voiced as it was.

@@ -2,6 +2,7 @@
 // (version 1.0 of the interface). Self-contained on purpose: hosts and tools include it alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qo {
@@ -97,6 +98,22 @@ enum EffectOpcode : std::int32_t {
     effGetChunk = 23,
     effSetChunk = 24,
 };
+
+// Requests of later interface versions that hosts send to every plug-in and that this one
+// answers besides: who it is, what kind of effect, how long its tail rings.
+enum LaterEffectOpcode : std::int32_t {
+    effGetPlugCategory = 35,
+    effGetEffectName = 45,
+    effGetVendorString = 47,
+    effGetProductString = 48,
+    effGetVendorVersion = 49,
+    effGetTailSize = 52,
+};
+
+// What effGetPlugCategory answers for a reverb; the text buffers' sizes hosts pass.
+constexpr std::intptr_t kPlugCategRoomFx = 6;
+constexpr std::size_t kEffectNameSize = 32;
+constexpr std::size_t kVendorStringSize = 64;
 
 // Requests the plug-in sends to the host callback.
 enum HostOpcode : std::int32_t {

@@ -1,5 +1,6 @@
 #include "host/ReverbEffect.h"
 
+#include <cstdio>
 #include <new>
 
 #include "effect/SharedSettings.h"
@@ -13,6 +14,18 @@ namespace qo {
 namespace {
 
 constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
+constexpr const char* kEffectName = "Qo Reverb";
+constexpr const char* kVendor = "Qo Reverb";
+// The version as hosts compare it: 1.5 is 1500.
+constexpr std::intptr_t kVendorVersion = 1500;
+
+std::intptr_t answerText(void* ptr, const char* text, std::size_t size)
+{
+    if (ptr == nullptr)
+        return 0;
+    std::snprintf(static_cast<char*>(ptr), size, "%s", text);
+    return 1;
+}
 
 } // namespace
 
@@ -75,6 +88,20 @@ ReverbEffect::~ReverbEffect()
     disconnectService();
     core.reset();
     chunkBlocks.clear();
+}
+
+std::intptr_t ReverbEffect::dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                                       float opt)
+{
+    switch (opcode) {
+    case effGetPlugCategory: return kPlugCategRoomFx;
+    case effGetEffectName: return answerText(ptr, kEffectName, kEffectNameSize);
+    case effGetVendorString: return answerText(ptr, kVendor, kVendorStringSize);
+    case effGetProductString: return answerText(ptr, kEffectName, kVendorStringSize);
+    case effGetVendorVersion: return kVendorVersion;
+    case effGetTailSize: return core->tailSamples();
+    default: return EffectBase::dispatcher(opcode, index, value, ptr, opt);
+    }
 }
 
 void ReverbEffect::recordChanged(std::int32_t index)

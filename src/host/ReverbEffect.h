@@ -31,6 +31,11 @@ public:
                                 std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
     ~ReverbEffect() override;
 
+    // The later interface's identity and tail requests; every other request as the base decodes
+    // it.
+    std::intptr_t dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                             float opt) override;
+
     // Host requests (parameters, programs, chunks, audio).
     void setParameter(std::int32_t index, float value) override;
     float getParameter(std::int32_t index) override;

@@ -6,6 +6,7 @@
 
 #include "voicing/PoleFunction.h"
 #include "voicing/SelectedRows.h"
+#include "voicing/TailLength.h"
 #include "voicing/Voicing.h"
 
 namespace qo {
@@ -37,18 +38,20 @@ std::int64_t truncatedPercent(std::int32_t ratio, std::int32_t trim)
 
 } // namespace
 
+BandDecays bandDecays(const ProgramRecord& record)
+{
+    const double lowRatio = selectedBassColor(record).ratio * decayTrim(record.bassDecayTrim);
+    const double highRatio = selectedTrebleColor(record).ratio * decayTrim(record.trebleDecayTrim);
+    return {boundedDecay(record.decayTime * kTenthF * lowRatio * kPercentF), boundedDecay(record.decayTime * kTenthF),
+            boundedDecay(record.decayTime * kTenthF * highRatio * kPercentF)};
+}
+
 void Voicing::voiceCombDamping(const ProgramRecord& record)
 {
-    const BassColorRow& bass = selectedBassColor(record);
-    const TrebleColorRow& treble = selectedTrebleColor(record);
-    const double lowRatio = bass.ratio * decayTrim(record.bassDecayTrim);
-    const double highRatio = treble.ratio * decayTrim(record.trebleDecayTrim);
-    const double aLow = lowpassPole(omegaScale, bass.crossover);
-    const double aHigh = lowpassPole(omegaScale, treble.crossover);
-
-    const double tMid = boundedDecay(record.decayTime * kTenthF);
-    const double tLow = boundedDecay(record.decayTime * kTenthF * lowRatio * kPercentF);
-    const double tHigh = boundedDecay(record.decayTime * kTenthF * highRatio * kPercentF);
+    const double aLow = lowpassPole(omegaScale, selectedBassColor(record).crossover);
+    const double aHigh = lowpassPole(omegaScale, selectedTrebleColor(record).crossover);
+    const BandDecays decays = bandDecays(record);
+    const double tLow = decays.low, tMid = decays.mid, tHigh = decays.high;
 
     for (int i = 0; i < kCombCount; ++i) {
         // The decay is figured on the lines' left delays, whatever the lines' actual lengths.

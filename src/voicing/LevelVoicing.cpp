@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "voicing/SelectedRows.h"
+#include "voicing/TailLength.h"
 #include "voicing/Voicing.h"
 
 namespace qo {
@@ -52,11 +53,15 @@ void Voicing::voiceLevels(const ProgramRecord& record)
     set.earlyGain = static_cast<float>(gainOfLevelSum(earlyDb));
 }
 
-void Voicing::voiceLatePreDelay(const ProgramRecord& record)
+double latePreDelayMs(const ProgramRecord& record)
 {
     const std::int64_t sumMs = std::int64_t{selectedRoom(record).latePreDelay} + record.latePreDelayOffset;
-    const double ms = std::clamp(static_cast<double>(sumMs), 0.0, double{kMaxLatePreDelayMs});
-    const double delay = ms * sampleRate * double{kMsToSeconds};
+    return std::clamp(static_cast<double>(sumMs), 0.0, double{kMaxLatePreDelayMs});
+}
+
+void Voicing::voiceLatePreDelay(const ProgramRecord& record)
+{
+    const double delay = latePreDelayMs(record) * sampleRate * double{kMsToSeconds};
     set.lateTapDelay = static_cast<int>(delay);
 }
 

@@ -52,13 +52,7 @@ v3_result ReverbVst3::setupProcessing(const v3_process_setup* setup)
     return V3_OK;
 }
 
-// The decay time and a second more for the pre-delays and the last of the tail.
-std::uint32_t ReverbVst3::tailSamples() const
-{
-    const int decay = fieldOf(&ProgramRecord::decayTime);
-    const double seconds = unitsFromStored(decay, core->fieldValue(decay)) + 1.0;
-    return std::uint32_t(std::ceil(seconds * core->sampleRate()));
-}
+std::uint32_t ReverbVst3::tailSamples() const { return core->tailSamples(); }
 
 v3_result ReverbVst3::process(v3_process_data* data)
 {

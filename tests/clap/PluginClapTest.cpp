@@ -652,11 +652,13 @@ TEST_F(ClapDoor, TailFollowsTheDecayTimeAndThereIsNoLatency)
     ASSERT_NE(tail, nullptr);
     ASSERT_NE(latency, nullptr);
     EXPECT_EQ(latency->get(p->plugin), 0u);
-    EXPECT_EQ(tail->get(p->plugin), std::uint32_t((2.5 + 1.0) * 48000));
+    // Until the slowest band has fallen 96 dB, following the decay time.
+    EXPECT_GT(tail->get(p->plugin), 2.5 * 1.6 * 48000);
+    EXPECT_LT(tail->get(p->plugin), 2.5 * 4.0 * 48000);
     EventList events;
     events.value(3, 12.3);
     p->params->flush(p->plugin, &events.list, nullptr);
-    EXPECT_EQ(tail->get(p->plugin), std::uint32_t(std::lround((12.3 + 1.0) * 48000)));
+    EXPECT_GT(tail->get(p->plugin), 12.3 * 1.6 * 48000);
 }
 
 } // namespace

@@ -45,15 +45,23 @@ TEST_F(EditorTest, ControlsAreCreatedInOrderAtTheirPlaces)
     }
 }
 
-TEST_F(EditorTest, StartsInDecayModeShowingNumberOneWhateverTheHostChose)
+// The program line names the factory program the host's record sounds as (its mix and levels
+// aside), or marks the record edited under the name it came with.
+TEST_F(EditorTest, StartsInDecayModeShowingTheProgramTheHostChose)
 {
     access.current = kFactoryPrograms[6];
     access.current.mix = 30;
+    access.current.outputLevel = -6;
     std::strcpy(access.current.name, "Host Pick");
     open();
+    EXPECT_EQ(controls().programLine->text(), "07: Lrg Room Bright");
+    EXPECT_STREQ(editor->numberText(), "07");
+    access.current.decayTime += 1;
+    editor.reset();
+    open();
+    EXPECT_EQ(controls().programLine->text(), "**: Host Pick");
     EXPECT_EQ(editor->dialMode(), 1);
     EXPECT_EQ(editor->lastEdited(), -1);
-    EXPECT_EQ(controls().programLine->text(), "01: Host Pick");
     EXPECT_FALSE(controls().decayButton->enabled()); // the chosen look
     EXPECT_TRUE(controls().programButton->enabled());
     EXPECT_EQ(controls().valueDial->steps(), 199);

@@ -90,4 +90,31 @@ TEST_F(Programs, EachProgramKeepsItsOwnNameAndRecord)
     }
 }
 
+// Hosts of the later interface ask who the plug-in is and how long its tail rings, to name it
+// and not to cut a reverb off when a bounce or a freeze ends; a program change changes the tail.
+TEST_F(Programs, TheLaterRequestsSayWhoItIsAndHowLongItRings)
+{
+    char text[80];
+    const struct {
+        std::int32_t opcode;
+        const char* answer;
+    } names[] = {{45, "Qo Reverb"}, {47, "Qo Reverb"}, {48, "Qo Reverb"}};
+    for (const auto& n : names) {
+        std::memset(text, 0x55, sizeof text);
+        EXPECT_EQ(plugin.dispatch(n.opcode, 0, 0, text), 1);
+        EXPECT_STREQ(text, n.answer);
+        EXPECT_EQ(plugin.dispatch(n.opcode, 0, 0, nullptr), 0);
+    }
+    EXPECT_EQ(plugin.dispatch(35), 6); // a room effect
+    EXPECT_EQ(plugin.dispatch(49), 1500);
+
+    plugin.startAudio(48000.0f);
+    const std::intptr_t defaultTail = plugin.dispatch(52);
+    EXPECT_GT(defaultTail, 48000 * 2.5 * 1.6);
+    plugin.setParameter(3, 1.0f); // 20 s
+    EXPECT_GT(plugin.dispatch(52), 20 * 48000 * 1.6);
+    plugin.setProgram(1);
+    EXPECT_EQ(plugin.dispatch(52), defaultTail);
+}
+
 } // namespace

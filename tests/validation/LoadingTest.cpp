@@ -278,9 +278,14 @@ TEST(Loading, LaterOpcodesAnswerZeroAndChangeNothing)
         render(*p, noiseSignal(2000, 5));
     }
 
+    // Besides those the plug-in answers: who it is and its tail.
+    const std::int32_t answered[] = {effGetPlugCategory,  effGetEffectName,    effGetVendorString,
+                                     effGetProductString, effGetVendorVersion, effGetTailSize};
     std::vector<std::int32_t> opcodes;
-    for (std::int32_t op = 25; op <= 2000; ++op)
-        opcodes.push_back(op);
+    for (std::int32_t op = 25; op <= 2000; ++op) {
+        if (std::find(std::begin(answered), std::end(answered), op) == std::end(answered))
+            opcodes.push_back(op);
+    }
     for (std::int32_t op :
          {-1, -24, -1000, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
         opcodes.push_back(op);

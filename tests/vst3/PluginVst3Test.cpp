@@ -467,12 +467,15 @@ TEST_F(Vst3Plugin, TheProgramParameterLoadsAFactoryProgram)
     EXPECT_EQ(handler.refs, 1);
 }
 
-// The tail: the decay time and a second, at the rate.
+// The tail: until the slowest band has fallen 96 dB, at the rate, following the decay time.
 TEST_F(Vst3Plugin, ReportsItsTailAndNoLatency)
 {
     auto plugin = make(48000.0);
-    plugin->setNormalized(fieldOf(&ProgramRecord::decayTime), normalized(3, 25));
-    EXPECT_EQ(v3_cpp_obj(plugin->processor)->get_tail_samples(plugin->processor), 3.5 * 48000);
+    auto tail = [&] { return v3_cpp_obj(plugin->processor)->get_tail_samples(plugin->processor); };
+    EXPECT_GT(tail(), 2.5 * 1.6 * 48000);
+    EXPECT_LT(tail(), 2.5 * 4.0 * 48000);
+    plugin->setNormalized(fieldOf(&ProgramRecord::decayTime), normalized(3, 123));
+    EXPECT_GT(tail(), 12.3 * 1.6 * 48000);
 }
 
 TEST_F(Vst3Plugin, StateIsTheProgramAndComesBackInAFreshInstance)
