@@ -238,7 +238,8 @@ protected:
         ASSERT_TRUE(server_->up()) << "jackd did not start:\n" << slurp(serverFolder_ / "jackd.log");
     }
 
-    // qoreverb live on `display_` (none when empty), with the call counter when `probe`.
+    // qoreverb live on `display_` (none when empty), with the call counter when `probe`; its
+    // standard output a pipe whose reader has gone when `outputReaderGone_`.
     pid_t startLive(const std::vector<std::string>& options, bool probe = false) const
     {
         std::vector<std::string> words = {QOREVERB_EXE, "live", "--plugin", QOREVERB_PLUGIN, "--name", kClient};
@@ -256,7 +257,10 @@ protected:
 #else
             static_cast<void>(probe);
 #endif
-            dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            int gone[2] = {-1, -1};
+            if (outputReaderGone_ && pipe(gone) == 0)
+                close(gone[0]);
+            dup2(outputReaderGone_ ? gone[1] : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             std::vector<char*> argv;
             for (std::string& w : words)
@@ -397,6 +401,7 @@ protected:
     static JackServer* server_;
     static fs::path serverFolder_;
     std::string display_;
+    bool outputReaderGone_ = false;
 };
 
 JackServer* QoreverbLive::server_ = nullptr;
@@ -476,6 +481,20 @@ TEST_F(QoreverbLive, ProgramAndFieldAreHeardAndTheStateComesBack)
     EXPECT_EQ(slurp(path("live.state")), saved);
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// No one reads what it prints (its pager quit): the lines are lost, and that is an error, but
+// the session's sound is saved all the same.
+TEST_F(QoreverbLive, TheStateIsSavedWhenNoOneReadsWhatItPrints)
+{
+    outputReaderGone_ = true;
+    Tester tester;
+    const Heard heard = hear(tester, {"--program", "Cathedral", "--state", path("live.state"), "--no-editor"},
+                             testSignal(), std::size_t(kRate) / 10, SIGTERM, false, [](Tester&) {});
+    EXPECT_EQ(heard.result.code, 2) << heard.result.err;
+    EXPECT_NE(heard.result.err.find("standard output could not be written"), std::string::npos) << heard.result.err;
+    EXPECT_FALSE(slurp(path("live.state")).empty()) << "the state was not saved";
+    EXPECT_FALSE(temporaryLeft());
 }
 
 // A larger buffer than the plug-in was started with: the callback plays silence until the main

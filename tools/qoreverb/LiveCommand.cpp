@@ -100,7 +100,8 @@ void saveState(PluginHost& plugin, const std::string& path)
             throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
         written += std::size_t(n);
     }
-    out.commit();
+    // The session's sound is kept even when no one reads what the tool prints.
+    out.commit(OutputFile::Unheard::kept);
 }
 
 // The sound the session starts with: a restored state, the chosen program, or the default.

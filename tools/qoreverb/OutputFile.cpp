@@ -124,9 +124,10 @@ void OutputFile::rewind()
         cannotWrite(target_, "it cannot be rewritten");
 }
 
-void OutputFile::commit()
+void OutputFile::commit(Unheard unheard)
 {
-    checkConsoleStreams();
+    if (unheard == Unheard::dropped)
+        checkConsoleStreams();
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0)

@@ -31,9 +31,11 @@ public:
     int descriptor() const { return fd_; }
     // Empties the output to write it again (temporary files only).
     void rewind();
-    // Direct outputs only close; temporary files take the target's place. Refused when
-    // standard output or error could not be written (see ConsoleStreams.h).
-    void commit();
+    // What a commit does when standard output or error could not be written (see
+    // ConsoleStreams.h): a result is dropped with the run, a saved state is kept regardless.
+    enum class Unheard { dropped, kept };
+    // Direct outputs only close; temporary files take the target's place.
+    void commit(Unheard unheard = Unheard::dropped);
 
 private:
     void openTemporary(const std::string& finalPath, const std::string& shown, int mode);

@@ -74,11 +74,8 @@ std::string refusal(int format, int rate)
     SF_VIRTUAL_IO io{sinkLength, sinkSeek, sinkRead, sinkWrite, sinkTell};
     Sink sink;
     SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
-    if (file == nullptr) {
-        std::string why = sf_strerror(nullptr);
-        const std::string prefix = "Error : ";
-        return why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why;
-    }
+    if (file == nullptr)
+        return soundFileError(nullptr);
     sf_close(file);
     return "";
 }

@@ -68,6 +68,13 @@ int bytesPerSample(int format)
     }
 }
 
+std::string soundFileError(SNDFILE* file)
+{
+    const std::string message = sf_strerror(file);
+    const std::string prefix = "Error : ";
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
+
 void checkRate(int rate, const std::string& what)
 {
     if (rate < kLowestRate || rate > kHighestRate)
@@ -88,7 +95,7 @@ SoundReader::SoundReader(std::string path) : path_(std::move(path))
         file = sf_open(path_.c_str(), SFM_READ, &info_);
     }
     if (file == nullptr)
-        throw ToolError("cannot read " + shown + ": " + sf_strerror(nullptr));
+        throw ToolError("cannot read " + shown + ": " + soundFileError(nullptr));
     file_.reset(file);
     if (info_.channels < 1 || info_.channels > 2)
         throw ToolError(shown + " has " + std::to_string(info_.channels) +
@@ -103,7 +110,7 @@ std::size_t SoundReader::read(float* interleaved, std::size_t frames)
     if (got <= 0) {
         // A stream that stops decoding part way (a FLAC file cut short) has given what it has.
         if (sf_error(file_.get()) != SF_ERR_NO_ERROR && framesRead_ == 0)
-            throw ToolError("cannot read " + shown_ + ": " + sf_strerror(file_.get()));
+            throw ToolError("cannot read " + shown_ + ": " + soundFileError(file_.get()));
         cutShort_ = sf_error(file_.get()) != SF_ERR_NO_ERROR || streamEndMissing(file_.get()) ||
             (promised_ && framesRead_ < *promised_);
         return 0;

@@ -67,6 +67,10 @@ private:
     bool cutShort_ = false;
 };
 
+// libsndfile's word on the file's last error, or with null on the last open's, without the
+// "Error : " some of its messages start with.
+std::string soundFileError(SNDFILE* file);
+
 // The bytes one sample of an uncompressed encoding takes; 0 for a compressed one.
 int bytesPerSample(int format);
 // Integer formats store values within full scale only; beyond ±1 they clip. Lossy ones

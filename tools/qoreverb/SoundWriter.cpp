@@ -70,7 +70,7 @@ SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int form
         file = sf_open_fd(out.descriptor(), SFM_WRITE, &info, SF_FALSE);
     }
     if (file == nullptr)
-        throw ToolError("cannot write '" + out.target() + "': " + sf_strerror(nullptr));
+        throw ToolError("cannot write '" + out.target() + "': " + soundFileError(nullptr));
     file_.reset(file);
     if (int bits = integerBits(format); bits > 0)
         converter_.emplace(bits, dither);
@@ -94,7 +94,7 @@ void SoundWriter::write(const float* interleaved, std::size_t frames)
         written = sf_writef_float(file_.get(), interleaved, sf_count_t(frames));
     }
     if (written != sf_count_t(frames))
-        throw ToolError("cannot write '" + out_.target() + "': " + sf_strerror(file_.get()));
+        throw ToolError("cannot write '" + out_.target() + "': " + soundFileError(file_.get()));
     framesWritten_ += std::int64_t(frames);
 }
 
