@@ -8,8 +8,12 @@ namespace qo {
 
 namespace {
 
-// What a processor without the identification instruction counts as.
+// What an x86 processor without the identification instruction counts as.
 constexpr int kFallbackFamily = 5;
+
+// What every other architecture's processor counts as: one of the newer family, so that a
+// program sounds there to the bit as it does on every x86-64 processor, all of which are newer.
+constexpr int kOtherArchitectureFamily = 6;
 
 } // namespace
 
@@ -22,7 +26,7 @@ int processorFamily()
         return kFallbackFamily;
     return static_cast<int>((eax >> 8) & 0xF);
 #else
-    return kFallbackFamily;
+    return kOtherArchitectureFamily;
 #endif
 }
 

@@ -3,7 +3,8 @@
 
 namespace qo {
 
-// The processor family from identification leaf 1 on x86; 5 where that is not available.
+// The processor family from identification leaf 1 on x86, 5 where that is not available; 6 on
+// every other architecture.
 int processorFamily();
 
 // The variant for newer processors runs unless the settings force the portable engine.

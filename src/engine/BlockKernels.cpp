@@ -7,25 +7,11 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/EngineConstants.h"
+#include "engine/VectorTarget.h"
 
 namespace qo {
 
-// The kernels get further versions for processors with AVX-512 and with AVX2, chosen when the
-// library is loaded; their parts are inlined into each version, so the loops the compiler
-// vectorises use the wider registers there. Every version computes the same values: lane by
-// lane IEEE arithmetic, no fused multiply-add. Clang cannot give templates further versions;
-// its builds (the chunk fuzzer's) keep the one, and so do ThreadSanitizer's, where a program
-// would choose the version before the sanitizer's runtime is ready.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define VECTOR_LOOP __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define VECTOR_LOOP
-#endif
 #define INLINE_PART [[gnu::always_inline]] inline
 
 namespace kernel {
@@ -109,22 +95,8 @@ namespace {
 // lowpasses and two sections each) then advance together, one sample at a time.
 constexpr int kEarlyChunk = 128;
 
-// The left side in lane 0, the right in lane 1: each lane computes exactly what a scalar
-// computation of its side would.
-typedef double Double2 __attribute__((vector_size(16)));
-typedef float Float2 __attribute__((vector_size(8)));
-
-// Each lane rounded to float. On x86 through the conversions of a whole register: the compiler
-// would move a two-float vector through memory, which lengthens the equaliser's recursion.
-INLINE_PART Double2 toFloatAndBack(Double2 v)
-{
-#if defined(__SSE2__)
-    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
-#else
-    return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
-#endif
-}
-
+// The left side in lane 0, the right in lane 1 (Double2): each lane computes exactly what a
+// scalar computation of its side would.
 struct SectionLanes {
     Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
 

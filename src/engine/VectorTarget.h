@@ -1,0 +1,47 @@
+// What the block kernels take from the processor architecture: the further versions of the
+// kernels chosen as the library loads, and the rounding of two double lanes to float and back,
+// which the compiler would not find in its best form for itself. Each gives the same values on
+// every architecture: lane by lane IEEE arithmetic, no fused multiply-add.
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+// On x86-64 the kernels get further versions for processors with AVX-512 and with AVX2; their
+// parts are inlined into each version, so the loops the compiler vectorises use the wider
+// registers there. Clang cannot give templates further versions; its builds (the chunk fuzzer's)
+// keep the one, and so do ThreadSanitizer's, where a program would choose the version before the
+// sanitizer's runtime is ready. Every aarch64 processor has NEON, the one version it gets.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define VECTOR_LOOP __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define VECTOR_LOOP
+#endif
+
+namespace qo {
+
+namespace kernel {
+
+typedef double Double2 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+
+// Each lane rounded to float, through the conversions of a whole register: the compiler would
+// move a two-float vector through memory on x86 and convert it lane by lane on aarch64, which
+// lengthens the equaliser's recursion.
+[[gnu::always_inline]] inline Double2 toFloatAndBack(Double2 v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+#elif defined(__aarch64__)
+    return vcvt_f64_f32(vcvt_f32_f64(v));
+#else
+    return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
+#endif
+}
+
+} // namespace kernel
+
+} // namespace qo
