@@ -4,6 +4,7 @@
 #pragma once
 
 #include <clap/ext/params.h>
+#include <clap/host.h>
 #include <clap/plugin.h>
 #include <clap/string-sizes.h>
 
@@ -18,6 +19,11 @@ typedef struct clap_plugin_tail {
     // an endless tail. [main-thread, audio-thread]
     uint32_t(CLAP_ABI* get)(const clap_plugin_t* plugin);
 } clap_plugin_tail_t;
+
+typedef struct clap_host_tail {
+    // The plug-in's tail length changed. [audio-thread]
+    void(CLAP_ABI* changed)(const clap_host_t* host);
+} clap_host_tail_t;
 
 static constexpr const char CLAP_EXT_AUDIO_PORTS_CONFIG[] = "clap.audio-ports-config";
 

@@ -62,6 +62,7 @@ void ClapReverb::init()
 {
     hostThreads.findCheck(host);
     hostParams = static_cast<const clap_host_params_t*>(host->get_extension(host, CLAP_EXT_PARAMS));
+    hostTail = static_cast<const clap_host_tail_t*>(host->get_extension(host, CLAP_EXT_TAIL));
     gui.findHost(host);
 }
 
@@ -71,6 +72,8 @@ bool ClapReverb::activate(double rate, std::uint32_t maxFrames)
         return false;
     mono.assign(std::clamp<std::uint32_t>(maxFrames, 1, kLongestPiece), 0.0f);
     active = core->startAt(rate);
+    seenChanges = core->changeCount();
+    toldTail = core->tailSamples();
     return active;
 }
 
@@ -127,7 +130,24 @@ clap_process_status ClapReverb::process(const clap_process_t& block)
     // An empty block is a call all the same, as it is for the other doors.
     if (done < block.frames_count || block.frames_count == 0)
         render(audio, done, block.frames_count - done);
+    tellTailChange();
     return CLAP_PROCESS_CONTINUE;
+}
+
+// A change of the record (the host's, the editor's or a loaded state) may change the tail: the
+// host hears of it once, from the next block, and only when the length did change.
+void ClapReverb::tellTailChange()
+{
+    const std::uint32_t changes = core->changeCount();
+    if (changes == seenChanges)
+        return;
+    seenChanges = changes;
+    const std::uint32_t tail = core->tailSamples();
+    if (tail == toldTail)
+        return;
+    toldTail = tail;
+    if (hostTail != nullptr && hostTail->changed != nullptr)
+        hostTail->changed(host);
 }
 
 void ClapReverb::render(const BlockAudio& audio, std::uint32_t from, std::uint32_t count)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clap/ClapEditor.h"
+#include "clap/ClapExtensions.h"
 #include "clap/EditQueue.h"
 #include "clap/HostThreads.h"
 #include "effect/EditorLink.h"
@@ -71,9 +72,11 @@ private:
     void apply(const clap_event_header_t& event);
     void applyAll(const clap_input_events_t* in);
     void tellEdits(const clap_output_events_t* out);
+    void tellTailChange();
 
     const clap_host_t* host;
     const clap_host_params_t* hostParams = nullptr;
+    const clap_host_tail_t* hostTail = nullptr;
     HostThreads hostThreads;
     std::unique_ptr<ReverbCore> core;
     EditorLink link;
@@ -82,6 +85,9 @@ private:
     std::uint32_t inputWidth = 1;
     bool active = false;
     std::atomic<bool> processing{false};
+    // The effect's change count and tail length as the audio thread last told the host.
+    std::uint32_t seenChanges = 0;
+    std::uint32_t toldTail = 0;
     // The input as the engine hears it, where it is not the host's own channel: the mean of two
     // channels, or silence for a missing input.
     std::vector<float> mono;

@@ -80,6 +80,7 @@ public:
     // What it was asked.
     std::vector<clap_param_rescan_flags> rescans;
     int flushRequests = 0;
+    int tailChanges = 0;
     std::map<clap_id, std::uint32_t> timers; // id -> period
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
 
@@ -93,6 +94,7 @@ private:
     static void rescan(const clap_host_t* h, clap_param_rescan_flags flags) { of(h).rescans.push_back(flags); }
     static void clear(const clap_host_t*, clap_id, clap_param_clear_flags) {}
     static void requestFlush(const clap_host_t* h) { ++of(h).flushRequests; }
+    static void tailChanged(const clap_host_t* h) { ++of(h).tailChanges; }
     static bool isMain(const clap_host_t* h) { return of(h).onMainThread; }
     static bool isAudio(const clap_host_t* h) { return of(h).onAudioThread; }
     static bool registerTimer(const clap_host_t* h, std::uint32_t period, clap_id* id)
@@ -118,6 +120,7 @@ private:
         static const clap_host_thread_check_t threadCheck = {isMain, isAudio};
         static const clap_host_timer_support_t timerSupport = {registerTimer, unregisterTimer};
         static const clap_host_gui_t gui = {hintsChanged, requestResize, requestShowOrHide, requestShowOrHide, closed};
+        static const clap_host_tail_t tail = {tailChanged};
         const TestHost& self = of(h);
         if (std::strcmp(id, CLAP_EXT_PARAMS) == 0 && self.offersParams)
             return &params;
@@ -127,6 +130,8 @@ private:
             return &timerSupport;
         if (std::strcmp(id, CLAP_EXT_GUI) == 0)
             return &gui;
+        if (std::strcmp(id, CLAP_EXT_TAIL) == 0)
+            return &tail;
         return nullptr;
     }
 };

@@ -659,6 +659,20 @@ TEST_F(ClapDoor, TailFollowsTheDecayTimeAndThereIsNoLatency)
     events.value(3, 12.3);
     p->params->flush(p->plugin, &events.list, nullptr);
     EXPECT_GT(tail->get(p->plugin), 12.3 * 1.6 * 48000);
+
+    // The host hears of a new length from the next block, once, and of nothing else.
+    std::vector<float> in(64, 0.0f), left(64), right(64);
+    p->run(in.data(), left.data(), right.data(), 64);
+    p->run(in.data(), left.data(), right.data(), 64);
+    EXPECT_EQ(host.tailChanges, 1);
+    EventList mix;
+    mix.value(0, 40.0);
+    p->run(in.data(), left.data(), right.data(), 64, &mix);
+    EXPECT_EQ(host.tailChanges, 1);
+    EventList decay;
+    decay.value(3, 2.0, 10);
+    p->run(in.data(), left.data(), right.data(), 64, &decay);
+    EXPECT_EQ(host.tailChanges, 2);
 }
 
 } // namespace
