@@ -9,4 +9,11 @@ int chooseEditorScale(std::int32_t setting, double dpi)
     return dpi >= kDenseScreenDpi ? 2 : 1;
 }
 
+int scaleOfHostFactor(double factor)
+{
+    if (!(factor > 0.0))
+        return 0;
+    return factor >= kHostFactorOfScale2 ? 2 : 1;
+}
+
 } // namespace qo

@@ -8,8 +8,13 @@ namespace qo {
 
 constexpr const char* kEditorScaleSetting = "EditorScale";
 constexpr double kDenseScreenDpi = 144.0;
+constexpr double kHostFactorOfScale2 = 1.5; // halfway: a host at 1.5 sees a sharper editor, not a tiny one
 
 // `setting` is the settings file's value (0 when absent), `dpi` the desktop's (0 when unknown).
 int chooseEditorScale(std::int32_t setting, double dpi);
+
+// The scale for a host's own factor (1.0 for ordinary screens): 2 from 1.5, 1 below; 0, for
+// "choose as usual", when the factor is not a positive number.
+int scaleOfHostFactor(double factor);
 
 } // namespace qo

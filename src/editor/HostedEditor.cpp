@@ -60,7 +60,7 @@ int chosenEditorScale(const X11WindowSystem& system)
 
 Size settingsEditorSize() { return editorSize(chooseEditorScale(readSetting(kEditorScaleSetting, 0), 0)); }
 
-std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access)
+std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access, int scale)
 {
     if (!parentWindow)
         return nullptr;
@@ -68,7 +68,7 @@ std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAcc
         auto system = X11WindowSystem::open();
         if (!system)
             return nullptr;
-        system->setScale(chosenEditorScale(*system));
+        system->setScale(scale == 1 || scale == 2 ? scale : chosenEditorScale(*system));
         auto host = system->adoptForeign(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parentWindow)));
         if (!host)
             return nullptr;

@@ -27,10 +27,11 @@ public:
     virtual unsigned long nativeWindow() const = 0;
 };
 
-// `parentWindow` is the host's X11 window id; the editor is made at chosenEditorScale(). Null
-// when the display cannot be opened, there is
-// no such window or the editor cannot be made; nothing is left behind then. Never throws.
-// Everything of the editor lives on the calling thread: idle and delete it there.
-std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access);
+// `parentWindow` is the host's X11 window id; the editor is made at `scale` (1 or 2) when a
+// door knows the host's (see scaleOfHostFactor), else at chosenEditorScale(). Null when the
+// display cannot be opened, there is no such window or the editor cannot be made; nothing is
+// left behind then. Never throws. Everything of the editor lives on the calling thread: idle
+// and delete it there.
+std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access, int scale = 0);
 
 } // namespace qo

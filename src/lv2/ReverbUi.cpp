@@ -5,10 +5,36 @@
 #include <cstring>
 #include <new>
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include "editor/EditorScale.h"
 #include "effect/RecordFieldInfo.h"
 #include "lv2/HostFeature.h"
 
 namespace qo {
+
+namespace {
+
+// The host's ui:scaleFactor among its options (a float, as the host's toolkit scales), or 0
+// when it passes none: the editor then chooses its scale as in any other host.
+double hostScaleFactor(const LV2_Feature* const* features)
+{
+    const auto* options = static_cast<const LV2_Options_Option*>(hostFeature(features, LV2_OPTIONS__options));
+    const auto* map = static_cast<const LV2_URID_Map*>(hostFeature(features, LV2_URID__map));
+    if (options == nullptr || map == nullptr)
+        return 0.0;
+    const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID atomFloat = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* o = options; o->key != 0; ++o) {
+        if (o->key == scaleFactor && o->type == atomFloat && o->size == sizeof(float) && o->value != nullptr)
+            return double(*static_cast<const float*>(o->value));
+    }
+    return 0.0;
+}
+
+} // namespace
 
 ReverbUi* ReverbUi::create(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features,
                            LV2UI_Widget* widget) noexcept
@@ -19,7 +45,7 @@ ReverbUi* ReverbUi::create(LV2UI_Write_Function write, LV2UI_Controller controll
     ReverbUi* ui = new (std::nothrow) ReverbUi(write, controller);
     if (ui == nullptr)
         return nullptr;
-    ui->view = openHostedEditor(parent, ui);
+    ui->view = openHostedEditor(parent, ui, scaleOfHostFactor(hostScaleFactor(features)));
     if (!ui->view) {
         delete ui;
         return nullptr;

@@ -16,9 +16,10 @@ namespace qo {
 
 class ReverbUi final : public EditorAccess {
 public:
-    // Null without a parent window, or when the editor cannot be made there. Sets *widget to the
-    // editor's X window and tells the host its size when it offers ui:resize. Only changed
-    // fields of a whole record are written.
+    // Null without a parent window, or when the editor cannot be made there. The editor opens at
+    // the scale of the host's ui:scaleFactor when the host passes one. Sets *widget to the
+    // editor's X window and tells the host the size it draws when it offers ui:resize. Only
+    // changed fields of a whole record are written.
     static ReverbUi* create(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features,
                             LV2UI_Widget* widget) noexcept;
 

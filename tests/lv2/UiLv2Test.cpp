@@ -1,16 +1,21 @@
 // The editor as an LV2 UI, loaded from the bundle's UI binary as a host loads it: embedded in a
 // window of the host's own on a virtual X server, idled through its idle interface, XTest
 // clicks reaching the host's write function as port values, port events showing in it, and
-// any number of opens and closes leaving nothing behind. A screenshot of the editor is left
+// any number of opens and closes leaving nothing behind, and the host's ui:scaleFactor choosing
+// the editor's scale. A screenshot of the editor is left
 // beside the test binary for a person to look at.
 #include <cairo.h>
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effect/ProgramRecord.h"
@@ -51,6 +56,22 @@ struct Write {
     float value;
 };
 
+// The host's URID map: a URI's number is its place in the list, from 1.
+struct UridMap {
+    static LV2_URID map(LV2_URID_Map_Handle self, const char* uri)
+    {
+        auto& uris = static_cast<UridMap*>(self)->uris;
+        for (std::size_t i = 0; i < uris.size(); ++i) {
+            if (uris[i] == uri)
+                return LV2_URID(i + 1);
+        }
+        uris.emplace_back(uri);
+        return LV2_URID(uris.size());
+    }
+    std::vector<std::string> uris;
+    LV2_URID_Map feature = {this, map};
+};
+
 class Lv2Ui : public qo::test::XvfbSuite {
 protected:
     void SetUp() override
@@ -74,12 +95,24 @@ protected:
             dlclose(library);
     }
 
-    bool open(bool withParent = true)
+    // `scaleFactor`: the ui:scaleFactor option the host passes, none when 0.
+    bool open(bool withParent = true, float scaleFactor = 0.0f)
     {
         parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(host->window()))};
         std::vector<const LV2_Feature*> features = {&resizeFeature, &idleFeature};
         if (withParent)
             features.push_back(&parentFeature);
+        const LV2_Options_Option options[] = {
+            {LV2_OPTIONS_INSTANCE, 0, UridMap::map(&urids, LV2_UI__scaleFactor), sizeof scaleFactor,
+             UridMap::map(&urids, LV2_ATOM__Float), &scaleFactor},
+            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+        };
+        const LV2_Feature optionsFeature = {LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+        const LV2_Feature mapFeature = {LV2_URID__map, &urids.feature};
+        if (scaleFactor != 0.0f) {
+            features.push_back(&optionsFeature);
+            features.push_back(&mapFeature);
+        }
         features.push_back(nullptr);
         widget = nullptr;
         handle = descriptor->instantiate(descriptor, kPluginUri, "", writeEntry, this, &widget, features.data());
@@ -133,6 +166,7 @@ protected:
     LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
     LV2_Feature idleFeature = {LV2_UI__idleInterface, nullptr};
     LV2_Feature parentFeature = {};
+    UridMap urids;
     std::vector<Write> writes;
     std::vector<qo::Size> sizes;
 };
@@ -163,6 +197,62 @@ TEST_F(Lv2Ui, OpensInTheParentAndClicksReachTheWriteFunction)
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].port, kPreDelayPort);
     EXPECT_EQ(writes[1].value, 19.0f);
+}
+
+// On a server of its own, wide enough for the editor at scale 2, in a host window of that size.
+class Lv2UiOnAWideScreen : public Lv2Ui {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(wide.display().empty()) << "Xvfb did not start";
+        previousDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        setenv("DISPLAY", wide.display().c_str(), 1);
+        Lv2Ui::SetUp();
+        host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{2 * kWidth, 2 * kHeight});
+        ASSERT_TRUE(host->ok());
+    }
+    void TearDown() override
+    {
+        Lv2Ui::TearDown();
+        setenv("DISPLAY", previousDisplay.c_str(), 1);
+    }
+
+    qo::test::XvfbServer wide{"1280x1024x24"};
+    std::string previousDisplay;
+};
+
+// The host's factor decides the scale, 2 from 1.5; the editor tells the host the size it draws
+// and covers the host's window at that size to its far corner.
+TEST_F(Lv2UiOnAWideScreen, TheHostsScaleFactorChoosesTheScale)
+{
+    struct Case {
+        float factor;
+        qo::Size drawn;
+    };
+    const Case cases[] = {{1.0f, {kWidth, kHeight}},
+                          {1.25f, {kWidth, kHeight}},
+                          {1.5f, {2 * kWidth, 2 * kHeight}},
+                          {2.0f, {2 * kWidth, 2 * kHeight}},
+                          {3.0f, {2 * kWidth, 2 * kHeight}}};
+    for (const Case& c : cases) {
+        sizes.clear();
+        ASSERT_TRUE(open(true, c.factor)) << c.factor;
+        ASSERT_EQ(sizes.size(), 1u) << c.factor;
+        EXPECT_EQ(sizes[0], c.drawn) << c.factor;
+        ::Window root;
+        int x, y;
+        unsigned width = 0, height = 0, border, depth;
+        XGetGeometry(host->display(), ::Window(reinterpret_cast<std::uintptr_t>(widget)), &root, &x, &y, &width,
+                     &height, &border, &depth);
+        EXPECT_EQ((qo::Size{int(width), int(height)}), c.drawn) << c.factor;
+        idle();
+        const qo::Image shot = host->image();
+        EXPECT_NE(shot.pixel(c.drawn.width - 2, c.drawn.height - 2), 0x202020u) << c.factor;
+        if (c.drawn.width < 2 * kWidth) {
+            EXPECT_EQ(shot.pixel(c.drawn.width + 2, c.drawn.height + 2), 0x202020u) << c.factor;
+        }
+        close();
+    }
 }
 
 TEST_F(Lv2Ui, NeedsAParentWindow)
