@@ -133,16 +133,24 @@ TEST_F(RenderFormats, EveryTypeOnStandardInputIsReadWhole)
         EXPECT_EQ(frames(readSound(out)), inFrames + std::size_t(0.2 * 44100));
         EXPECT_TRUE(fs::is_empty(spool));
     }
-    // Nowhere to copy it: a clear answer, and nothing written.
+    // A run that fails once the copy is made leaves none behind either; nowhere to copy it to is
+    // a clear answer. Nothing is written.
     fs::remove(out);
     const std::string flac = writeInput("short.flac", 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.1);
-    const std::string cmd = "cat " + flac + " | TMPDIR=" + path("missing") + " " QOREVERB_EXE " render - " + out +
-        " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
-    EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_NE(slurp(path("stderr")).find("cannot copy standard input to a temporary file"), std::string::npos)
-        << slurp(path("stderr"));
-    EXPECT_FALSE(fs::exists(out));
-    EXPECT_FALSE(temporaryLeft());
+    struct Failure {
+        std::string tmpdir, options, message;
+    };
+    for (const Failure& f : {Failure{spool, "--program Nowhere", "unknown program 'Nowhere'"},
+                             Failure{path("missing"), "", "cannot copy standard input to a temporary file"}}) {
+        SCOPED_TRACE(f.message);
+        const std::string cmd = "cat " + flac + " | TMPDIR=" + f.tmpdir + " " QOREVERB_EXE " render - " + out + " " +
+            f.options + " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
+        EXPECT_NE(std::system(cmd.c_str()), 0);
+        EXPECT_NE(slurp(path("stderr")).find(f.message), std::string::npos) << slurp(path("stderr"));
+        EXPECT_TRUE(fs::is_empty(spool));
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(temporaryLeft());
+    }
 }
 
 } // namespace
