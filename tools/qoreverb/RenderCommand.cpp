@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CommandLine.h"
+#include "ConsoleStreams.h"
 #include "OutputFile.h"
 #include "OutputFormat.h"
 #include "PluginHost.h"
@@ -187,6 +188,8 @@ int runRender(const Arguments& args)
     // that needs a second pass, so IN and OUT must both be files.
     const int floatFormat = floatFormatOf(format, rate);
     bool mayChange = !forced && clipsAtFullScale(format) && floatFormat != 0 && input.canRewind() && !out.direct();
+    // A note that could not go out stops the run before the work, not after it.
+    checkConsoleStreams();
     ProgressBar progress("rendering");
     std::int64_t clipped = 0;
     std::size_t tailFrames = 0;
