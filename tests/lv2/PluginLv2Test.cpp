@@ -147,6 +147,113 @@ TEST_F(Lv2Plugin, DescribesItsPortsAndPresetsFromTheCodesTables)
         EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
 }
 
+// The stereo-input form: the mono form's ports at the same indices and symbols, a right input
+// after them, the same presets and editor.
+TEST_F(Lv2Plugin, StereoFormSharesThePortsPresetsAndEditorAndAddsARightInput)
+{
+    Lv2World& w = Lv2World::get();
+    ASSERT_NE(w.stereoPlugin, nullptr);
+    ASSERT_EQ(lilv_plugin_get_num_ports(w.stereoPlugin), lv2port::kStereoPortCount);
+    for (std::uint32_t index = 0; index < lv2port::kPortCount; ++index) {
+        const LilvNode* mono = lilv_port_get_symbol(w.plugin, lilv_plugin_get_port_by_index(w.plugin, index));
+        const LilvNode* stereo =
+            lilv_port_get_symbol(w.stereoPlugin, lilv_plugin_get_port_by_index(w.stereoPlugin, index));
+        EXPECT_STREQ(lilv_node_as_string(stereo), lilv_node_as_string(mono)) << index;
+    }
+    const LilvPort* right = lilv_plugin_get_port_by_index(w.stereoPlugin, lv2port::kRightInput);
+    LilvNode* audio = lilv_new_uri(w.world, LV2_CORE__AudioPort);
+    LilvNode* input = lilv_new_uri(w.world, LV2_CORE__InputPort);
+    EXPECT_TRUE(lilv_port_is_a(w.stereoPlugin, right, audio) && lilv_port_is_a(w.stereoPlugin, right, input));
+    lilv_node_free(audio);
+    lilv_node_free(input);
+    const std::vector<const LilvNode*> presets = w.presets(factoryNames(), w.stereoPlugin);
+    EXPECT_EQ(w.presetCount(), std::size_t(kFactoryProgramCount));
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
+    LilvUIs* uis = lilv_plugin_get_uis(w.stereoPlugin);
+    ASSERT_EQ(lilv_uis_size(uis), 1u);
+    EXPECT_STREQ(lilv_node_as_uri(lilv_ui_get_uri(lilv_uis_get(uis, lilv_uis_begin(uis)))), kUiUri);
+    lilv_uis_free(uis);
+}
+
+// The host's promise of its longest block, as the options feature carries it.
+class BlockLengthPromise {
+public:
+    explicit BlockLengthPromise(std::int32_t frames) : frames(frames)
+    {
+        UridMap& uris = Lv2World::get().uris;
+        options[0] = {
+            LV2_OPTIONS_INSTANCE, 0, uris.map(LV2_BUF_SIZE__maxBlockLength), sizeof frames, uris.map(LV2_ATOM__Int),
+            &this->frames};
+    }
+    const LV2_Feature* const* features() { return list; }
+
+private:
+    std::int32_t frames;
+    LV2_Options_Option options[2] = {};
+    LV2_Feature feature = {LV2_OPTIONS__options, options};
+    const LV2_Feature* list[4] = {&Lv2World::get().mapFeature, &Lv2World::get().logFeature, &feature, nullptr};
+};
+
+// The stereo form hears (L + R) / 2: fed L = x, R = 0 it sounds as the mono form fed x / 2, fed
+// L = R = x as the mono form fed x, bit for bit, whatever the host promises of its blocks (none,
+// shorter than the blocks it runs, longer) and with a preset applied through the stereo form.
+TEST_F(Lv2Plugin, StereoFormSoundsAsTheMonoFormFedTheMeanOfItsInputs)
+{
+    Lv2World& w = Lv2World::get();
+    ASSERT_NE(w.stereoPlugin, nullptr);
+    // The same preset resource either way; the world keeps one list of them at a time.
+    const std::vector<const LilvNode*> presets = w.presets(factoryNames(), w.stereoPlugin);
+    const struct {
+        const char* what;
+        bool rightIsLeft; // else the right input is silent
+        float monoScale;
+    } cases[] = {{"L = x, R = 0", false, 0.5f}, {"L = R = x", true, 1.0f}};
+    for (std::int32_t promise : {0, 64, 100000}) {
+        BlockLengthPromise options(promise);
+        for (const auto& pattern : {kBlockPatterns[3], kBlockPatterns.back()}) {
+            for (const auto& c : cases) {
+                auto mono = Lv2Instance::make(48000.0);
+                auto stereo = Lv2Instance::make(48000.0, w.stereoPlugin, promise > 0 ? options.features() : nullptr);
+                ASSERT_NE(stereo, nullptr);
+                for (Lv2Instance* i : {mono.get(), stereo.get()}) {
+                    i->applyPreset(presets[6]);
+                    i->setField(0, 100.0f); // the wet signal alone shows what the room hears
+                    i->activate();
+                }
+                const Stereo a = render(
+                    pattern,
+                    [&](const float* in, float* left, float* right, std::uint32_t n) {
+                        std::vector<float> scaled(in, in + n);
+                        for (float& v : scaled)
+                            v *= c.monoScale;
+                        mono->run(scaled.data(), left, right, n);
+                    },
+                    [](std::size_t) {});
+                const Stereo b = render(
+                    pattern,
+                    [&](const float* in, float* left, float* right, std::uint32_t n) {
+                        const std::vector<float> silence(n, 0.0f);
+                        stereo->runStereo(in, c.rightIsLeft ? in : silence.data(), left, right, n);
+                    },
+                    [](std::size_t) {});
+                EXPECT_TRUE(a == b) << c.what << ", promise " << promise << ", blocks from " << pattern[0];
+            }
+        }
+    }
+}
+
+// Without its right input the stereo form plays silence, as either form does without an input.
+TEST_F(Lv2Plugin, StereoFormWithoutItsRightInputIsSilent)
+{
+    auto stereo = Lv2Instance::make(44100.0, Lv2World::get().stereoPlugin);
+    ASSERT_NE(stereo, nullptr);
+    std::vector<float> in = testSignal(), left(kFrames, 5.0f), right(kFrames, 5.0f);
+    stereo->run(in.data(), left.data(), right.data(), kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_TRUE(left[i] == 0.0f && right[i] == 0.0f) << i;
+}
+
 TEST_F(Lv2Plugin, InstantiatesAtTheHostsRatesAndRefusesOthers)
 {
     for (double rate : {44100.0, 48000.0, 96000.0, 22050.0, 192000.0})

@@ -19,7 +19,9 @@ const char* const kPrefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                               "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                               "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                              "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
                               "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
+                              "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                               "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                               "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -156,6 +158,23 @@ std::vector<int> factoryLoadFields()
     return fields;
 }
 
+// The two plug-ins of the bundle: the same ports, the stereo-input form with a right input more.
+struct Form {
+    const char* uri;
+    const char* name;
+    bool stereoInput;
+};
+const Form kForms[] = {{kPluginUri, kPluginName, false}, {kStereoPluginUri, kStereoPluginName, true}};
+
+// The plug-ins' URIs as one object list, for what applies to both.
+std::string everyForm()
+{
+    std::string list;
+    for (const Form& form : kForms)
+        list += (list.empty() ? "" : " , ") + uri(form.uri);
+    return list;
+}
+
 struct Meter {
     std::uint32_t index;
     const char* symbol;
@@ -172,25 +191,24 @@ const Meter kMeters[lv2port::kMeterCount] = {
 std::string manifestTurtle(const std::string& dspBinary, const std::string& uiBinary)
 {
     std::string t = kPrefixes;
-    t += uri(kPluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary " + uri(dspBinary) +
-        " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n\n";
+    for (const Form& form : kForms)
+        t += uri(form.uri) + "\n    a lv2:Plugin ;\n    lv2:binary " + uri(dspBinary) +
+            " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n\n";
     t += uri(kUiUri) + "\n    a ui:X11UI ;\n    ui:binary " + uri(uiBinary) + " ;\n    rdfs:seeAlso <QoReverb.ttl> .\n";
     for (int program = 0; program < kFactoryProgramCount; ++program) {
         t += "\n";
-        t += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
+        t += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + everyForm() +
             " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
     return t;
 }
 
-std::string pluginTurtle()
+namespace {
+
+std::vector<Properties> portsOf(const Form& form)
 {
-    std::string t = kPrefixes;
-    t += uri(kPluginUri) + "\n    a lv2:Plugin , lv2:ReverbPlugin ;\n    doap:name " + quoted(kPluginName) + " ;\n";
-    t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log ;\n";
-    t += "    lv2:extensionData state:interface ;\n    ui:ui " + uri(kUiUri) + " ;\n    lv2:port [\n";
     std::vector<Properties> ports = {
-        audioPort("InputPort", lv2port::kInput, "in", "In"),
+        audioPort("InputPort", lv2port::kInput, "in", form.stereoInput ? "Left in" : "In"),
         audioPort("OutputPort", lv2port::kLeftOutput, "left", "Left"),
         audioPort("OutputPort", lv2port::kRightOutput, "right", "Right"),
     };
@@ -198,14 +216,38 @@ std::string pluginTurtle()
         ports.push_back(controlPort(field));
     for (const Meter& m : kMeters)
         ports.push_back(meterPort(m.index, m.symbol, m.name));
+    if (form.stereoInput)
+        ports.push_back(audioPort("InputPort", lv2port::kRightInput, "inRight", "Right in"));
+    return ports;
+}
+
+std::string pluginDescription(const Form& form)
+{
+    std::string t =
+        uri(form.uri) + "\n    a lv2:Plugin , lv2:ReverbPlugin ;\n    doap:name " + quoted(form.name) + " ;\n";
+    t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log";
+    // The stereo form sizes its summing buffer from the host's longest block.
+    t += form.stereoInput ? " , opts:options ;\n    opts:supportedOption bufsz:maxBlockLength ;\n" : " ;\n";
+    t += "    lv2:extensionData state:interface ;\n    ui:ui " + uri(kUiUri) + " ;\n    lv2:port [\n";
+    const std::vector<Properties> ports = portsOf(form);
     for (std::size_t i = 0; i < ports.size(); ++i)
         t += joined(ports[i]) + (i + 1 < ports.size() ? "\n    ] , [\n" : "\n    ] .\n");
-    t += "\n";
+    return t + "\n";
+}
+
+} // namespace
+
+std::string pluginTurtle()
+{
+    std::string t = kPrefixes;
+    for (const Form& form : kForms)
+        t += pluginDescription(form);
     t += uri(kUiUri) + "\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
     t += "    lv2:optionalFeature ui:resize ;\n    lv2:extensionData ui:idleInterface";
-    for (const Meter& m : kMeters)
-        t += format(" ;\n    ui:portNotification [ ui:plugin %s ; ui:portIndex %u ; ui:protocol ui:floatProtocol ]",
-                    uri(kPluginUri).c_str(), m.index);
+    for (const Form& form : kForms)
+        for (const Meter& m : kMeters)
+            t += format(" ;\n    ui:portNotification [ ui:plugin %s ; ui:portIndex %u ; ui:protocol ui:floatProtocol ]",
+                        uri(form.uri).c_str(), m.index);
     return t + " .\n";
 }
 
@@ -215,8 +257,8 @@ std::string presetsTurtle()
     const std::vector<int> fields = factoryLoadFields();
     for (int program = 0; program < kFactoryProgramCount; ++program) {
         const ProgramRecord& record = kFactoryPrograms[std::size_t(program)];
-        t += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + uri(kPluginUri) +
-            " ;\n    rdfs:label " + quoted(record.name) + " ;\n    lv2:port";
+        t += presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + everyForm() + " ;\n    rdfs:label " +
+            quoted(record.name) + " ;\n    lv2:port";
         for (std::size_t i = 0; i < fields.size(); ++i)
             t += std::string(i == 0 ? " " : " ,\n        ") + "[ lv2:symbol " +
                 quoted(kRecordFieldInfo[fields[i]].name) + " ; pset:value " +
