@@ -41,6 +41,7 @@ TEST_F(RenderFormats, TheExtensionOrFormatOptionPicksTheType)
         {"out.au", "", SF_FORMAT_AU | SF_FORMAT_PCM_16, "au"},
         {"out", "", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav"}, // no extension: IN's type
         {"out.dat", "--format flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac"},
+        {"out.dat", "--format AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "aiff"},
         {"out.wav", "--format caf --bits 24", SF_FORMAT_CAF | SF_FORMAT_PCM_24, "caf"},
     };
     // At 48 kHz, where Opus runs.
