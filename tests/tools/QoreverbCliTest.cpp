@@ -90,6 +90,43 @@ TEST_F(QoreverbCli, TheTailRunsUntilTheReverbHasDiedAway)
     }
 }
 
+// Another plug-in's tail ends by the same rule, waiting out the latency it reports, and where
+// it never falls quiet, after 30 s. It passes a click at the input's last frame through.
+TEST_F(QoreverbCli, AnotherPlugInsTailEndsByTheSameRuleOrAfterThirtySeconds)
+{
+    const std::string click = path("click.wav");
+    {
+        Sound s{44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, std::vector<float>(4410, 0.0f)};
+        s.samples.back() = 0.9f;
+        OutputFile f(click, false);
+        writeSound(f, s);
+    }
+    struct Case {
+        const char *level, *latency, *options;
+        std::size_t tail; // frames after the input
+    };
+    // Half a second and the latency after the click, then 100 ms of quiet.
+    const Case cases[] = {
+        {nullptr, "0", "", 22050 + 4410},
+        {nullptr, "1000", "", 22050 + 1000 + 4410},
+        {"-60", "0", "", 30 * 44100},
+        {"-60", "0", "--tail 1", 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level ? c.level : "silent") + " latency " + c.latency + " " + c.options);
+        if (c.level != nullptr)
+            setenv("TEST_PLUGIN_LEVEL", c.level, 1);
+        else
+            unsetenv("TEST_PLUGIN_LEVEL");
+        setenv("TEST_PLUGIN_LATENCY", c.latency, 1);
+        Result r = run("render " + click + " " + path("out.wav") + " -f --plugin " STEADY_PLUGIN " " + c.options);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(frames(readSound(path("out.wav"))), 4410 + c.tail);
+    }
+    unsetenv("TEST_PLUGIN_LEVEL");
+    unsetenv("TEST_PLUGIN_LATENCY");
+}
+
 TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart)
 {
     std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
