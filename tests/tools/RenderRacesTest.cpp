@@ -141,6 +141,14 @@ protected:
     std::string head_;
 };
 
+// AddressSanitizer, in a sanitizer build, wants its runtime first among the libraries; a
+// preloaded one comes before it, which it is told to allow.
+std::string asanWithPreload()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+}
+
 bool isWholeWav(const std::string& file) { return readSound(file).channels == 2 && frames(readSound(file)) > 9978; }
 
 TEST_F(RenderRaces, AFileThatAppearsMidRenderIsKeptUnlessForced)
@@ -171,7 +179,7 @@ TEST_F(RenderRaces, AFileThatAppearsMidRenderIsKeptUnlessForced)
         if (c.force)
             setup.options.push_back("--force");
         if (*c.refused != '\0')
-            setup.environment = {"LD_PRELOAD=" RENAME_REFUSAL, "QOREVERB_TEST_CALLS=" + calls};
+            setup.environment = {"LD_PRELOAD=" RENAME_REFUSAL, "QOREVERB_TEST_CALLS=" + calls, asanWithPreload()};
         if (std::string(c.refused) == "links")
             setup.environment.push_back("QOREVERB_TEST_NO_LINKS=1");
         auto render = start("in.fifo", out, setup);
@@ -309,12 +317,15 @@ TEST_F(RenderRaces, FatalSignalsRemoveTheTemporaryFileAndEndTheRunAsTheSignalWou
         {SIGUSR1, 0, true},
         {SIGUSR2, 0, true},
         {SIGALRM, 0, true},
+#ifndef __SANITIZE_ADDRESS__ // which keeps SIGSEGV for its own report
         {SIGSEGV, 0, true},
+#endif
         {SIGABRT, 0, true},
         {SIGRTMIN, 0, true},
-        {SIGPIPE, 0, false},     // the tool ignores it: a closed pipe is an
-                                 // error it answers
-        {SIGHUP, SIGHUP, false}, // as under nohup
+        // The tool ignores SIGPIPE (a closed pipe is an error it answers), and keeps a signal
+        // ignored that its caller ignores (as nohup does).
+        {SIGPIPE, 0, false},
+        {SIGHUP, SIGHUP, false},
     };
     const std::string out = path("out.wav");
     for (const Case& c : cases) {
