@@ -2,10 +2,12 @@
 // against the VST2 replacing routine of the same build, its state, and hostile input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,59 @@ TEST_F(Lv2Plugin, DescribesItsPortsAndPresetsFromTheCodesTables)
     EXPECT_EQ(w.presetCount(), std::size_t(kFactoryProgramCount));
     for (std::size_t i = 0; i < presets.size(); ++i)
         EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
+}
+
+// What a host shows beside each control: a unit (the vocabulary's, or one of the bundle's own that
+// says how to render it), or names for its values, each told apart from the others in one case;
+// and the tail, which LV2 has no property for, in the plug-in's comment.
+TEST_F(Lv2Plugin, EveryControlHasAUnitOrNamedValuesInOneCase)
+{
+    Lv2World& w = Lv2World::get();
+    LilvNode* unit = lilv_new_uri(w.world, LV2_UNITS__unit);
+    LilvNode* render = lilv_new_uri(w.world, LV2_UNITS__render);
+    LilvNode* enumeration = lilv_new_uri(w.world, LV2_CORE__enumeration);
+    for (int field = 0; field < kRecordValueCount; ++field) {
+        const char* name = kRecordFieldInfo[field].name;
+        const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, lv2port::ofField(field));
+        LilvNodes* units = lilv_port_get_value(w.plugin, port, unit);
+        LilvScalePoints* points = lilv_port_get_scale_points(w.plugin, port);
+        const std::size_t pointCount = points != nullptr ? lilv_scale_points_size(points) : 0;
+        EXPECT_TRUE(lilv_nodes_size(units) == 1 || pointCount > 0) << name;
+        if (lilv_nodes_size(units) == 1) {
+            const LilvNode* u = lilv_nodes_get_first(units);
+            const bool vocabulary = std::string(lilv_node_as_uri(u)).rfind(LV2_UNITS_PREFIX, 0) == 0;
+            LilvNode* format = lilv_world_get(w.world, u, render, nullptr);
+            EXPECT_TRUE(vocabulary || format != nullptr) << name << ": a unit of our own says how to render it";
+            lilv_node_free(format);
+        }
+        if (lilv_port_has_property(w.plugin, port, enumeration)) {
+            EXPECT_EQ(pointCount, std::size_t(kRecordFieldInfo[field].maximum - kRecordFieldInfo[field].minimum + 1))
+                << name << ": an enumeration names every value";
+        }
+        std::set<std::string> labels;
+        LILV_FOREACH(scale_points, i, points)
+        {
+            const std::string label = lilv_node_as_string(lilv_scale_point_get_label(lilv_scale_points_get(points, i)));
+            EXPECT_TRUE(labels.insert(label).second) << name << ": " << label << " twice";
+            EXPECT_FALSE(std::islower((unsigned char)label[0])) << name << ": " << label;
+            for (std::size_t k = 1; k < label.size(); ++k)
+                EXPECT_FALSE(std::isupper((unsigned char)label[k]) && std::isupper((unsigned char)label[k - 1]))
+                    << name << ": " << label;
+        }
+        lilv_scale_points_free(points);
+        lilv_nodes_free(units);
+    }
+    lilv_node_free(enumeration);
+    lilv_node_free(render);
+    lilv_node_free(unit);
+    for (const LilvPlugin* plugin : {w.plugin, w.stereoPlugin}) {
+        LilvNode* comment = lilv_new_uri(w.world, LILV_NS_RDFS "comment");
+        LilvNode* text = lilv_world_get(w.world, lilv_plugin_get_uri(plugin), comment, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(std::string(lilv_node_as_string(text)).find("fallen 96 dB"), std::string::npos);
+        lilv_node_free(text);
+        lilv_node_free(comment);
+    }
 }
 
 // The stereo-input form: the mono form's ports at the same indices and symbols, a right input
