@@ -52,7 +52,7 @@ void QoShapePad::paint(Image& target)
     if (glowMask_)
         blit(picture, 0, 0, width_, width_, *glowMask_, sx, sy, RasterOp::And);
     if (glow_)
-        blit(picture, 0, 0, width_, width_, *glow_, sx, sy, RasterOp::Or);
+        blit(picture, 0, 0, width_, width_, *glow_, sx, sy, RasterOp::Screen);
     blit(target, 0, 0, picture);
 }
 

@@ -4,6 +4,20 @@
 
 namespace qo {
 
+namespace {
+
+std::uint32_t screen(std::uint32_t d, std::uint32_t s)
+{
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const std::uint32_t a = (d >> shift) & 0xFF, b = (s >> shift) & 0xFF;
+        out |= (255 - ((255 - a) * (255 - b) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
 void blit(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy, RasterOp op)
 {
     if (dst.empty() || src.empty())
@@ -45,6 +59,10 @@ void blit(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, in
         case RasterOp::Or:
             for (int x = 0; x < w; ++x)
                 d[x] |= s[x];
+            break;
+        case RasterOp::Screen:
+            for (int x = 0; x < w; ++x)
+                d[x] = screen(d[x], s[x]);
             break;
         }
     }

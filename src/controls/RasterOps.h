@@ -1,14 +1,16 @@
 // The raster operations the controls compose their pictures with: copy, AND with a mask, OR of
 // a sprite (a mask is white where the sprite is transparent and black where it is opaque; the
-// sprite is black outside its shape), and the two focus rectangles. Everything clips to both
-// images.
+// sprite is black outside its shape), a light screened over the picture, and the two focus
+// rectangles. Everything clips to both images.
 #pragma once
 
 #include "platform/Image.h"
 
 namespace qo {
 
-enum class RasterOp { Copy, And, Or };
+// Screen: each channel becomes 1 - (1 - d)(1 - s), so a light over black is itself and over
+// colour brightens it toward white, never shifting its hue the way OR's carried bits do.
+enum class RasterOp { Copy, And, Or, Screen };
 
 // Combines the w × h block of `src` at (sx, sy) into `dst` at (dx, dy).
 void blit(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy, RasterOp op);

@@ -6,6 +6,8 @@
 #include "controls/HelpFile.h"
 #include "controls/MenuWrapping.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -226,4 +228,49 @@ TEST_F(Resources, MasksAreBlackOnlyWhereTheirSpritesAreDrawn)
             }
         EXPECT_GT(opaque, 0) << p.mask;
     }
+}
+
+// The knobs are drawn on whole pixels: each pixel of the set twice as fine is, away from the
+// rounded corners, the pixel of scale 1 it doubles, so the grip line and the outline look the
+// same at both scales (half-covered pixels at scale 1 made the line read as two).
+TEST_F(Resources, KnobsAtScaleTwoDoubleTheirScaleOnePixels)
+{
+    constexpr int kCorner = 3, kTolerance = 24;
+    const int ids[] = {117, 118, 119, 120, 121, 134};
+    const BitmapSet one(ids, 1), two(ids, 2);
+    for (int id : ids) {
+        const Image& a = *one.bitmap(id);
+        const Image& b = *two.bitmap(id);
+        ASSERT_EQ(b.size(), (Size{2 * a.width(), 2 * a.height()})) << id;
+        int worst = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x) {
+                const int X = x / 2, Y = y / 2;
+                if ((X < kCorner || X >= a.width() - kCorner) && (Y < kCorner || Y >= a.height() - kCorner))
+                    continue;
+                for (int shift : {16, 8, 0}) {
+                    const int p = int(a.pixel(X, Y) >> shift & 0xFF), q = int(b.pixel(x, y) >> shift & 0xFF);
+                    worst = std::max(worst, std::abs(p - q));
+                }
+            }
+        EXPECT_LE(worst, kTolerance) << id;
+    }
+}
+
+// The glow twice as fine is centred where the glow of scale 1 is, on the middle of its centre
+// pixel (65 of 130): between its own middle four pixels (130 and 131 of 260), alike in every
+// direction, its ramp changing from pixel to pixel.
+TEST_F(Resources, TheFineGlowIsCentredWhereTheGlowOfScaleOneIs)
+{
+    const int ids[] = {128};
+    const BitmapSet one(ids, 1), two(ids, 2);
+    const Image& glow = *two.bitmap(128);
+    const int n = glow.width(), centre = 2 * (one.bitmap(128)->width() / 2) + 1; // between centre - 1 and centre
+    ASSERT_EQ(n, 2 * one.bitmap(128)->width());
+    for (int y = 0; y < n; ++y)
+        for (int i = 0; centre + i < n; ++i) {
+            ASSERT_EQ(glow.pixel(centre + i, y), glow.pixel(centre - 1 - i, y)) << i << "," << y;
+            ASSERT_EQ(glow.pixel(centre + i, y), glow.pixel(y, centre + i)) << i << "," << y;
+        }
+    EXPECT_NE(glow.pixel(centre + 8, centre), glow.pixel(centre + 9, centre)) << "a doubled ramp";
 }

@@ -502,10 +502,12 @@ void knob(Canvas& c, std::uint32_t top, std::uint32_t bottom, std::uint32_t line
 {
     cairo_t* cr = c.cr;
     bool vert = c.h > c.w;
-    roundRect(cr, 0.5, 0.5, c.w - 1, c.h - 1, 2.5);
+    // Edges on whole pixels, so the outline and the line are the same at both scales rather
+    // than half-covered pixels at scale 1.
+    roundRect(cr, 0, 0, c.w, c.h, 2.5);
     colour(cr, 0x050607);
     cairo_fill(cr);
-    roundRect(cr, 1.5, 1.5, c.w - 3, c.h - 3, 2);
+    roundRect(cr, 1, 1, c.w - 2, c.h - 2, 2);
     if (vert) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.w, 0);
         cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
@@ -515,14 +517,14 @@ void knob(Canvas& c, std::uint32_t top, std::uint32_t bottom, std::uint32_t line
         cairo_set_source(cr, p);
         cairo_pattern_destroy(p);
     } else {
-        vertical(cr, 1.5, c.h - 1.5, top, bottom);
+        vertical(cr, 1, c.h - 1, top, bottom);
     }
     cairo_fill(cr);
-    // The centre line the value is read at.
+    // The centre line the value is read at: the knob's middle pixel (its sizes are odd).
     if (vert)
-        cairo_rectangle(cr, 2, c.h / 2 - 0.5, c.w - 4, 2);
+        cairo_rectangle(cr, 2, c.h / 2, c.w - 4, 1);
     else
-        cairo_rectangle(cr, c.w / 2 - 0.5, 2, 2, c.h - 4);
+        cairo_rectangle(cr, c.w / 2, 2, 1, c.h - 4);
     colour(cr, line);
     cairo_fill(cr);
 }
@@ -569,7 +571,7 @@ void lcd(std::vector<Picture>& out, int id, const char* name, int w, int h)
 void pad(std::vector<Picture>& out)
 {
     for (bool lit : {true, false}) {
-        // Black ground: the glow is ORed over it, and OR with black keeps the glow's own hue.
+        // Black ground: the glow is screened over it, and over black it keeps its own colour.
         Canvas c(58, 56);
         cairo_t* cr = c.cr;
         // The lit grid sits 5 left and 6 up of the dark one: the pad copies from it with
@@ -578,8 +580,6 @@ void pad(std::vector<Picture>& out)
         for (int r = 0; r < 8; ++r)
             for (int col = 0; col < 8; ++col) {
                 cairo_rectangle(cr, ox + 5 * col, oy + 5 * r, 4, 4);
-                // Dark cells of few low bits, so that ORing the amber glow over them can add
-                // little green and the halo stays amber.
                 colour(cr, lit ? kAmber : 0x241000);
                 cairo_fill(cr);
             }
@@ -599,8 +599,10 @@ void pad(std::vector<Picture>& out)
     Picture mask{129, "pad-glow-mask", n, n, std::vector<std::uint32_t>(std::size_t(n * n), kWhite), false};
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            // In the panel's pixels, from the centre pixel of the set's own.
-            double dx = double(x - n / 2) / gScale, dy = double(y - n / 2) / gScale, r2 = dx * dx + dy * dy;
+            // In the panel's pixels, from each pixel's centre to the centre of the panel pixel
+            // the glow is centred on: at scale 2 its four pixels, not one of them.
+            const double centre = n / gScale / 2 + 0.5;
+            double dx = (x + 0.5) / gScale - centre, dy = (y + 0.5) / gScale - centre, r2 = dx * dx + dy * dy;
             double i = std::exp(-r2 / (2 * 7.0 * 7.0));
             glow.pixels[std::size_t(y * n + x)] = scale(kAmber, i);
             if (r2 <= 2.0)
