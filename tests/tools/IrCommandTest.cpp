@@ -1,5 +1,6 @@
-// qoreverb ir through the binary: the table, the CSV and the plot in each format, the
-// figures it cannot measure, and a peer plug-in that mixes its dry signal in.
+// qoreverb ir through the binary: the table, the CSV and the plot in each format, the scale
+// and time span the plot chooses, the figures it cannot measure, and a peer plug-in that
+// mixes its dry signal in.
 
 #include "CliFixture.h"
 
@@ -34,10 +35,29 @@ TEST_F(QoreverbCli, IrWritesTableCsvAndPlotInEachFormat)
     }
     Picture png = readPng(path("ir.png"));
     EXPECT_EQ(png.width, 1300);
-    EXPECT_EQ(png.height, 900);
+    EXPECT_EQ(png.height, 1000);
     std::sort(png.pixels.begin(), png.pixels.end());
     EXPECT_GT(std::unique(png.pixels.begin(), png.pixels.end()) - png.pixels.begin(), 50) << "nothing was drawn";
     EXPECT_NE(slurp(path("ir.svg")).find("<svg"), std::string::npos);
+}
+
+// The scale and the time axis the plot chose, as the run reports them.
+TEST_F(QoreverbCli, IrPlotsTheTailToItsEndInDbWhereItFallsFar)
+{
+    struct Case {
+        std::string args, choice;
+    };
+    const Case cases[] = {
+        {"--program Cathedral", "(dB scale, 0 to 12 s)"}, // rendered 19 s; its bands reach -80 dB by 11 s
+        {"--program 'Tiny box'", "(dB scale, 0 to 2.9 s)"},
+        {"--program Cathedral --seconds 0.5", "(linear scale, 0 to 0.5 s)"},
+        {"--program Cathedral --scale linear", "(linear scale, 0 to 12 s)"},
+    };
+    for (const Case& c : cases) {
+        Result r = run("ir " + c.args + " --plot " + path("ir.png") + " -f");
+        ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+        EXPECT_NE(r.out.find("plot: " + path("ir.png") + " " + c.choice), std::string::npos) << c.args << ": " << r.out;
+    }
 }
 
 TEST_F(QoreverbCli, IrRefusesWhatItCannotDrawBeforeRendering)

@@ -31,10 +31,11 @@ constexpr const char* kHelp =
     "(125 Hz to 8 kHz) and broadband: the reverberation time from the T20 and T30 fits of\n"
     "the Schroeder decay curve, and the energy before and after 80 ms (C80 = early - late).\n"
     "A plug-in that mixes its dry signal in is measured on its wet part.\n"
-    "  --plot FILE       stereo impulse response and decay curves per band, as PNG, SVG or\n"
-    "                    PDF by the name's extension\n"
-    "  --scale S         the response in linear or db (default: db when its loudest moment\n"
-    "                    hides the tail, else linear)\n"
+    "  --plot FILE       the left and right impulse responses and the decay curves per\n"
+    "                    band, as PNG, SVG or PDF by the name's extension\n"
+    "  --scale S         the response in linear or db (default: db when its tail falls more\n"
+    "                    than 30 dB within the plot, else linear); the time axis ends\n"
+    "                    soon after every decay curve has reached -80 dB\n"
     "  --program N|NAME  factory program 1..24 or its name (other plug-ins: their program N)\n"
     "  --set F=V         a program field in its unit or by name, e.g. decayTime=2.5s\n"
     "                    ('qoreverb fields')\n"
@@ -252,12 +253,15 @@ int runIr(const Arguments& args)
     text.title = title;
     std::printf("%s%s%s\n", title, text.subtitle.empty() ? "" : "; ", text.subtitle.c_str());
     printTable(analysis);
+    PlotView view{WaveScale::Linear, plottedSeconds(analysis, frames)};
+    view.scale = scaleOption.value_or(readableScale(analysis, view.seconds));
     // Both outputs appear together or not at all.
-    drawIrPlot(plot, format, ir, analysis, scaleOption.value_or(readableScale(ir, rate)), text);
+    drawIrPlot(plot, format, ir, analysis, view, text);
     if (csv)
         writeCsv(*csv, analysis);
     plot.commit();
-    std::printf("plot: %s\n", plot.target().c_str());
+    std::printf("plot: %s (%s scale, 0 to %g s)\n", plot.target().c_str(),
+                view.scale == WaveScale::Decibel ? "dB" : "linear", view.seconds);
     if (csv) {
         csv->commit();
         std::printf("csv: %s\n", csv->target().c_str());

@@ -20,12 +20,13 @@ namespace qoreverb {
 
 namespace {
 
-constexpr int kWidth = 1300, kHeight = 900;
-constexpr double kLeft = 95, kRight = 350, kTop = 80; // margins around the panels
-constexpr double kWaveHeight = 260, kGap = 80, kDecayHeight = 420;
-constexpr double kFloorDb = -80;      // of the decay panel
-constexpr double kWaveRangeDb = 90;   // of the response panel in dB, below its top
-constexpr double kHiddenTailDb = -20; // late peak re the loudest sample that asks for dB
+constexpr int kWidth = 1300, kHeight = 1000;
+constexpr double kLeft = 100, kRight = 380, kTop = 100; // margins around the panels
+constexpr double kWaveHeight = 150, kChannelGap = 24, kGap = 95, kDecayHeight = 420;
+constexpr double kWaveRangeDb = 80; // of the response panels in dB, below their top
+// Text sizes: the smallest is still read at 1:1 on the default 1300 px image.
+constexpr double kTitleSize = 22, kHeadingSize = 16, kTextSize = 14;
+constexpr double kRowHeight = 24; // of the legend's table
 constexpr const char* kFont = "DejaVu Sans";
 constexpr const char* kDash = "\u2013"; // an unmeasurable figure
 
@@ -33,13 +34,16 @@ struct Colour {
     double r, g, b;
 };
 // Distinct for the common colour-vision deficiencies (Okabe and Ito's set, with olive from
-// Tol's): neighbouring bands also differ in lightness, and every other one is dashed.
+// Tol's): neighbouring bands also differ in lightness, and every other one is dashed. Light
+// ones are for lines alone; every word is in ink beside its line.
 constexpr Colour kBandColours[] = {{0.835, 0.369, 0.000}, {0.902, 0.624, 0.000}, {0.000, 0.620, 0.451},
                                    {0.337, 0.706, 0.914}, {0.000, 0.447, 0.698}, {0.800, 0.475, 0.655},
                                    {0.600, 0.600, 0.200}};
 constexpr Colour kBroadband = {0, 0, 0};
-constexpr Colour kLeftChannel = {0.000, 0.447, 0.698}, kRightChannel = {0.902, 0.624, 0.000};
-constexpr Colour kInk = {0.2, 0.2, 0.2}, kGrid = {0.85, 0.85, 0.85}, kSplit = {0.45, 0.45, 0.45};
+constexpr Colour kChannelColours[] = {{0.000, 0.447, 0.698}, {0.835, 0.369, 0.000}}; // left, right
+constexpr const char* kChannelNames[] = {"left", "right"};
+constexpr Colour kInk = {0.13, 0.13, 0.13}, kGrid = {0.85, 0.85, 0.85}, kSplit = {0.35, 0.35, 0.35};
+constexpr Colour kPanelFill = {0.97, 0.97, 0.97};
 
 struct Panel {
     double x, y, w, h;
@@ -49,7 +53,7 @@ void setColour(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(
 
 enum class Align { Left, Centre, Right };
 
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align = Align::Left)
+void text(cairo_t* cr, double x, double y, const std::string& s, double size = kTextSize, Align align = Align::Left)
 {
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
@@ -60,12 +64,12 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, Al
 }
 
 // Upwards, centred on (x, y): the label of a vertical axis.
-void verticalText(cairo_t* cr, double x, double y, const std::string& s, double size)
+void verticalText(cairo_t* cr, double x, double y, const std::string& s)
 {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -std::numbers::pi / 2);
-    text(cr, 0, 0, s, size, Align::Centre);
+    text(cr, 0, 0, s, kTextSize, Align::Centre);
     cairo_restore(cr);
 }
 
@@ -87,22 +91,50 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1)
     cairo_stroke(cr);
 }
 
-// Frame, time grid, tick labels and the time axis' label; seconds spans the x axis.
-void drawFrame(cairo_t* cr, const Panel& p, double seconds)
+// A legend's sample of a curve: its colour, width and dashes.
+struct Stroke {
+    Colour colour;
+    double width;
+    bool dashed;
+};
+
+void setStroke(cairo_t* cr, const Stroke& s)
 {
-    cairo_set_source_rgb(cr, 0.97, 0.97, 0.97);
+    static const double dash[] = {7, 4};
+    setColour(cr, s.colour);
+    cairo_set_line_width(cr, s.width);
+    cairo_set_dash(cr, dash, s.dashed ? 2 : 0, 0);
+}
+
+// The sample of the curve, then its name in ink: light colours stay legible.
+void legendEntry(cairo_t* cr, double x, double y, const Stroke& s, const std::string& name)
+{
+    constexpr double kSwatch = 26;
+    setStroke(cr, s);
+    line(cr, x, y - 5, x + kSwatch, y - 5);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    setColour(cr, kInk);
+    text(cr, x + kSwatch + 8, y, name);
+}
+
+// Frame and time grid; with `labelled`, the tick labels and the time axis' label below.
+void drawFrame(cairo_t* cr, const Panel& p, double seconds, bool labelled)
+{
+    setColour(cr, kPanelFill);
     cairo_rectangle(cr, p.x, p.y, p.w, p.h);
     cairo_fill(cr);
-    double step = seconds <= 1 ? 0.1 : seconds <= 3 ? 0.25 : seconds <= 8 ? 0.5 : seconds <= 20 ? 2 : 5;
+    const double step = timeGridStep(seconds);
     cairo_set_line_width(cr, 1);
     for (double t = 0; t <= seconds + 1e-9; t += step) {
         double x = p.x + p.w * t / seconds;
         setColour(cr, kGrid);
         line(cr, x, p.y, x, p.y + p.h);
         setColour(cr, kInk);
-        text(cr, x, p.y + p.h + 16, format(step < 1 ? "%.2f" : "%.0f", t), 11, Align::Centre);
+        if (labelled)
+            text(cr, x, p.y + p.h + 20, format(step < 1 ? "%.2f" : "%.0f", t), kTextSize, Align::Centre);
     }
-    text(cr, p.x + p.w / 2, p.y + p.h + 34, "time (s)", 12, Align::Centre);
+    if (labelled)
+        text(cr, p.x + p.w / 2, p.y + p.h + 42, "time (s)", kTextSize, Align::Centre);
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     cairo_rectangle(cr, p.x, p.y, p.w, p.h);
     cairo_stroke(cr);
@@ -116,13 +148,15 @@ void drawLevels(cairo_t* cr, const Panel& p, double top, double bottom, double s
         setColour(cr, kGrid);
         line(cr, p.x, y, p.x + p.w, y);
         setColour(cr, kInk);
-        text(cr, p.x - 8, y + 4, format(pattern, v + 0.0), 11, Align::Right);
+        text(cr, p.x - 8, y + 5, format(pattern, v + 0.0), kTextSize, Align::Right);
     }
 }
 
-// The early/late boundary, dashed, named where the panel's curves leave room: above the
-// response, at the foot of the decay curves.
-void drawSplit(cairo_t* cr, const Panel& p, double seconds, bool labelAbove)
+// The early/late boundary, dashed; named above the panel, or at its foot on a backing that
+// keeps the curves from crossing the words.
+enum class SplitLabel { None, Above, Foot };
+
+void drawSplit(cairo_t* cr, const Panel& p, double seconds, SplitLabel where)
 {
     double x = p.x + p.w * kEarlyLateSplit / seconds;
     setColour(cr, kSplit);
@@ -130,28 +164,33 @@ void drawSplit(cairo_t* cr, const Panel& p, double seconds, bool labelAbove)
     cairo_set_dash(cr, dash, 2, 0);
     line(cr, x, p.y, x, p.y + p.h);
     cairo_set_dash(cr, nullptr, 0, 0);
+    if (where == SplitLabel::None)
+        return;
     const std::string label = format("%.0f ms: early | late", kEarlyLateSplit * 1000);
-    const double y = labelAbove ? p.y - 5 : p.y + p.h - 6;
-    if (!labelAbove) {
+    const double y = where == SplitLabel::Above ? p.y - 7 : p.y + p.h - 8;
+    if (where == SplitLabel::Foot) {
         cairo_text_extents_t ext;
-        cairo_set_font_size(cr, 11);
+        cairo_set_font_size(cr, kTextSize);
         cairo_text_extents(cr, label.c_str(), &ext);
-        cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.85);
-        cairo_rectangle(cr, x + 2, y - 11, ext.x_advance + 4, 15);
+        setColour(cr, kPanelFill, 0.85);
+        cairo_rectangle(cr, x + 2, y - 14, ext.x_advance + 4, 19);
         cairo_fill(cr);
-        setColour(cr, kSplit);
     }
-    text(cr, x + 4, y, label, 11);
+    setColour(cr, kSplit);
+    text(cr, x + 4, y, label);
 }
 
-// Per pixel column the sample range, so every peak shows however long the response is.
-template <typename Map> void drawColumns(cairo_t* cr, const Panel& p, const std::vector<float>& x, Colour c, Map yOf)
+// Per pixel column the range of the first `frames` samples, so every peak shows however
+// long the response is.
+template <typename Map>
+void drawColumns(cairo_t* cr, const Panel& p, const std::vector<float>& x, std::size_t frames, Colour c, Map yOf)
 {
-    setColour(cr, c, 0.7);
+    frames = std::min(frames, x.size());
+    setColour(cr, c);
     cairo_set_line_width(cr, 1);
     for (int col = 0; col < int(p.w); ++col) {
-        std::size_t a = x.size() * std::size_t(col) / std::size_t(p.w),
-                    b = x.size() * std::size_t(col + 1) / std::size_t(p.w);
+        std::size_t a = frames * std::size_t(col) / std::size_t(p.w),
+                    b = frames * std::size_t(col + 1) / std::size_t(p.w);
         if (b <= a)
             continue;
         auto [lo, hi] = std::minmax_element(x.begin() + std::ptrdiff_t(a), x.begin() + std::ptrdiff_t(b));
@@ -162,21 +201,19 @@ template <typename Map> void drawColumns(cairo_t* cr, const Panel& p, const std:
     cairo_stroke(cr);
 }
 
-void drawDecay(cairo_t* cr, const Panel& p, const std::vector<double>& edcDb, Colour c, double width, bool dashed)
+void drawDecay(cairo_t* cr, const Panel& p, const std::vector<double>& edcDb, std::size_t frames, const Stroke& s)
 {
-    if (edcDb.empty())
+    frames = std::min(frames, edcDb.size());
+    if (frames == 0)
         return;
-    setColour(cr, c);
-    cairo_set_line_width(cr, width);
-    double dash[] = {7, 4};
-    cairo_set_dash(cr, dash, dashed ? 2 : 0, 0);
+    setStroke(cr, s);
     bool drawing = false;
     for (int col = 0; col <= int(p.w); ++col) {
-        std::size_t i = std::min(edcDb.size() - 1, edcDb.size() * std::size_t(col) / std::size_t(p.w));
+        std::size_t i = std::min(frames - 1, frames * std::size_t(col) / std::size_t(p.w));
         double db = edcDb[i];
-        if (!(db > kFloorDb))
+        if (!(db > kDecayFloorDb))
             break;
-        double y = p.y + p.h * (db / kFloorDb);
+        double y = p.y + p.h * (db / kDecayFloorDb);
         if (drawing)
             cairo_line_to(cr, p.x + col, y);
         else
@@ -194,97 +231,96 @@ std::string bandName(const BandDecay& b)
                              : format("%.0f Hz", b.centreHz);
 }
 
-// The response in full-scale units, or in dB re full scale from its loudest sample down.
-void drawWavePanel(cairo_t* cr, const Panel& p, const Stereo& ir, double seconds, WaveScale scale)
+// One channel's response in full-scale units, or in dB re full scale from the louder
+// channel's loudest sample down; both channels share the scale so they can be compared.
+void drawChannel(cairo_t* cr, const Panel& p, const std::vector<float>& x, float peak, const PlotView& view,
+                 std::size_t frames, Colour c)
 {
+    if (view.scale == WaveScale::Linear) {
+        drawLevels(cr, p, peak, -peak, peak, "%+.3f");
+        const double mid = p.y + p.h / 2, k = p.h / 2 / peak;
+        drawColumns(cr, p, x, frames, c, [&](float lo, float hi) { return std::pair{mid - lo * k, mid - hi * k}; });
+        return;
+    }
+    const double top = 10 * std::ceil(2 * std::log10(peak)), bottom = top - kWaveRangeDb;
+    drawLevels(cr, p, top, bottom, 20, "%.0f");
+    drawColumns(cr, p, x, frames, c, [&](float lo, float hi) {
+        double m = std::max(std::fabs(lo), std::fabs(hi));
+        double db = m > 0 ? std::max(bottom, 20 * std::log10(m)) : bottom;
+        return std::pair{p.y + p.h, p.y + p.h * (top - db) / (top - bottom)};
+    });
+}
+
+// The left channel above the right, on one time axis, so neither hides the other.
+void drawWavePanels(cairo_t* cr, const Panel& p, const Stereo& ir, const PlotView& view, int rate)
+{
+    const std::size_t frames = std::size_t(std::lround(view.seconds * rate));
     float peak = 1e-9f;
     for (const auto& c : ir.channels)
-        for (float v : c)
-            peak = std::max(peak, std::fabs(v));
-    drawFrame(cr, p, seconds);
-    setColour(cr, kInk);
-    if (scale == WaveScale::Linear) {
-        drawLevels(cr, p, peak, -peak, peak, "%+.3f");
-        verticalText(cr, p.x - 70, p.y + p.h / 2, "amplitude (full scale = 1)", 12);
-        const double mid = p.y + p.h / 2, k = p.h / 2 / peak;
-        auto yOf = [&](float lo, float hi) { return std::pair{mid - lo * k, mid - hi * k}; };
-        drawColumns(cr, p, ir.channels[0], kLeftChannel, yOf);
-        drawColumns(cr, p, ir.channels[1], kRightChannel, yOf);
-    } else {
-        const double top = 10 * std::ceil(2 * std::log10(peak)), bottom = top - kWaveRangeDb;
-        drawLevels(cr, p, top, bottom, 10, "%.0f");
-        verticalText(cr, p.x - 70, p.y + p.h / 2, "level (dB re full scale)", 12);
-        auto yOf = [&](float lo, float hi) {
-            double m = std::max(std::fabs(lo), std::fabs(hi));
-            double db = m > 0 ? std::max(bottom, 20 * std::log10(m)) : bottom;
-            return std::pair{p.y + p.h, p.y + p.h * (top - db) / (top - bottom)};
-        };
-        drawColumns(cr, p, ir.channels[0], kLeftChannel, yOf);
-        drawColumns(cr, p, ir.channels[1], kRightChannel, yOf);
+        for (std::size_t i = 0; i < std::min(frames, c.size()); ++i)
+            peak = std::max(peak, std::fabs(c[i]));
+    const double h = (p.h - kChannelGap) / 2;
+    for (int ch = 0; ch < 2; ++ch) {
+        const Panel panel{p.x, p.y + ch * (h + kChannelGap), p.w, h};
+        drawFrame(cr, panel, view.seconds, ch == 1);
+        drawChannel(cr, panel, ir.channels[std::size_t(ch)], peak, view, frames, kChannelColours[ch]);
+        drawSplit(cr, panel, view.seconds, ch == 0 ? SplitLabel::Above : SplitLabel::None);
+        legendEntry(cr, p.x + p.w + 20, panel.y + 20, {kChannelColours[ch], 2, false}, kChannelNames[ch]);
     }
-    drawSplit(cr, p, seconds, true);
-    const double x = p.x + p.w + 20;
-    setColour(cr, kLeftChannel);
-    text(cr, x, p.y + 20, "left", 13);
-    setColour(cr, kRightChannel);
-    text(cr, x, p.y + 40, "right", 13);
     setColour(cr, kInk);
-    text(cr, x, p.y + 70, "impulse response", 13);
+    verticalText(cr, p.x - 78, p.y + p.h / 2,
+                 view.scale == WaveScale::Linear ? "amplitude (full scale = 1)" : "level (dB re full scale)");
+    text(cr, p.x + p.w, p.y - 7, "impulse response", kHeadingSize, Align::Right);
 }
 
 void drawDecayPanel(cairo_t* cr, const Panel& p, const ImpulseAnalysis& analysis, double seconds)
 {
-    drawFrame(cr, p, seconds);
-    drawLevels(cr, p, 0, kFloorDb, 10, "%.0f");
+    const std::size_t frames = std::size_t(std::lround(seconds * analysis.sampleRate));
+    drawFrame(cr, p, seconds, true);
+    drawLevels(cr, p, 0, kDecayFloorDb, 10, "%.0f");
     setColour(cr, kInk);
-    verticalText(cr, p.x - 70, p.y + p.h / 2, "energy decay (dB re total)", 12);
-    text(cr, p.x + p.w, p.y - 10, "energy decay per band (Schroeder integral)", 13, Align::Right);
-    drawSplit(cr, p, seconds, false);
+    verticalText(cr, p.x - 78, p.y + p.h / 2, "energy decay (dB re total)");
+    text(cr, p.x + p.w, p.y - 10, "energy decay per band (Schroeder integral)", kHeadingSize, Align::Right);
+    drawSplit(cr, p, seconds, SplitLabel::Foot);
     // The legend is the table: band, T30, early and late energy.
-    const double x = p.x + p.w + 20, swatch = 26;
-    const double cT30 = x + swatch + 150, cEarly = cT30 + 65, cLate = cEarly + 65;
+    const double x = p.x + p.w + 20;
+    const double cT30 = x + 190, cEarly = cT30 + 80, cLate = cEarly + 80;
     setColour(cr, kInk);
-    text(cr, x + swatch + 6, p.y + 12, "band", 12);
-    text(cr, cT30, p.y + 12, "T30 s", 12, Align::Right);
-    text(cr, cEarly, p.y + 12, "early dB", 12, Align::Right);
-    text(cr, cLate, p.y + 12, "late dB", 12, Align::Right);
+    text(cr, x + 34, p.y + 14, "band");
+    text(cr, cT30, p.y + 14, "T30 s", kTextSize, Align::Right);
+    text(cr, cEarly, p.y + 14, "early dB", kTextSize, Align::Right);
+    text(cr, cLate, p.y + 14, "late dB", kTextSize, Align::Right);
     for (std::size_t i = 0; i < analysis.bands.size(); ++i) {
         const BandDecay& b = analysis.bands[i];
-        const bool broad = b.centreHz == 0, dashed = !broad && i % 2 == 1;
-        const Colour c = broad ? kBroadband : kBandColours[i % std::size(kBandColours)];
-        drawDecay(cr, p, b.edcDb, c, broad ? 2.5 : 1.8, dashed);
-        const double y = p.y + 36 + 22 * double(i);
-        setColour(cr, c);
-        cairo_set_line_width(cr, broad ? 2.5 : 1.8);
-        double dash[] = {7, 4};
-        cairo_set_dash(cr, dash, dashed ? 2 : 0, 0);
-        line(cr, x, y - 4, x + swatch, y - 4);
-        cairo_set_dash(cr, nullptr, 0, 0);
-        text(cr, x + swatch + 6, y, bandName(b), 13);
-        text(cr, cT30, y, std::isnan(b.t30) ? kDash : format("%.2f", b.t30), 13, Align::Right);
-        text(cr, cEarly, y, format("%.1f", b.earlyDb), 13, Align::Right);
-        text(cr, cLate, y, format("%.1f", b.lateDb), 13, Align::Right);
+        const bool broad = b.centreHz == 0;
+        const Stroke stroke{broad ? kBroadband : kBandColours[i % std::size(kBandColours)], broad ? 2.5 : 1.8,
+                            !broad && i % 2 == 1};
+        drawDecay(cr, p, b.edcDb, frames, stroke);
+        const double y = p.y + 14 + kRowHeight * double(i + 1);
+        legendEntry(cr, x, y, stroke, bandName(b));
+        text(cr, cT30, y, std::isnan(b.t30) ? kDash : format("%.2f", b.t30), kTextSize, Align::Right);
+        text(cr, cEarly, y, format("%.1f", b.earlyDb), kTextSize, Align::Right);
+        text(cr, cLate, y, format("%.1f", b.lateDb), kTextSize, Align::Right);
     }
-    setColour(cr, kInk);
-    const double y = p.y + 36 + 22 * double(analysis.bands.size()) + 14;
-    text(cr, x, y, format("early: before %.0f ms, late: after;", kEarlyLateSplit * 1000), 11);
-    text(cr, x, y + 15, "dB re the energy of a unit impulse", 11);
-    text(cr, x, y + 30, std::string(kDash) + ": the decay cannot be measured", 11);
+    const double y = p.y + 14 + kRowHeight * double(analysis.bands.size() + 1) + 14;
+    text(cr, x, y, format("early: before %.0f ms, late: after;", kEarlyLateSplit * 1000));
+    text(cr, x, y + 20, "dB re the energy of a unit impulse");
+    text(cr, x, y + 40, std::string(kDash) + ": the decay cannot be measured");
 }
 
-void draw(cairo_t* cr, const Stereo& ir, const ImpulseAnalysis& analysis, WaveScale scale, const PlotText& words)
+void draw(cairo_t* cr, const Stereo& ir, const ImpulseAnalysis& analysis, const PlotView& view, const PlotText& words)
 {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    const double seconds = std::max(1e-3, double(ir.channels[0].size()) / analysis.sampleRate);
     const double plotWidth = kWidth - kLeft - kRight;
+    const double waveHeight = 2 * kWaveHeight + kChannelGap;
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, kLeft, 30, words.title, 18);
+    text(cr, kLeft, 36, words.title, kTitleSize);
     setColour(cr, kInk);
-    text(cr, kLeft, 52, words.subtitle, 13);
-    drawWavePanel(cr, {kLeft, kTop, plotWidth, kWaveHeight}, ir, seconds, scale);
-    drawDecayPanel(cr, {kLeft, kTop + kWaveHeight + kGap, plotWidth, kDecayHeight}, analysis, seconds);
+    text(cr, kLeft, 62, words.subtitle, kTextSize);
+    drawWavePanels(cr, {kLeft, kTop, plotWidth, waveHeight}, ir, view, analysis.sampleRate);
+    drawDecayPanel(cr, {kLeft, kTop + waveHeight + kGap, plotWidth, kDecayHeight}, analysis, view.seconds);
 }
 
 } // namespace
@@ -302,21 +338,8 @@ PlotFormat plotFormatFor(const std::string& path)
     throw ToolError("--plot '" + path + "': the name must end in .png, .svg or .pdf");
 }
 
-WaveScale readableScale(const Stereo& ir, int sampleRate)
-{
-    const std::size_t split = std::size_t(kEarlyLateSplit * sampleRate);
-    float peak = 0, latePeak = 0;
-    for (const auto& c : ir.channels)
-        for (std::size_t i = 0; i < c.size(); ++i) {
-            peak = std::max(peak, std::fabs(c[i]));
-            if (i >= split)
-                latePeak = std::max(latePeak, std::fabs(c[i]));
-        }
-    return latePeak < peak * std::pow(10.0, kHiddenTailDb / 20) ? WaveScale::Decibel : WaveScale::Linear;
-}
-
-void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis, WaveScale scale,
-                const PlotText& text)
+void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const ImpulseAnalysis& analysis,
+                const PlotView& view, const PlotText& text)
 {
     using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     Surface surface(format == PlotFormat::Png ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)
@@ -325,7 +348,7 @@ void drawIrPlot(OutputFile& out, PlotFormat format, const Stereo& ir, const Impu
                         : cairo_pdf_surface_create_for_stream(writeToOutput, &out, kWidth, kHeight),
                     cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
-    draw(context.get(), ir, analysis, scale, text);
+    draw(context.get(), ir, analysis, view, text);
     context.reset();
     cairo_status_t status;
     if (format == PlotFormat::Png) {
