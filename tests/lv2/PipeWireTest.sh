@@ -36,10 +36,17 @@ diff <(sed -n '/^    # Qo Reverb as a PipeWire sink/,/^    \]$/p' "$readme" | se
   { echo "the README's PipeWire configuration differs from $conf"; exit 1; }
 
 out=$(mktemp -d)
-pids=()
+pids=() session=
+# The server goes first: WirePlumber leaves when it loses the server, and then its session
+# bus goes with it, which killing dbus-run-session would leave running.
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for _ in $(seq 50); do
+    [ -n "$session" ] && kill -0 "$session" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -z "$session" ] || kill "$session" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$out"
 }
@@ -94,7 +101,7 @@ pipewire -c qo-test.conf >"$out/pipewire.log" 2>&1 &
 pids+=($!)
 # WirePlumber links as on a desktop; it wants a session bus, so it gets one of its own.
 dbus-run-session -- wireplumber >"$out/wireplumber.log" 2>&1 &
-pids+=($!)
+session=$!
 
 # Up when the reverb's output is linked to the null sink.
 for _ in $(seq 100); do
