@@ -37,6 +37,17 @@ void QoDisplay::setText(const char* format, ...)
     invalidate(false);
 }
 
+void QoDisplay::setTextScale(double scale)
+{
+    textScale_ = scale;
+    invalidate(false);
+}
+
+double QoDisplay::textScaleFitting(const std::vector<std::string>& texts) const
+{
+    return font_ ? fittingTextScale(*font_, texts, textBox(), format_, room()) : 1.0;
+}
+
 void QoDisplay::paint(Image& target)
 {
     Image picture(width_, height_);
@@ -45,8 +56,7 @@ void QoDisplay::paint(Image& target)
     else
         picture.fill(pixelOf(backgroundColour_, palette()));
     if (font_)
-        drawFittedText(picture, *font_, text_, {0, 0, width_, height_}, format_, pixelOf(textColour_, palette()),
-                       textRoom_.value_or(Rect{0, 0, width_, height_}));
+        drawFittedText(picture, *font_, text_, textBox(), format_, pixelOf(textColour_, palette()), room(), textScale_);
     blit(target, 0, 0, picture);
     drawFocusIndicator(target, 0);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qo {
 
@@ -25,9 +26,13 @@ public:
     void setFormat(std::uint32_t flags) { format_ = flags; }
     void setClickMode(std::int32_t mode) { clickMode_ = mode; }
     void setNotifyMask(std::int32_t mask) { notifyMask_ = mask; }
-    // Text is made to fit `room` (in the window; a frame the background draws stays clear), by
-    // default the whole window.
+    // Text is placed across `room` (in the window; a frame the background draws stays clear) and
+    // made to fit it, by default the whole window.
     void setTextRoom(Rect room) { textRoom_ = room; }
+    // The text's size as a fraction of the font's: the same for every value the display shows.
+    void setTextScale(double scale);
+    // The largest such fraction at which each of `texts` fits the room.
+    double textScaleFitting(const std::vector<std::string>& texts) const;
     // The fill colour when there is no background image.
     void setBackgroundColour(Colour c) { backgroundColour_ = c; }
 
@@ -42,6 +47,8 @@ protected:
 
 private:
     void paint(Image& target);
+    Rect room() const { return textRoom_.value_or(Rect{0, 0, width_, height_}); }
+    Rect textBox() const { return {room().x, 0, room().width, height_}; } // the format places text in it
     void press(const Message& m);
     void release(bool right);
     void tick();
@@ -59,6 +66,7 @@ private:
     int fontHeight_;
     std::uint32_t format_ = 0x125;
     std::optional<Rect> textRoom_;
+    double textScale_ = 1.0;
     std::string text_;
     std::uint32_t pressFlags_ = 0;
     int countdown_ = kCountdownStart;

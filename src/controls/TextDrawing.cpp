@@ -107,24 +107,32 @@ Placement place(cairo_t* cr, const std::string& s, Rect box, std::uint32_t forma
     return p;
 }
 
-// Text whose ink would leave `room` is drawn at the largest smaller size (in quarter pixels,
-// down to half the cell) whose ink is no wider and no taller than the room, placed by the
-// format as before and then moved inside the room where it still sticks out.
-Placement fitInto(cairo_t* cr, const Font& font, const std::string& s, Rect box, std::uint32_t format, Rect room,
-                  double size)
+constexpr double kSizeStep = 0.25; // pixels of font size between the sizes tried
+constexpr double kSmallestScale = 0.5;
+
+// The font's cell height at `size`, of `fullSize` giving the font's own.
+int cellAt(const Font& font, double size, double fullSize) { return int(std::lround(font.height() * size / fullSize)); }
+
+bool inkInside(const Placement& p, const Ink& ink, Rect room)
 {
-    Placement p = place(cr, s, box, format, font.height());
+    return p.x + ink.left >= room.x && p.x + ink.right <= room.right() && p.baseline + ink.top >= room.y &&
+        p.baseline + ink.bottom <= room.bottom();
+}
+
+// Text whose ink would leave `room` at `size` is drawn at the largest smaller size (down to half
+// of `fullSize`) whose ink is no wider and no taller than the room, placed by the format as
+// before and then moved inside the room where it still sticks out.
+Placement fitInto(cairo_t* cr, const Font& font, const std::string& s, Rect box, std::uint32_t format, Rect room,
+                  double size, double fullSize)
+{
+    selectSize(cr, size);
+    Placement p = place(cr, s, box, format, cellAt(font, size, fullSize));
     Ink ink = inkOf(cr, s);
-    auto fits = [&] {
-        return p.x + ink.left >= room.x && p.x + ink.right <= room.right() && p.baseline + ink.top >= room.y &&
-            p.baseline + ink.bottom <= room.bottom();
-    };
-    if (fits())
+    if (inkInside(p, ink, room))
         return p;
-    constexpr double kStep = 0.25;
-    for (double smaller = size - kStep; smaller >= size / 2; smaller -= kStep) {
+    for (double smaller = size - kSizeStep; smaller >= fullSize * kSmallestScale; smaller -= kSizeStep) {
         selectSize(cr, smaller);
-        p = place(cr, s, box, format, int(std::lround(font.height() * smaller / size)));
+        p = place(cr, s, box, format, cellAt(font, smaller, fullSize));
         ink = inkOf(cr, s);
         if (ink.right - ink.left <= room.width && ink.bottom - ink.top <= room.height)
             break;
@@ -141,7 +149,7 @@ Placement fitInto(cairo_t* cr, const Font& font, const std::string& s, Rect box,
 }
 
 void draw(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format, std::uint32_t pixel,
-          const Rect* room)
+          const Rect* room, double sizeScale)
 {
     if (target.empty() || text.empty())
         return;
@@ -153,8 +161,8 @@ void draw(Image& target, const Font& font, std::string_view text, Rect box, std:
         cairo_rectangle(cr, box.x, box.y, box.width, box.height);
         cairo_clip(cr);
     }
-    const Placement p =
-        room ? fitInto(cr, font, s, box, format, *room, size) : place(cr, s, box, format, font.height());
+    const Placement p = room ? fitInto(cr, font, s, box, format, *room, size * sizeScale, size)
+                             : place(cr, s, box, format, font.height());
     cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
     cairo_move_to(cr, p.x, p.baseline);
     cairo_show_text(cr, s.c_str());
@@ -167,13 +175,44 @@ void draw(Image& target, const Font& font, std::string_view text, Rect box, std:
 void drawText(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
               std::uint32_t pixel)
 {
-    draw(target, font, text, box, format, pixel, nullptr);
+    draw(target, font, text, box, format, pixel, nullptr, 1.0);
 }
 
 void drawFittedText(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
-                    std::uint32_t pixel, Rect room)
+                    std::uint32_t pixel, Rect room, double sizeScale)
 {
-    draw(target, font, text, box, format, pixel, &room);
+    draw(target, font, text, box, format, pixel, &room, sizeScale);
+}
+
+double fittingTextScale(const Font& font, const std::vector<std::string>& texts, Rect box, std::uint32_t format,
+                        Rect room)
+{
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    const double fullSize = cellFontSize(cr, font);
+    selectSize(cr, fullSize);
+    // Widest first, so a size too large is told by the first text or two.
+    std::vector<std::pair<double, const std::string*>> widest;
+    for (const std::string& s : texts) {
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, s.c_str(), &te);
+        widest.emplace_back(-te.x_advance, &s);
+    }
+    std::sort(widest.begin(), widest.end());
+    auto allFit = [&](double size) {
+        selectSize(cr, size);
+        const int cell = cellAt(font, size, fullSize);
+        return std::all_of(widest.begin(), widest.end(), [&](const auto& w) {
+            const std::string& s = *w.second;
+            return inkInside(place(cr, s, box, format, cell), inkOf(cr, s), room);
+        });
+    };
+    double size = fullSize;
+    while (size - kSizeStep >= fullSize * kSmallestScale && !allFit(size))
+        size -= kSizeStep;
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return size / fullSize;
 }
 
 double textWidth(const Font& font, std::string_view text)

@@ -5,7 +5,9 @@
 #include "platform/Image.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qo {
 
@@ -24,11 +26,17 @@ constexpr std::uint32_t NoClip = 0x100;
 void drawText(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
               std::uint32_t pixel);
 
-// The same, except that text whose ink would leave `room` is drawn at the largest smaller size
-// whose ink fits the room's size, and moved into the room where it still sticks out: a line
-// is made to fit, never cut off.
+// The same at `sizeScale` times the font's size, except that text whose ink would leave `room`
+// is drawn at the largest smaller size whose ink fits the room's size, and moved into the room
+// where it still sticks out: a line is made to fit, never cut off.
 void drawFittedText(Image& target, const Font& font, std::string_view text, Rect box, std::uint32_t format,
-                    std::uint32_t pixel, Rect room);
+                    std::uint32_t pixel, Rect room, double sizeScale = 1.0);
+
+// The largest fraction of the font's size (in quarter pixels, down to half the size) at which
+// the ink of every one of `texts`, placed in `box` by `format`, stays inside `room`: one size
+// for all the values a read-out can show.
+double fittingTextScale(const Font& font, const std::vector<std::string>& texts, Rect box, std::uint32_t format,
+                        Rect room);
 
 // Width of `text` in pixels with the font.
 double textWidth(const Font& font, std::string_view text);

@@ -2,6 +2,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorWindow.h"
 #include "editor/MeterScale.h"
+#include "editor/ReadOutTexts.h"
 #include "effect/FactoryPrograms.h"
 #include "effect/SharedSettings.h"
 #include "voicing/SelectedRows.h"
@@ -17,9 +18,6 @@ namespace qo {
 
 namespace {
 
-constexpr int kMaxPreDelay = 100; // ms, the read-out's and the buttons' upper limit
-constexpr std::int32_t kMinLevel = -70, kMaxLevel = 0;
-constexpr std::int32_t kMinDecay = 1, kMaxDecay = 200;
 constexpr std::int32_t kResetDecay = 25;
 constexpr std::int32_t kResetSize = 2;
 constexpr std::int32_t kReleaseAfterRepeat = 2; // StepEvent code
@@ -147,7 +145,7 @@ void EditorWindow::command(const CommandInfo& info)
         beginEdit(kMixParameter);
         workingRecord_.mix = mixRule().held(stepValue(ce->value));
         apply(kMixParameter);
-        c_.mixDisplay->setText("%d%%", workingRecord_.mix);
+        c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
         return;
     case Id::InputDisplay: stepLevel(kInputLevelParameter, flags); return;
     case Id::OutputDisplay: stepLevel(kOutputLevelParameter, flags); return;
@@ -238,7 +236,7 @@ void EditorWindow::beginEdit(int index)
         lastEdited_ = index;
         compareRecord_ = workingRecord_;
     }
-    std::snprintf(numberText_, sizeof numberText_, "**");
+    std::snprintf(numberText_, sizeof numberText_, "%s", kEditedNumber);
     showProgramLine();
 }
 
@@ -250,13 +248,9 @@ void EditorWindow::apply(int index)
         access_->setFromEditor(index, &workingRecord_);
 }
 
-// "%.2d" of the program number, 01..24.
 void EditorWindow::setNumberFromIndex()
 {
-    const int number = std::clamp(factoryIndex_, 0, kFactoryProgramCount - 1) + 1;
-    numberText_[0] = char('0' + number / 10);
-    numberText_[1] = char('0' + number % 10);
-    numberText_[2] = '\0';
+    std::snprintf(numberText_, sizeof numberText_, "%s", programNumber(factoryIndex_).c_str());
 }
 
 // A record the host loaded that sounds as a factory program (its mix and levels aside, as a
@@ -276,7 +270,7 @@ void EditorWindow::showMatchingProgram()
             return;
         }
     }
-    std::snprintf(numberText_, sizeof numberText_, "**");
+    std::snprintf(numberText_, sizeof numberText_, "%s", kEditedNumber);
 }
 
 void EditorWindow::loadFactory(int index)
@@ -588,7 +582,7 @@ bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
         return true;
     if (whole) {
         c_.mixSlider->setValue(float(workingRecord_.mix));
-        c_.mixDisplay->setText("%d%%", workingRecord_.mix);
+        c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
         c_.inputSlider->setValue(float(workingRecord_.inputLevel));
         c_.outputSlider->setValue(float(workingRecord_.outputLevel));
         showLevels();
@@ -627,19 +621,22 @@ void EditorWindow::refreshDisplay()
     showLines();
 }
 
-void EditorWindow::showProgramLine() { c_.programLine->setText("%s: %s", numberText_, workingRecord_.name); }
+void EditorWindow::showProgramLine()
+{
+    c_.programLine->setText("%s", programText(numberText_, workingRecord_.name).c_str());
+}
 
 void EditorWindow::showLines()
 {
     showProgramLine();
-    c_.decayLine->setText("Decay Time: %2.1f secs", double(float(workingRecord_.decayTime) * 0.1f));
-    c_.sizeLine->setText("Room Size: %s", kRoomSizeNames[std::clamp(workingRecord_.roomSize, 0, kRoomSizeCount - 1)]);
+    c_.decayLine->setText("%s", decayText(workingRecord_.decayTime).c_str());
+    c_.sizeLine->setText("%s", sizeText(workingRecord_.roomSize).c_str());
 }
 
 void EditorWindow::showLevels()
 {
-    c_.inputDisplay->setText("%ddB", workingRecord_.inputLevel);
-    c_.outputDisplay->setText("%ddB", workingRecord_.outputLevel);
+    c_.inputDisplay->setText("%s", levelText(workingRecord_.inputLevel).c_str());
+    c_.outputDisplay->setText("%s", levelText(workingRecord_.outputLevel).c_str());
 }
 
 int EditorWindow::shownPreDelay() const
@@ -647,6 +644,6 @@ int EditorWindow::shownPreDelay() const
     return int(std::clamp<std::int64_t>(roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset, 0, kMaxPreDelay));
 }
 
-void EditorWindow::showPreDelay() { c_.preDelayDisplay->setText("%d", shownPreDelay()); }
+void EditorWindow::showPreDelay() { c_.preDelayDisplay->setText("%s", preDelayText(shownPreDelay()).c_str()); }
 
 } // namespace qo

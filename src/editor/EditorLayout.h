@@ -55,15 +55,13 @@ constexpr Colour kVersionColour = kPaletteIndexFlag | 0x15;
 constexpr int kDisplayFontHeight = 13;
 constexpr int kVersionFontHeight = 11;
 constexpr int kMeterPeakMarker = 2;
-// Where text may go in a read-out or a line (of the control's rectangle, at `scale`): inside
-// their 1-pixel frame, except that a line's text starts at its left edge, as it always has.
-constexpr Rect readOutRoom(Rect control, int scale)
+// Where text may go in a read-out or a line (of the control's rectangle, at `scale`): clear of
+// the box on every side by a margin, so no text touches the frame the background draws.
+constexpr int kTextMargin = 2;
+constexpr Rect textRoom(Rect control, int scale)
 {
-    return {scale, scale, control.width - 2 * scale, control.height - 2 * scale};
-}
-constexpr Rect lineRoom(Rect control, int scale)
-{
-    return {0, scale, control.width - scale, control.height - 2 * scale};
+    const int m = kTextMargin * scale;
+    return {m, m, control.width - 2 * m, control.height - 2 * m};
 }
 constexpr std::uint32_t kReadoutFormat = 0x125; // centred on one line, unclipped
 constexpr std::uint32_t kLineFormat = 0x124;    // left on one line, unclipped

@@ -6,6 +6,7 @@
 #include "controls/RasterOps.h"
 #include "controls/TextDrawing.h"
 #include "editor/EditorLayout.h"
+#include "editor/ReadOutTexts.h"
 #include "effect/FactoryPrograms.h"
 
 #include <algorithm>
@@ -24,6 +25,21 @@ int diffusionFrame(std::int32_t diffusion)
 {
     const float k = std::fabs((float(diffusion) + 25.0f) * 0.02f * 16.0f);
     return k < float(kDiffusionFrames - 1) ? int(k) : kDiffusionFrames - 1;
+}
+
+// Read-outs side by side share one text size: the largest at which every text each can show
+// fits its room, so no value is drawn smaller than its neighbours.
+struct ReadOutValues {
+    QoDisplay* display;
+    std::vector<std::string> texts;
+};
+void shareTextSize(std::initializer_list<ReadOutValues> group)
+{
+    double scale = 1.0;
+    for (const ReadOutValues& r : group)
+        scale = std::min(scale, r.display->textScaleFitting(r.texts));
+    for (const ReadOutValues& r : group)
+        r.display->setTextScale(scale);
 }
 
 } // namespace
@@ -90,14 +106,14 @@ void EditorWindow::createControls()
         auto d =
             std::make_unique<QoDisplay>(w, id, x * k, y * k, bitmap(background), colour, kDisplayFontHeight * k, pal);
         d->setFormat(kReadoutFormat);
-        d->setTextRoom(readOutRoom(d->rect(), k));
+        d->setTextRoom(textRoom(d->rect(), k));
         return d;
     };
     auto line = [&](int id, int y, int background) {
         auto d = std::make_unique<QoStepDisplay>(w, id, 223 * k, y * k, bitmap(background), kLineColour,
                                                  kDisplayFontHeight * k, pal);
         d->setFormat(kLineFormat);
-        d->setTextRoom(lineRoom(d->rect(), k));
+        d->setTextRoom(textRoom(d->rect(), k));
         d->setClickMode(kLineClickMode);
         d->setNotifyMask(kLineNotifyMask);
         return d;
@@ -126,7 +142,7 @@ void EditorWindow::createControls()
     c_.preDelayDisplay = readOut(Id::PreDelayDisplay, 479, 154, B::PreDelayBackground, kLineColour);
     showPreDelay();
 
-    c_.mixSlider = slider(Id::MixSlider, 31, 164, B::LongTrack, B::Knob, B::KnobMask, 100, 0.0f, 100.0f);
+    c_.mixSlider = slider(Id::MixSlider, 31, 164, B::LongTrack, B::Knob, B::KnobMask, kMaxMix, 0.0f, float(kMaxMix));
     const MixRule mix = mixRule();
     workingRecord_.mix = mix.live() ? mix.held(workingRecord_.mix) : workingRecord_.mix;
     c_.mixSlider->setValue(float(workingRecord_.mix));
@@ -134,15 +150,18 @@ void EditorWindow::createControls()
         c_.mixSlider->setDisabledImage(bitmap(B::LongTrackDisabled));
     workingRecord_.mix = mix.held(workingRecord_.mix);
     c_.mixDisplay = readOut(Id::MixDisplay, 176, 163, B::LevelBackground, kLevelColour);
-    c_.mixDisplay->setText("%d%%", workingRecord_.mix);
+    c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
     if (!mix.live() && c_.mixDisplay->window())
         c_.mixDisplay->window()->show(false);
-    c_.inputSlider = slider(Id::InputSlider, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask, 70, -70.0f, 0.0f);
+    constexpr int levelSteps = kMaxLevel - kMinLevel;
+    const float minLevel = float(kMinLevel), maxLevel = float(kMaxLevel);
+    c_.inputSlider =
+        slider(Id::InputSlider, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask, levelSteps, minLevel, maxLevel);
     c_.inputDisplay = readOut(Id::InputDisplay, 176, 122, B::LevelBackground, kLevelColour);
-    c_.inputDisplay->setText("%ddB", workingRecord_.inputLevel);
-    c_.outputSlider = slider(Id::OutputSlider, 31, 143, B::LongTrack, B::OutputKnob, B::KnobMask, 70, -70.0f, 0.0f);
+    c_.outputSlider =
+        slider(Id::OutputSlider, 31, 143, B::LongTrack, B::OutputKnob, B::KnobMask, levelSteps, minLevel, maxLevel);
     c_.outputDisplay = readOut(Id::OutputDisplay, 176, 142, B::LevelBackground, kLevelColour);
-    c_.outputDisplay->setText("%ddB", workingRecord_.outputLevel);
+    showLevels();
 
     c_.shapeSlider = slider(Id::ShapeSlider, 220, 185, B::ShortTrack, B::Knob, B::KnobMask, 2, 0.0f, 2.0f);
     c_.diffusionSlider = slider(Id::DiffusionSlider, 296, 185, B::ShortTrack, B::Knob, B::KnobMask, 50, -25.0f, 25.0f);
@@ -163,6 +182,13 @@ void EditorWindow::createControls()
     c_.programLine = line(Id::ProgramLine, 36, B::ProgramLineBackground);
     c_.decayLine = line(Id::DecayLine, 55, B::DecayLineBackground);
     c_.sizeLine = line(Id::SizeLine, 73, B::SizeLineBackground);
+
+    shareTextSize({{c_.inputDisplay.get(), levelTexts()},
+                   {c_.outputDisplay.get(), levelTexts()},
+                   {c_.mixDisplay.get(), mixTexts()}});
+    shareTextSize({{c_.preDelayDisplay.get(), preDelayTexts()}});
+    shareTextSize(
+        {{c_.programLine.get(), programTexts()}, {c_.decayLine.get(), decayTexts()}, {c_.sizeLine.get(), sizeTexts()}});
 }
 
 void EditorWindow::createMenus()

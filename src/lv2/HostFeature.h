@@ -1,12 +1,18 @@
-// The data of the host feature named `uri`, or null when the host did not pass it.
+// What the host passes at instantiate: a feature's data by URI, and the options it tells.
 #pragma once
 
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace qo {
 
+// The data of the host feature named `uri`, or null when the host did not pass it.
 inline const void* hostFeature(const LV2_Feature* const* features, const char* uri)
 {
     for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
@@ -14,6 +20,25 @@ inline const void* hostFeature(const LV2_Feature* const* features, const char* u
             return (*f)->data;
     }
     return nullptr;
+}
+
+// The longest block the host's options promise, or 0 when they say nothing usable (no map, no
+// options, a value that is not a positive integer).
+inline std::uint32_t hostMaxBlockLength(const LV2_Feature* const* features, LV2_URID_Map* map)
+{
+    const auto* options = static_cast<const LV2_Options_Option*>(hostFeature(features, LV2_OPTIONS__options));
+    if (map == nullptr || options == nullptr)
+        return 0;
+    const LV2_URID key = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+    const LV2_URID intType = map->map(map->handle, LV2_ATOM__Int);
+    for (const LV2_Options_Option* o = options; o->key != 0; ++o) {
+        if (o->context != LV2_OPTIONS_INSTANCE || o->key != key || o->type != intType ||
+            o->size != sizeof(std::int32_t) || o->value == nullptr)
+            continue;
+        const std::int32_t frames = *static_cast<const std::int32_t*>(o->value);
+        return frames > 0 ? std::uint32_t(frames) : 0;
+    }
+    return 0;
 }
 
 } // namespace qo

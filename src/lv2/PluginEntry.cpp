@@ -1,9 +1,11 @@
-// The DSP binary's one exported name: the descriptor a host finds by the plug-in's URI. Every
-// entry point forwards to the instance and lets nothing escape into the host.
+// The DSP binary's one exported name: the descriptors a host finds by the plug-ins' URIs, the
+// mono form first and the stereo-input form second. Every entry point forwards to the instance
+// and lets nothing escape into the host.
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "lv2/ReverbPlugin.h"
 
@@ -13,9 +15,14 @@ namespace {
 
 ReverbPlugin* pluginOf(LV2_Handle instance) { return static_cast<ReverbPlugin*>(instance); }
 
-LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
+LV2_Handle instantiateMono(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
 {
-    return ReverbPlugin::create(rate, features);
+    return ReverbPlugin::create(rate, features, false);
+}
+
+LV2_Handle instantiateStereo(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
+{
+    return ReverbPlugin::create(rate, features, true);
 }
 
 void connectPort(LV2_Handle instance, std::uint32_t port, void* data) { pluginOf(instance)->connect(port, data); }
@@ -55,8 +62,10 @@ const void* extensionData(const char* uri)
     return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
 }
 
-const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activate,
-                                    run,        deactivate,  cleanup,     extensionData};
+const LV2_Descriptor kDescriptors[] = {
+    {kPluginUri, instantiateMono, connectPort, activate, run, deactivate, cleanup, extensionData},
+    {kStereoPluginUri, instantiateStereo, connectPort, activate, run, deactivate, cleanup, extensionData},
+};
 
 } // namespace
 
@@ -64,5 +73,5 @@ const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activa
 
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(std::uint32_t index)
 {
-    return index == 0 ? &qo::kDescriptor : nullptr;
+    return index < std::size(qo::kDescriptors) ? &qo::kDescriptors[index] : nullptr;
 }

@@ -16,24 +16,41 @@ namespace {
 
 std::int32_t defaultStored(int field) { return recordValue(kDefaultRecord, field); }
 
+// The summing buffer's length when the host promises no block length, and at most: a longer
+// block is summed and run in pieces.
+constexpr std::uint32_t kDefaultSummedFrames = 4096;
+constexpr std::uint32_t kMostSummedFrames = 65536;
+
+std::uint32_t summedFramesFor(const LV2_Feature* const* features, LV2_URID_Map* map)
+{
+    const std::uint32_t promised = hostMaxBlockLength(features, map);
+    return promised == 0 ? kDefaultSummedFrames : std::min(promised, kMostSummedFrames);
+}
+
 } // namespace
 
-ReverbPlugin* ReverbPlugin::create(double rate, const LV2_Feature* const* features) noexcept
+ReverbPlugin* ReverbPlugin::create(double rate, const LV2_Feature* const* features, bool stereoInput) noexcept
 {
     auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(hostFeature(features, LV2_URID__map)));
     auto* log = static_cast<LV2_Log_Log*>(const_cast<void*>(hostFeature(features, LV2_LOG__log)));
+    const std::uint32_t summedFrames = stereoInput ? summedFramesFor(features, map) : 0;
+    std::unique_ptr<float[]> summed;
+    if (stereoInput) {
+        summed.reset(new (std::nothrow) float[summedFrames]);
+        if (summed == nullptr)
+            return nullptr;
+    }
     std::unique_ptr<ReverbCore> effect = ReverbCore::create(MixRule(true));
     if (effect == nullptr || !effect->startAt(rate))
         return nullptr;
-    ReverbPlugin* plugin = new (std::nothrow) ReverbPlugin(std::move(effect), map, log);
-    if (plugin == nullptr)
-        return nullptr;
-    return plugin;
+    return new (std::nothrow) ReverbPlugin(std::move(effect), map, log, std::move(summed), summedFrames);
 }
 
-ReverbPlugin::ReverbPlugin(std::unique_ptr<ReverbCore> effect, LV2_URID_Map* map, LV2_Log_Log* log)
+ReverbPlugin::ReverbPlugin(std::unique_ptr<ReverbCore> effect, LV2_URID_Map* map, LV2_Log_Log* log,
+                           std::unique_ptr<float[]> summed, std::uint32_t summedFrames)
     : effect(std::move(effect)), programKey(map != nullptr ? map->map(map->handle, kProgramStateUri) : 0),
-      chunkType(map != nullptr ? map->map(map->handle, LV2_ATOM__Chunk) : 0)
+      chunkType(map != nullptr ? map->map(map->handle, LV2_ATOM__Chunk) : 0), summed(std::move(summed)),
+      summedFrames(summedFrames)
 {
     lv2_log_logger_init(&logger, map, log);
     // Ports still at their defaults leave the record as the effect made it.
@@ -48,6 +65,8 @@ void ReverbPlugin::connect(std::uint32_t port, void* data)
         controls[field] = static_cast<const float*>(data);
     } else if (port == lv2port::kInput) {
         input = static_cast<const float*>(data);
+    } else if (port == lv2port::kRightInput && summed != nullptr) {
+        rightInput = static_cast<const float*>(data);
     } else if (port == lv2port::kLeftOutput || port == lv2port::kRightOutput) {
         outputs[port - lv2port::kLeftOutput] = static_cast<float*>(data);
     } else if (port >= lv2port::kInputMeter && port < lv2port::kPortCount) {
@@ -73,7 +92,10 @@ void ReverbPlugin::applyControls()
 void ReverbPlugin::run(std::uint32_t frames)
 {
     applyControls();
-    if (input != nullptr && outputs[0] != nullptr && outputs[1] != nullptr) {
+    const bool connected = input != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
+    if (connected && summed != nullptr && rightInput != nullptr) {
+        runSummed(frames);
+    } else if (connected && summed == nullptr) {
         // The engine cuts any block into sub-blocks itself.
         effect->processReplace(input, outputs[0], outputs[1], frames);
     } else {
@@ -83,6 +105,19 @@ void ReverbPlugin::run(std::uint32_t frames)
         }
     }
     writeMeters();
+}
+
+// Each piece is summed just before it runs, so an input the host shares with an output is read
+// before the piece's output overwrites it.
+void ReverbPlugin::runSummed(std::uint32_t frames)
+{
+    for (std::uint32_t at = 0; at < frames;) {
+        const std::uint32_t n = std::min(summedFrames, frames - at);
+        for (std::uint32_t i = 0; i < n; ++i)
+            summed[i] = 0.5f * (input[at + i] + rightInput[at + i]);
+        effect->processReplace(summed.get(), outputs[0] + at, outputs[1] + at, n);
+        at += n;
+    }
 }
 
 void ReverbPlugin::writeMeters()

@@ -1,6 +1,7 @@
 // One LV2 instance: a door onto the format-neutral effect. Control ports in the fields' own
 // units become the record's stored integers, stored as every door but VST2 stores a field; the
-// audio runs through the replacing routine; the state is the effect's program bytes.
+// audio runs through the replacing routine; the state is the effect's program bytes. The
+// stereo-input form hears (L + R) / 2, summed in a buffer of its own made with the instance.
 #pragma once
 
 #include <lv2/core/lv2.h>
@@ -20,13 +21,14 @@ class ReverbPlugin {
 public:
     // Null for a rate the engine refuses, or no memory. Without the host's URID map the state
     // cannot be saved or restored; the sound works all the same.
-    static ReverbPlugin* create(double rate, const LV2_Feature* const* features) noexcept;
+    static ReverbPlugin* create(double rate, const LV2_Feature* const* features, bool stereoInput) noexcept;
 
     void connect(std::uint32_t port, void* data);
     // Clears the tail, as a VST2 resume does.
     void activate();
-    // Applies the control values that changed since the last block, then the audio. Unconnected
-    // audio ports give silence on the connected outputs; allocates nothing.
+    // Applies the control values that changed since the last block, then the audio. An
+    // unconnected audio port (either input of the stereo form) gives silence on the connected
+    // outputs; allocates nothing.
     void run(std::uint32_t frames);
 
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
@@ -36,9 +38,11 @@ public:
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
 private:
-    ReverbPlugin(std::unique_ptr<ReverbCore> effect, LV2_URID_Map* map, LV2_Log_Log* log);
+    ReverbPlugin(std::unique_ptr<ReverbCore> effect, LV2_URID_Map* map, LV2_Log_Log* log,
+                 std::unique_ptr<float[]> summed, std::uint32_t summedFrames);
     LV2_State_Status refuse(LV2_State_Status status, const char* why);
     void applyControls();
+    void runSummed(std::uint32_t frames);
     void writeMeters();
 
     std::unique_ptr<ReverbCore> effect;
@@ -46,6 +50,9 @@ private:
     LV2_URID chunkType;
     LV2_Log_Logger logger; // the host's log when it offers one, else standard error
     const float* input = nullptr;
+    const float* rightInput = nullptr; // the stereo form's alone
+    std::unique_ptr<float[]> summed;   // the stereo form's input, null in the mono form
+    std::uint32_t summedFrames;
     float* outputs[2] = {nullptr, nullptr};
     const float* controls[kRecordValueCount] = {};
     float* meters[lv2port::kMeterCount] = {};

@@ -1,11 +1,15 @@
-// Every text the editor's read-outs and lines can show, at every value, stays inside its frame:
-// what is drawn over the background is looked for pixel by pixel.
+// Every text the editor's read-outs and lines can show, at every value, keeps its margin from
+// its box and is drawn at one size: what is drawn over the background is looked for pixel by
+// pixel, and the height of its ink compared across the values.
 #include "editor/EditorFixture.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/ReadOutTexts.h"
 #include "voicing/VoicingTables.h"
 
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace qo::test {
@@ -13,12 +17,13 @@ namespace {
 
 namespace Id = ControlId;
 
-// Where a control's text may draw: inside the 1-pixel frame of the read-outs; the lines' text
-// begins at their left edge and stays off the three other sides.
+// Each control with text, and the part of its text whose height every value shares: the whole
+// text where each value holds the same tallest and lowest letters ("dB", "%", "Decay Time"),
+// the program number's first digit where names come with and without descenders.
 struct TextBox {
     int id;
     int background;
-    bool line;
+    bool firstGlyph;
 };
 constexpr TextBox kTextBoxes[] = {
     {Id::InputDisplay, BitmapId::LevelBackground, false},
@@ -26,9 +31,10 @@ constexpr TextBox kTextBoxes[] = {
     {Id::MixDisplay, BitmapId::LevelBackground, false},
     {Id::PreDelayDisplay, BitmapId::PreDelayBackground, false},
     {Id::ProgramLine, BitmapId::ProgramLineBackground, true},
-    {Id::DecayLine, BitmapId::DecayLineBackground, true},
-    {Id::SizeLine, BitmapId::SizeLineBackground, true},
+    {Id::DecayLine, BitmapId::DecayLineBackground, false},
+    {Id::SizeLine, BitmapId::SizeLineBackground, false},
 };
+constexpr int kMargin = 2; // layout pixels between any text and its box
 
 class TextFitTest : public EditorTest {
 protected:
@@ -45,7 +51,8 @@ protected:
         return *c.inputDisplay;
     }
 
-    // Paints every display and checks the pixels its text changed; each text is checked once.
+    // Paints every display, checks the pixels its text changed and notes the height of its
+    // ink; each text is checked once.
     void checkAll()
     {
         for (const TextBox& box : kTextBoxes) {
@@ -57,18 +64,45 @@ protected:
             const Image& shown = HeadlessWindowSystem::of(w).pixels();
             const Image& background = *bitmaps->bitmap(box.background);
             const Rect r = d.rect();
-            const int k = scale;
-            const Rect room =
-                box.line ? Rect{0, k, r.width - k, r.height - 2 * k} : Rect{k, k, r.width - 2 * k, r.height - 2 * k};
-            int drawn = 0;
+            const int m = kMargin * scale;
+            const Rect room{m, m, r.width - 2 * m, r.height - 2 * m};
+            auto inked = [&](int x) {
+                for (int y = 0; y < r.height; ++y)
+                    if (shown.pixel(x, y) != background.pixel(x, y))
+                        return true;
+                return false;
+            };
+            int left = 0;
+            while (left < r.width && !inked(left))
+                ++left;
+            int end = r.width; // past the measured part
+            if (box.firstGlyph)
+                for (end = left; end < r.width && inked(end); ++end) {
+                }
+            int drawn = 0, top = r.height, bottom = 0;
             for (int y = 0; y < r.height; ++y)
                 for (int x = 0; x < r.width; ++x)
                     if (shown.pixel(x, y) != background.pixel(x, y)) {
                         ++drawn;
                         EXPECT_TRUE(room.contains({x, y}))
                             << "\"" << d.text() << "\" of control " << box.id << " draws at " << x << "," << y;
+                        if (x < end)
+                            top = std::min(top, y), bottom = std::max(bottom, y + 1);
                     }
             EXPECT_GT(drawn, 0) << "\"" << d.text() << "\" draws nothing";
+            if (d.text().rfind(kEditedNumber, 0) != 0) // a star is no digit
+                heights[box.id][bottom - top].push_back(d.text());
+        }
+    }
+
+    // Every text a control showed had the same height.
+    void checkHeights()
+    {
+        for (const auto& [id, byHeight] : heights) {
+            std::ostringstream seen;
+            for (const auto& [height, texts] : byHeight)
+                seen << " " << height << " px (\"" << texts.front() << "\" and " << texts.size() - 1 << " more)";
+            EXPECT_EQ(byHeight.size(), 1u) << "control " << id << ":" << seen.str();
         }
     }
 
@@ -82,11 +116,12 @@ protected:
 
     std::unique_ptr<BitmapSet> bitmaps;
     std::set<std::string> checked;
+    std::map<int, std::map<int, std::vector<std::string>>> heights; // control, ink height: texts
 };
 
 // At scale 1 and 2, with the editor's own bitmaps: the texts are measured against the artwork
 // they are drawn on.
-TEST_F(TextFitTest, EveryValueOfEveryReadOutAndLineStaysInItsFrame)
+TEST_F(TextFitTest, EveryValueOfEveryReadOutAndLineKeepsItsMarginAndOneSize)
 {
     for (int s : {1, 2}) {
         SCOPED_TRACE(s);
@@ -97,7 +132,9 @@ TEST_F(TextFitTest, EveryValueOfEveryReadOutAndLineStaysInItsFrame)
         bitmaps = std::make_unique<BitmapSet>(kEditorBitmaps, s);
         editor = std::make_unique<EditorWindow>(*host, &access, EditorServices{});
         checked.clear();
+        heights.clear();
         walk();
+        checkHeights();
     }
 }
 

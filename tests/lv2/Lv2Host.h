@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/log/log.h>
+#include <lv2/options/options.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
+#include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 
 #include <cmath>
@@ -53,6 +56,7 @@ public:
     }
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
+    const LilvPlugin* stereoPlugin = nullptr;
     UridMap uris;
     LV2_Feature mapFeature = {LV2_URID__map, uris.feature()};
     // What the plug-in told the host's log, one line each.
@@ -61,14 +65,15 @@ public:
     LV2_Feature logFeature = {LV2_LOG__log, &log};
     const LV2_Feature* features[3] = {&mapFeature, &logFeature, nullptr};
 
-    // The factory presets, in the factory table's order by their labels.
-    std::vector<const LilvNode*> presets(const std::vector<std::string>& names)
+    // The factory presets, in the factory table's order by their labels, as lilv relates them to
+    // `of` (the mono form unless told).
+    std::vector<const LilvNode*> presets(const std::vector<std::string>& names, const LilvPlugin* of = nullptr)
     {
         std::vector<const LilvNode*> ordered(names.size(), nullptr);
         LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
         LilvNode* label = lilv_new_uri(world, LILV_NS_RDFS "label");
         lilv_nodes_free(related);
-        related = lilv_plugin_get_related(plugin, presetClass);
+        related = lilv_plugin_get_related(of != nullptr ? of : plugin, presetClass);
         LILV_FOREACH(nodes, i, related)
         {
             const LilvNode* preset = lilv_nodes_get(related, i);
@@ -94,9 +99,15 @@ private:
         setenv("LV2_PATH", QO_LV2_PATH, 1);
         world = lilv_world_new();
         lilv_world_load_all(world);
-        LilvNode* uri = lilv_new_uri(world, kPluginUri);
-        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+        plugin = byUri(kPluginUri);
+        stereoPlugin = byUri(kStereoPluginUri);
+    }
+    const LilvPlugin* byUri(const char* text)
+    {
+        LilvNode* uri = lilv_new_uri(world, text);
+        const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
         lilv_node_free(uri);
+        return found;
     }
     ~Lv2World()
     {
@@ -132,14 +143,17 @@ struct StoredState {
 
 class Lv2Instance {
 public:
-    // Null when the plug-in refuses the rate.
-    static std::unique_ptr<Lv2Instance> make(double rate)
+    // Null when the plug-in refuses the rate. `of` is the mono form unless told; `features`, the
+    // world's map and log unless told.
+    static std::unique_ptr<Lv2Instance> make(double rate, const LilvPlugin* of = nullptr,
+                                             const LV2_Feature* const* features = nullptr)
     {
         Lv2World& w = Lv2World::get();
-        LilvInstance* instance = lilv_plugin_instantiate(w.plugin, rate, w.features);
+        const LilvPlugin* plugin = of != nullptr ? of : w.plugin;
+        LilvInstance* instance = lilv_plugin_instantiate(plugin, rate, features != nullptr ? features : w.features);
         if (instance == nullptr)
             return nullptr;
-        return std::unique_ptr<Lv2Instance>(new Lv2Instance(instance));
+        return std::unique_ptr<Lv2Instance>(new Lv2Instance(instance, plugin));
     }
     ~Lv2Instance() { lilv_instance_free(instance); }
     Lv2Instance(const Lv2Instance&) = delete;
@@ -166,6 +180,12 @@ public:
         lilv_instance_connect_port(instance, lv2port::kRightOutput, right);
         lilv_instance_run(instance, frames);
     }
+    // The stereo form's block: both inputs.
+    void runStereo(const float* inLeft, const float* inRight, float* left, float* right, std::uint32_t frames)
+    {
+        lilv_instance_connect_port(instance, lv2port::kRightInput, const_cast<float*>(inRight));
+        run(inLeft, left, right, frames);
+    }
 
     LV2_State_Status save(StoredState& into)
     {
@@ -179,10 +199,10 @@ public:
 
 private:
     // The control ports start at their defaults, as a host sets them.
-    explicit Lv2Instance(LilvInstance* instance) : instance(instance)
+    Lv2Instance(LilvInstance* instance, const LilvPlugin* plugin) : instance(instance)
     {
-        std::vector<float> defaults(lv2port::kPortCount, 0.0f);
-        lilv_plugin_get_port_ranges_float(Lv2World::get().plugin, nullptr, nullptr, defaults.data());
+        std::vector<float> defaults(lilv_plugin_get_num_ports(plugin), 0.0f);
+        lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
         for (std::uint32_t port = lv2port::kFirstControl; port < lv2port::kPortCount; ++port) {
             ports[port] = std::isnan(defaults[port]) ? 0.0f : defaults[port];
             lilv_instance_connect_port(instance, port, &ports[port]);

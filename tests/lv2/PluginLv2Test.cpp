@@ -2,10 +2,12 @@
 // against the VST2 replacing routine of the same build, its state, and hostile input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,166 @@ TEST_F(Lv2Plugin, DescribesItsPortsAndPresetsFromTheCodesTables)
     EXPECT_EQ(w.presetCount(), std::size_t(kFactoryProgramCount));
     for (std::size_t i = 0; i < presets.size(); ++i)
         EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
+}
+
+// What a host shows beside each control: a unit (the vocabulary's, or one of the bundle's own that
+// says how to render it), or names for its values, each told apart from the others in one case;
+// and the tail, which LV2 has no property for, in the plug-in's comment.
+TEST_F(Lv2Plugin, EveryControlHasAUnitOrNamedValuesInOneCase)
+{
+    Lv2World& w = Lv2World::get();
+    LilvNode* unit = lilv_new_uri(w.world, LV2_UNITS__unit);
+    LilvNode* render = lilv_new_uri(w.world, LV2_UNITS__render);
+    LilvNode* enumeration = lilv_new_uri(w.world, LV2_CORE__enumeration);
+    for (int field = 0; field < kRecordValueCount; ++field) {
+        const char* name = kRecordFieldInfo[field].name;
+        const LilvPort* port = lilv_plugin_get_port_by_index(w.plugin, lv2port::ofField(field));
+        LilvNodes* units = lilv_port_get_value(w.plugin, port, unit);
+        LilvScalePoints* points = lilv_port_get_scale_points(w.plugin, port);
+        const std::size_t pointCount = points != nullptr ? lilv_scale_points_size(points) : 0;
+        EXPECT_TRUE(lilv_nodes_size(units) == 1 || pointCount > 0) << name;
+        if (lilv_nodes_size(units) == 1) {
+            const LilvNode* u = lilv_nodes_get_first(units);
+            const bool vocabulary = std::string(lilv_node_as_uri(u)).rfind(LV2_UNITS_PREFIX, 0) == 0;
+            LilvNode* format = lilv_world_get(w.world, u, render, nullptr);
+            EXPECT_TRUE(vocabulary || format != nullptr) << name << ": a unit of our own says how to render it";
+            lilv_node_free(format);
+        }
+        if (lilv_port_has_property(w.plugin, port, enumeration)) {
+            EXPECT_EQ(pointCount, std::size_t(kRecordFieldInfo[field].maximum - kRecordFieldInfo[field].minimum + 1))
+                << name << ": an enumeration names every value";
+        }
+        std::set<std::string> labels;
+        LILV_FOREACH(scale_points, i, points)
+        {
+            const std::string label = lilv_node_as_string(lilv_scale_point_get_label(lilv_scale_points_get(points, i)));
+            EXPECT_TRUE(labels.insert(label).second) << name << ": " << label << " twice";
+            EXPECT_FALSE(std::islower((unsigned char)label[0])) << name << ": " << label;
+            for (std::size_t k = 1; k < label.size(); ++k)
+                EXPECT_FALSE(std::isupper((unsigned char)label[k]) && std::isupper((unsigned char)label[k - 1]))
+                    << name << ": " << label;
+        }
+        lilv_scale_points_free(points);
+        lilv_nodes_free(units);
+    }
+    lilv_node_free(enumeration);
+    lilv_node_free(render);
+    lilv_node_free(unit);
+    for (const LilvPlugin* plugin : {w.plugin, w.stereoPlugin}) {
+        LilvNode* comment = lilv_new_uri(w.world, LILV_NS_RDFS "comment");
+        LilvNode* text = lilv_world_get(w.world, lilv_plugin_get_uri(plugin), comment, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(std::string(lilv_node_as_string(text)).find("fallen 96 dB"), std::string::npos);
+        lilv_node_free(text);
+        lilv_node_free(comment);
+    }
+}
+
+// The stereo-input form: the mono form's ports at the same indices and symbols, a right input
+// after them, the same presets and editor.
+TEST_F(Lv2Plugin, StereoFormSharesThePortsPresetsAndEditorAndAddsARightInput)
+{
+    Lv2World& w = Lv2World::get();
+    ASSERT_NE(w.stereoPlugin, nullptr);
+    ASSERT_EQ(lilv_plugin_get_num_ports(w.stereoPlugin), lv2port::kStereoPortCount);
+    for (std::uint32_t index = 0; index < lv2port::kPortCount; ++index) {
+        const LilvNode* mono = lilv_port_get_symbol(w.plugin, lilv_plugin_get_port_by_index(w.plugin, index));
+        const LilvNode* stereo =
+            lilv_port_get_symbol(w.stereoPlugin, lilv_plugin_get_port_by_index(w.stereoPlugin, index));
+        EXPECT_STREQ(lilv_node_as_string(stereo), lilv_node_as_string(mono)) << index;
+    }
+    const LilvPort* right = lilv_plugin_get_port_by_index(w.stereoPlugin, lv2port::kRightInput);
+    LilvNode* audio = lilv_new_uri(w.world, LV2_CORE__AudioPort);
+    LilvNode* input = lilv_new_uri(w.world, LV2_CORE__InputPort);
+    EXPECT_TRUE(lilv_port_is_a(w.stereoPlugin, right, audio) && lilv_port_is_a(w.stereoPlugin, right, input));
+    lilv_node_free(audio);
+    lilv_node_free(input);
+    const std::vector<const LilvNode*> presets = w.presets(factoryNames(), w.stereoPlugin);
+    EXPECT_EQ(w.presetCount(), std::size_t(kFactoryProgramCount));
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        EXPECT_NE(presets[i], nullptr) << factoryNames()[i];
+    LilvUIs* uis = lilv_plugin_get_uis(w.stereoPlugin);
+    ASSERT_EQ(lilv_uis_size(uis), 1u);
+    EXPECT_STREQ(lilv_node_as_uri(lilv_ui_get_uri(lilv_uis_get(uis, lilv_uis_begin(uis)))), kUiUri);
+    lilv_uis_free(uis);
+}
+
+// The host's promise of its longest block, as the options feature carries it.
+class BlockLengthPromise {
+public:
+    explicit BlockLengthPromise(std::int32_t frames) : frames(frames)
+    {
+        UridMap& uris = Lv2World::get().uris;
+        options[0] = {
+            LV2_OPTIONS_INSTANCE, 0, uris.map(LV2_BUF_SIZE__maxBlockLength), sizeof frames, uris.map(LV2_ATOM__Int),
+            &this->frames};
+    }
+    const LV2_Feature* const* features() { return list; }
+
+private:
+    std::int32_t frames;
+    LV2_Options_Option options[2] = {};
+    LV2_Feature feature = {LV2_OPTIONS__options, options};
+    const LV2_Feature* list[4] = {&Lv2World::get().mapFeature, &Lv2World::get().logFeature, &feature, nullptr};
+};
+
+// The stereo form hears (L + R) / 2: fed L = x, R = 0 it sounds as the mono form fed x / 2, fed
+// L = R = x as the mono form fed x, bit for bit, whatever the host promises of its blocks (none,
+// shorter than the blocks it runs, longer) and with a preset applied through the stereo form.
+TEST_F(Lv2Plugin, StereoFormSoundsAsTheMonoFormFedTheMeanOfItsInputs)
+{
+    Lv2World& w = Lv2World::get();
+    ASSERT_NE(w.stereoPlugin, nullptr);
+    // The same preset resource either way; the world keeps one list of them at a time.
+    const std::vector<const LilvNode*> presets = w.presets(factoryNames(), w.stereoPlugin);
+    const struct {
+        const char* what;
+        bool rightIsLeft; // else the right input is silent
+        float monoScale;
+    } cases[] = {{"L = x, R = 0", false, 0.5f}, {"L = R = x", true, 1.0f}};
+    for (std::int32_t promise : {0, 64, 100000}) {
+        BlockLengthPromise options(promise);
+        for (const auto& pattern : {kBlockPatterns[3], kBlockPatterns.back()}) {
+            for (const auto& c : cases) {
+                auto mono = Lv2Instance::make(48000.0);
+                auto stereo = Lv2Instance::make(48000.0, w.stereoPlugin, promise > 0 ? options.features() : nullptr);
+                ASSERT_NE(stereo, nullptr);
+                for (Lv2Instance* i : {mono.get(), stereo.get()}) {
+                    i->applyPreset(presets[6]);
+                    i->setField(0, 100.0f); // the wet signal alone shows what the room hears
+                    i->activate();
+                }
+                const Stereo a = render(
+                    pattern,
+                    [&](const float* in, float* left, float* right, std::uint32_t n) {
+                        std::vector<float> scaled(in, in + n);
+                        for (float& v : scaled)
+                            v *= c.monoScale;
+                        mono->run(scaled.data(), left, right, n);
+                    },
+                    [](std::size_t) {});
+                const Stereo b = render(
+                    pattern,
+                    [&](const float* in, float* left, float* right, std::uint32_t n) {
+                        const std::vector<float> silence(n, 0.0f);
+                        stereo->runStereo(in, c.rightIsLeft ? in : silence.data(), left, right, n);
+                    },
+                    [](std::size_t) {});
+                EXPECT_TRUE(a == b) << c.what << ", promise " << promise << ", blocks from " << pattern[0];
+            }
+        }
+    }
+}
+
+// Without its right input the stereo form plays silence, as either form does without an input.
+TEST_F(Lv2Plugin, StereoFormWithoutItsRightInputIsSilent)
+{
+    auto stereo = Lv2Instance::make(44100.0, Lv2World::get().stereoPlugin);
+    ASSERT_NE(stereo, nullptr);
+    std::vector<float> in = testSignal(), left(kFrames, 5.0f), right(kFrames, 5.0f);
+    stereo->run(in.data(), left.data(), right.data(), kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_TRUE(left[i] == 0.0f && right[i] == 0.0f) << i;
 }
 
 TEST_F(Lv2Plugin, InstantiatesAtTheHostsRatesAndRefusesOthers)

@@ -112,8 +112,10 @@ inline Sound readSound(const std::string& file)
     s.sampleRate = info.samplerate;
     s.channels = info.channels;
     s.format = info.format;
-    s.samples.resize(std::size_t(info.frames * info.channels));
-    s.samples.resize(std::size_t(sf_readf_float(f, s.samples.data(), info.frames) * info.channels));
+    // Read to the end, as a stream may state no length (or the largest there is).
+    std::vector<float> piece(std::size_t(4096 * info.channels));
+    while (sf_count_t n = sf_readf_float(f, piece.data(), 4096))
+        s.samples.insert(s.samples.end(), piece.begin(), piece.begin() + n * info.channels);
     sf_close(f);
     return s;
 }

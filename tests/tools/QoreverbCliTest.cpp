@@ -42,19 +42,37 @@ TEST_F(QoreverbCli, RenderAddsTheTailInStereoAtTheInputRate)
 }
 
 // Without --tail the render goes on until the reverb has died away: its last 100 ms lie below
-// -96 dBFS, and the frame before them does not, so it stopped as soon as they did.
+// -96 dBFS, and the frame before them does not, so it stopped as soon as they did. A click at
+// the very end, heard again only after a long pre-delay, still gets its whole tail.
 TEST_F(QoreverbCli, TheTailRunsUntilTheReverbHasDiedAway)
 {
-    const std::string in = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1.0);
+    const std::string noise = writeInput("in.wav", 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1.0);
+    const std::string click = path("click.wav");
+    {
+        Sound s{44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, std::vector<float>(4410, 0.0f)};
+        s.samples.back() = 0.9f;
+        OutputFile f(click, false);
+        writeSound(f, s);
+    }
+    const std::string late = " --set preDelayOffset=100ms --set latePreDelayOffset=100ms --set earlyLevel=-70dB";
+    struct Case {
+        std::string input, options;
+    };
+    const Case cases[] = {
+        {noise, "--program \"Drum Room\""},
+        {noise, "--program Default"},
+        {noise, "--program Cathedral"},
+        {click, "--program Cathedral" + late},
+    };
     const float floor = float(std::pow(10.0, -96.0 / 20));
     std::size_t previous = 0;
-    for (const char* program : {"Drum Room", "Default", "Cathedral"}) {
-        SCOPED_TRACE(program);
-        Result r = run("render " + in + " " + path("out.wav") + " -f --program \"" + program + "\"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        Result r = run("render " + c.input + " " + path("out.wav") + " -f " + c.options);
         ASSERT_EQ(r.code, 0) << r.err;
         const Sound out = readSound(path("out.wav"));
-        const std::size_t n = frames(out), quiet = 4410;
-        ASSERT_GT(n, 44100 + quiet);
+        const std::size_t n = frames(out), quiet = 4410, in = frames(readSound(c.input));
+        ASSERT_GT(n, in + quiet);
         auto loudest = [&](std::size_t from, std::size_t to) {
             float peak = 0;
             for (std::size_t i = 2 * from; i < 2 * to; ++i)
@@ -63,9 +81,50 @@ TEST_F(QoreverbCli, TheTailRunsUntilTheReverbHasDiedAway)
         };
         EXPECT_LT(loudest(n - quiet, n), floor);
         EXPECT_GE(loudest(n - quiet - 1, n - quiet), floor);
-        EXPECT_GT(n, previous) << "a longer decay, a longer tail";
-        previous = n;
+        if (c.input == noise) {
+            EXPECT_GT(n, previous) << "a longer decay, a longer tail";
+            previous = n;
+        } else {
+            EXPECT_GT(n - in, std::size_t(3 * 44100)) << "the click's tail was cut off";
+        }
     }
+}
+
+// Another plug-in's tail ends by the same rule, waiting out the latency it reports, and where
+// it never falls quiet, after 30 s. It passes a click at the input's last frame through.
+TEST_F(QoreverbCli, AnotherPlugInsTailEndsByTheSameRuleOrAfterThirtySeconds)
+{
+    const std::string click = path("click.wav");
+    {
+        Sound s{44100, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, std::vector<float>(4410, 0.0f)};
+        s.samples.back() = 0.9f;
+        OutputFile f(click, false);
+        writeSound(f, s);
+    }
+    struct Case {
+        const char *level, *latency, *options;
+        std::size_t tail; // frames after the input
+    };
+    // Half a second and the latency after the click, then 100 ms of quiet.
+    const Case cases[] = {
+        {nullptr, "0", "", 22050 + 4410},
+        {nullptr, "1000", "", 22050 + 1000 + 4410},
+        {"-60", "0", "", 30 * 44100},
+        {"-60", "0", "--tail 1", 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level ? c.level : "silent") + " latency " + c.latency + " " + c.options);
+        if (c.level != nullptr)
+            setenv("TEST_PLUGIN_LEVEL", c.level, 1);
+        else
+            unsetenv("TEST_PLUGIN_LEVEL");
+        setenv("TEST_PLUGIN_LATENCY", c.latency, 1);
+        Result r = run("render " + click + " " + path("out.wav") + " -f --plugin " STEADY_PLUGIN " " + c.options);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(frames(readSound(path("out.wav"))), 4410 + c.tail);
+    }
+    unsetenv("TEST_PLUGIN_LEVEL");
+    unsetenv("TEST_PLUGIN_LATENCY");
 }
 
 TEST_F(QoreverbCli, DryLevelChangesOnlyTheDryPart)

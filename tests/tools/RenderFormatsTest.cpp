@@ -12,6 +12,23 @@ namespace fs = std::filesystem;
 
 class RenderFormats : public QoreverbCli {
 protected:
+    // 0.1 s of noise at 48 kHz, where Opus runs: loud enough to need a lossy encoder's full
+    // bit rate.
+    std::string noiseAt48k() const
+    {
+        const std::string in = path("in48.wav");
+        if (!fs::exists(in)) {
+            Sound s{48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<float>(4800)};
+            unsigned state = 3;
+            for (float& v : s.samples) {
+                state = state * 1103515245u + 12345u;
+                v = 0.5f * float(double(state >> 8) / double(1u << 23) - 1.0);
+            }
+            OutputFile f(in, false);
+            writeSound(f, s);
+        }
+        return in;
+    }
     static bool writable(const std::string& name)
     {
         const std::string names = ", " + writableFormatNames() + ",";
@@ -41,16 +58,10 @@ TEST_F(RenderFormats, TheExtensionOrFormatOptionPicksTheType)
         {"out.au", "", SF_FORMAT_AU | SF_FORMAT_PCM_16, "au"},
         {"out", "", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "wav"}, // no extension: IN's type
         {"out.dat", "--format flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac"},
+        {"out.dat", "--format AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "aiff"},
         {"out.wav", "--format caf --bits 24", SF_FORMAT_CAF | SF_FORMAT_PCM_24, "caf"},
     };
-    // At 48 kHz, where Opus runs.
-    const std::string in = path("in.wav");
-    {
-        Sound s{48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<float>(4800, 0.0f)};
-        s.samples[10] = 0.5f;
-        OutputFile f(in, false);
-        writeSound(f, s);
-    }
+    const std::string in = noiseAt48k();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.out + " " + c.options);
         if (!writable(c.name)) {
@@ -65,6 +76,24 @@ TEST_F(RenderFormats, TheExtensionOrFormatOptionPicksTheType)
         // Lossy encoders pad their last block.
         EXPECT_GE(frames(s), std::size_t(4800 + 24000));
         EXPECT_LT(frames(s), std::size_t(4800 + 24000 + 4800));
+    }
+}
+
+// Written to a pipe, where nothing can be rewritten at the end, each type still reads back
+// whole (those that need to seek back, AIFF, CAF, W64 and RF64, are refused there).
+TEST_F(RenderFormats, TypesWrittenToAPipeReadBackWhole)
+{
+    const std::string in = noiseAt48k(), out = path("out");
+    for (const char* type : {"wav", "flac", "ogg", "opus", "mp3", "au"}) {
+        SCOPED_TRACE(type);
+        if (!writable(type))
+            continue;
+        const std::string cmd = std::string(QOREVERB_EXE) + " render " + in + " - --tail 1.5 --format " + type +
+            " --plugin " QOREVERB_PLUGIN " 2>" + path("stderr") + " | cat >" + out;
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(path("stderr"));
+        const std::size_t n = frames(readSound(out));
+        EXPECT_GE(n, std::size_t(4800 + 72000));
+        EXPECT_LT(n, std::size_t(4800 + 72000 + 4800)); // lossy encoders pad their last block
     }
 }
 
@@ -133,16 +162,24 @@ TEST_F(RenderFormats, EveryTypeOnStandardInputIsReadWhole)
         EXPECT_EQ(frames(readSound(out)), inFrames + std::size_t(0.2 * 44100));
         EXPECT_TRUE(fs::is_empty(spool));
     }
-    // Nowhere to copy it: a clear answer, and nothing written.
+    // A run that fails once the copy is made leaves none behind either; nowhere to copy it to is
+    // a clear answer. Nothing is written.
     fs::remove(out);
     const std::string flac = writeInput("short.flac", 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0.1);
-    const std::string cmd = "cat " + flac + " | TMPDIR=" + path("missing") + " " QOREVERB_EXE " render - " + out +
-        " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
-    EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_NE(slurp(path("stderr")).find("cannot copy standard input to a temporary file"), std::string::npos)
-        << slurp(path("stderr"));
-    EXPECT_FALSE(fs::exists(out));
-    EXPECT_FALSE(temporaryLeft());
+    struct Failure {
+        std::string tmpdir, options, message;
+    };
+    for (const Failure& f : {Failure{spool, "--program Nowhere", "unknown program 'Nowhere'"},
+                             Failure{path("missing"), "", "cannot copy standard input to a temporary file"}}) {
+        SCOPED_TRACE(f.message);
+        const std::string cmd = "cat " + flac + " | TMPDIR=" + f.tmpdir + " " QOREVERB_EXE " render - " + out + " " +
+            f.options + " --plugin " QOREVERB_PLUGIN " >/dev/null 2>" + path("stderr");
+        EXPECT_NE(std::system(cmd.c_str()), 0);
+        EXPECT_NE(slurp(path("stderr")).find(f.message), std::string::npos) << slurp(path("stderr"));
+        EXPECT_TRUE(fs::is_empty(spool));
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(temporaryLeft());
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace qoreverb {
 namespace {
@@ -26,7 +27,7 @@ public:
         std::vector<std::string> options;     // after IN and OUT
         std::vector<std::string> environment; // NAME=VALUE, added to the tool's
         int ignored = 0;                      // a signal the caller ignores, as nohup does
-        std::string errors = "/dev/null";     // where standard error goes
+        std::string errors = "/dev/null";     // where standard error goes; "" a pipe no one reads
     };
 
     GatedRender(const std::string& head, const std::string& fifo, const std::string& out, const Setup& setup)
@@ -64,6 +65,20 @@ public:
             close(fd_);
         fd_ = -1;
     }
+    // The wait status once the render has ended by itself, its input still open; none if it
+    // has not within a few seconds.
+    std::optional<int> endsByItself()
+    {
+        int status = 0;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                finished_ = true;
+                return status;
+            }
+            usleep(10000);
+        }
+        return std::nullopt;
+    }
     // Ends the input and answers the wait status.
     int finish()
     {
@@ -84,7 +99,11 @@ private:
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
-        dup2(open(setup.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        int gone[2] = {-1, -1};
+        if (setup.errors.empty() && pipe(gone) == 0)
+            close(gone[0]);
+        dup2(setup.errors.empty() ? gone[1] : open(setup.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+             STDERR_FILENO);
         std::vector<std::string> words = {QOREVERB_EXE, "render", fifo, out, "--plugin", QOREVERB_PLUGIN};
         words.insert(words.end(), setup.options.begin(), setup.options.end());
         std::vector<char*> argv;
@@ -122,6 +141,14 @@ protected:
     std::string head_;
 };
 
+// AddressSanitizer, in a sanitizer build, wants its runtime first among the libraries; a
+// preloaded one comes before it, which it is told to allow.
+std::string asanWithPreload()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+}
+
 bool isWholeWav(const std::string& file) { return readSound(file).channels == 2 && frames(readSound(file)) > 9978; }
 
 TEST_F(RenderRaces, AFileThatAppearsMidRenderIsKeptUnlessForced)
@@ -152,7 +179,7 @@ TEST_F(RenderRaces, AFileThatAppearsMidRenderIsKeptUnlessForced)
         if (c.force)
             setup.options.push_back("--force");
         if (*c.refused != '\0')
-            setup.environment = {"LD_PRELOAD=" RENAME_REFUSAL, "QOREVERB_TEST_CALLS=" + calls};
+            setup.environment = {"LD_PRELOAD=" RENAME_REFUSAL, "QOREVERB_TEST_CALLS=" + calls, asanWithPreload()};
         if (std::string(c.refused) == "links")
             setup.environment.push_back("QOREVERB_TEST_NO_LINKS=1");
         auto render = start("in.fifo", out, setup);
@@ -262,6 +289,19 @@ TEST_F(RenderRaces, MessagesThatCannotBeWrittenLoseNothing)
     }
 }
 
+// A stereo input into the one-input plug-in makes a note before the audio is read: when it
+// cannot go out, the run ends there, without waiting for the rest of its input.
+TEST_F(RenderRaces, ANoteThatCannotGoOutEndsTheRunBeforeTheWork)
+{
+    const std::string stereo = slurp(writeInput("stereo.wav", 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0));
+    GatedRender render(stereo.substr(0, 20000), path("in.fifo"), path("out.wav"), {{}, {}, 0, ""});
+    const std::optional<int> status = render.endsByItself();
+    ASSERT_TRUE(status) << "the render waited for its input";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+    EXPECT_FALSE(fs::exists(path("out.wav")));
+    EXPECT_FALSE(temporaryLeft());
+}
+
 TEST_F(RenderRaces, FatalSignalsRemoveTheTemporaryFileAndEndTheRunAsTheSignalWould)
 {
     struct Case {
@@ -277,12 +317,15 @@ TEST_F(RenderRaces, FatalSignalsRemoveTheTemporaryFileAndEndTheRunAsTheSignalWou
         {SIGUSR1, 0, true},
         {SIGUSR2, 0, true},
         {SIGALRM, 0, true},
+#ifndef __SANITIZE_ADDRESS__ // which keeps SIGSEGV for its own report
         {SIGSEGV, 0, true},
+#endif
         {SIGABRT, 0, true},
         {SIGRTMIN, 0, true},
-        {SIGPIPE, 0, false},     // the tool ignores it: a closed pipe is an
-                                 // error it answers
-        {SIGHUP, SIGHUP, false}, // as under nohup
+        // The tool ignores SIGPIPE (a closed pipe is an error it answers), and keeps a signal
+        // ignored that its caller ignores (as nohup does).
+        {SIGPIPE, 0, false},
+        {SIGHUP, SIGHUP, false},
     };
     const std::string out = path("out.wav");
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,22 +20,27 @@ constexpr std::size_t kHeadBytes = 12; // enough to tell the types that stream a
 constexpr int kPeekTries = 100;        // 10 ms apart, for a writer that sends its first bytes slowly
 
 // The first bytes waiting in the pipe on standard input, left there: tee copies without
-// consuming. Fewer than kHeadBytes only for a stream that short, or a writer that slow.
-std::string peekPipe()
+// consuming. Fewer than kHeadBytes only for a stream that short, or a writer that slow; none
+// when the pipe cannot be looked into.
+std::optional<std::string> peekPipe()
 {
     int copy[2];
     if (pipe2(copy, O_CLOEXEC) != 0)
-        return "";
-    std::string head;
-    for (int attempt = 0; attempt < kPeekTries && head.size() < kHeadBytes; ++attempt) {
+        return std::nullopt;
+    std::optional<std::string> head = "";
+    for (int attempt = 0; attempt < kPeekTries && head && head->size() < kHeadBytes; ++attempt) {
         if (attempt > 0)
             usleep(10000);
         const ssize_t n = tee(STDIN_FILENO, copy[1], kHeadBytes, 0);
-        if (n <= 0)
-            break;
-        head.assign(std::size_t(n), '\0');
-        if (read(copy[0], head.data(), std::size_t(n)) != n)
-            head.clear();
+        if (n < 0) {
+            head.reset();
+        } else if (n == 0) {
+            break; // the end: an empty input
+        } else {
+            head->assign(std::size_t(n), '\0');
+            if (read(copy[0], head->data(), std::size_t(n)) != n)
+                head.reset();
+        }
     }
     close(copy[0]);
     close(copy[1]);
@@ -94,8 +100,8 @@ int readableStandardInput()
         return STDIN_FILENO;
     struct stat st {};
     if (fstat(STDIN_FILENO, &st) == 0 && S_ISFIFO(st.st_mode)) {
-        const std::string head = peekPipe();
-        if (head.empty() || streamsUnseekably(head))
+        const std::optional<std::string> head = peekPipe();
+        if (head && (head->empty() || streamsUnseekably(*head)))
             return STDIN_FILENO;
     }
     return spool();

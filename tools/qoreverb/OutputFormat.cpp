@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <vector>
@@ -91,11 +90,10 @@ std::string formatField(int format)
 
 bool available(const FileType& t) { return refusal(t.type | (t.codec ? t.codec : SF_FORMAT_PCM_16), 48000).empty(); }
 
-std::string extensionOf(const std::string& path)
+std::string lowerCase(std::string text)
 {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
 }
 
 std::string knownExtensions()
@@ -113,11 +111,11 @@ const FileType* chosenType(const std::string& path, const std::string& formatNam
 {
     if (!formatName.empty()) {
         for (const FileType& t : kFileTypes)
-            if (formatName == t.name && available(t))
+            if (lowerCase(formatName) == t.name && available(t))
                 return &t;
         throw ToolError("--format takes " + writableFormatNames() + ", not '" + formatName + "'");
     }
-    const std::string ext = extensionOf(path);
+    const std::string ext = lowerCase(std::filesystem::path(path).extension().string());
     if (ext.empty())
         return nullptr;
     for (const FileType& t : kFileTypes)

@@ -27,6 +27,8 @@ public:
     bool replaces() const { return (effect_->flags & qo::effFlagsCanReplacing) != 0; }
     int inputs() const { return effect_->numInputs; }
     int outputs() const { return effect_->numOutputs; }
+    // The frames by which its output lags its input, as it reports them.
+    int latency() const { return effect_->initialDelay; }
     int programCount() const { return effect_->numPrograms; }
     int version() const { return effect_->version; }
 

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CommandLine.h"
+#include "ConsoleStreams.h"
 #include "OutputFile.h"
 #include "OutputFormat.h"
 #include "PluginHost.h"
@@ -40,8 +41,9 @@ constexpr const char* kHelp =
     "                    'qoreverb params' lists them\n"
     "  --block B         frames per processing call (default 512)\n"
     "  --tail SECONDS    silence rendered after the input (default: until the output has\n"
-    "                    stayed below -96 dBFS for 100 ms, at most 4 x the decay time + 2 s,\n"
-    "                    or 30 s for another plug-in)\n"
+    "                    stayed below -96 dBFS for 100 ms, counted from 0.5 s after the last\n"
+    "                    sound in, for at most 4 x the decay time + 2 s, or 30 s for another\n"
+    "                    plug-in)\n"
     "  --dry DB          add the dry input at this level (default: wet only)\n"
     "  --format TYPE     the file type whatever OUT's name: wav, flac, ogg, opus, mp3, aiff,\n"
     "                    caf, w64, rf64 or au\n"
@@ -72,6 +74,7 @@ constexpr double kOtherPluginTailSeconds = 30;
 struct TailRule {
     std::size_t frames;
     bool untilQuiet;
+    std::size_t latencyFrames; // the plug-in's
 };
 
 struct PassEnd {
@@ -88,15 +91,16 @@ Dither parseDither(const std::string& text)
     throw ToolError("--dither takes none or tpdf, not '" + text + "'");
 }
 
-TailRule tailRule(std::optional<double> fixedSeconds, const ProgramChoice& choice, int rate)
+TailRule tailRule(std::optional<double> fixedSeconds, const ProgramChoice& choice, const PluginHost& plugin, int rate)
 {
     auto frames = [rate](double seconds) { return std::size_t(std::lround(seconds * rate)); };
+    const std::size_t latency = std::size_t(std::max(plugin.latency(), 0));
     if (fixedSeconds)
-        return {frames(*fixedSeconds), false};
+        return {frames(*fixedSeconds), false, latency};
     if (!choice.record)
-        return {frames(kOtherPluginTailSeconds), true};
+        return {frames(kOtherPluginTailSeconds), true, latency};
     const double decay = qo::unitsFromStored(qo::fieldOf(&qo::ProgramRecord::decayTime), choice.record->decayTime);
-    return {frames(kDecayTimesInTail * decay + kTailMarginSeconds), true};
+    return {frames(kDecayTimesInTail * decay + kTailMarginSeconds), true, latency};
 }
 
 // One pass over the input and the tail into the writer. With `stopBeyondFullScale` it
@@ -107,7 +111,7 @@ PassEnd renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, 
     const std::size_t channels = std::size_t(input.channels());
     std::vector<float> source(kChunkFrames * channels), stereo(2 * kChunkFrames);
     const double total = double(input.promisedFrames().value_or(0) + std::int64_t(tail.frames));
-    TailEnd quiet(writer.sampleRate());
+    TailEnd quiet(writer.sampleRate(), tail.latencyFrames);
     std::int64_t done = 0;
     auto emit = [&](std::size_t n) {
         writer.write(stereo.data(), n);
@@ -120,7 +124,7 @@ PassEnd renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, 
     };
     while (std::size_t n = input.read(source.data(), kChunkFrames)) {
         renderer.process(source.data(), n, stereo.data());
-        quiet.follow(stereo.data(), n);
+        quiet.follow(source.data(), channels, stereo.data(), n);
         if (!emit(n))
             return {done, 0};
     }
@@ -130,7 +134,8 @@ PassEnd renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, 
     while (tailDone < tail.frames) {
         std::size_t n = std::min(tail.frames - tailDone, kChunkFrames);
         renderer.process(nullptr, n, stereo.data());
-        const std::optional<std::size_t> end = tail.untilQuiet ? quiet.follow(stereo.data(), n) : std::nullopt;
+        const std::optional<std::size_t> end =
+            tail.untilQuiet ? quiet.follow(nullptr, channels, stereo.data(), n) : std::nullopt;
         n = end.value_or(n);
         if (!emit(n))
             return {done, 0};
@@ -174,7 +179,7 @@ int runRender(const Arguments& args)
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));
     ProgramChoice choice = chooseProgram(plugin, programOptions(parsed));
 
-    const TailRule tail = tailRule(fixedTail, choice, rate);
+    const TailRule tail = tailRule(fixedTail, choice, plugin, rate);
     if (input.channels() == 2 && plugin.inputs() == 1)
         std::fprintf(stderr, "note: stereo input mixed to mono: the plug-in reads one input\n");
     const float dryGain = parsed.has("--dry") ? float(std::pow(10.0, dryDb / 20)) : 0.0f;
@@ -183,6 +188,8 @@ int runRender(const Arguments& args)
     // that needs a second pass, so IN and OUT must both be files.
     const int floatFormat = floatFormatOf(format, rate);
     bool mayChange = !forced && clipsAtFullScale(format) && floatFormat != 0 && input.canRewind() && !out.direct();
+    // A note that could not go out stops the run before the work, not after it.
+    checkConsoleStreams();
     ProgressBar progress("rendering");
     std::int64_t clipped = 0;
     std::size_t tailFrames = 0;
@@ -198,8 +205,7 @@ int runRender(const Arguments& args)
         plugin.stop();
         // Closed before the output is emptied, as closing writes the header.
         writer.close();
-        const std::int64_t stoppedAt = pass.stoppedAt;
-        if (stoppedAt < 0) {
+        if (pass.stoppedAt < 0) {
             tailFrames = pass.tailFrames;
             clipped = writer.clippedSamples();
             format = writer.format();
@@ -207,7 +213,8 @@ int runRender(const Arguments& args)
         }
         progress.finish();
         std::fprintf(stderr, "note: %s cannot hold this result (beyond full scale near %.2f s); writing %s\n",
-                     describeFormat(format).c_str(), double(stoppedAt) / rate, describeFormat(floatFormat).c_str());
+                     describeFormat(format).c_str(), double(pass.stoppedAt) / rate,
+                     describeFormat(floatFormat).c_str());
         format = floatFormat;
         mayChange = false;
         input.rewind();

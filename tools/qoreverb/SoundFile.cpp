@@ -3,13 +3,8 @@
 #include "InputSpool.h"
 #include "ToolError.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 
 namespace qoreverb {

@@ -76,6 +76,12 @@ SoundWriter::SoundWriter(OutputFile& out, int sampleRate, int channels, int form
         converter_.emplace(bits, dither);
     // Without clipping, libsndfile wraps values beyond full scale in its own conversions.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // An MP3 on a pipe goes without the header that states a variable bit rate's length, so
+    // a reader would take the length from the first frame's rate: the rate is held constant.
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_MPEG_LAYER_III && lseek(out.descriptor(), 0, SEEK_CUR) < 0) {
+        int mode = SF_BITRATE_MODE_CONSTANT;
+        sf_command(file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    }
 }
 
 SoundWriter::~SoundWriter() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // Where a rendered tail ends by itself: once the output has stayed below -96 dBFS (the floor
-// of 16-bit audio) for 100 ms, the reverb has died away. Fed every stereo frame rendered, the
-// input's included, so a quiet stretch that began before the input ended counts.
+// of 16-bit audio) for 100 ms, the reverb has died away. Only output from a while after the
+// input's last sound counts, as a sound may come out only after the plug-in's pre-delay and
+// latency; until then the output may be quiet yet the reverb to come.
 
 #include <cstddef>
 #include <optional>
@@ -10,16 +11,22 @@ namespace qoreverb {
 
 class TailEnd {
 public:
-    explicit TailEnd(int sampleRate);
+    // `latencyFrames`: the delay the plug-in reports, on top of the longest pre-delay.
+    TailEnd(int sampleRate, std::size_t latencyFrames);
 
-    // Follows `frames` interleaved stereo frames. When the quiet stretch is complete within
-    // them, answers how many of them it takes (through the frame that completes it; 0 when it
-    // already was), and nothing otherwise.
-    std::optional<std::size_t> follow(const float* stereo, std::size_t frames);
+    // Follows `frames` frames: the input that went in (interleaved, `channels` a frame; null for
+    // silence) and the interleaved stereo output that came out. When the quiet stretch is
+    // complete within them, answers how many of them it takes (through the frame that completes
+    // it; 0 when it already was), and nothing otherwise.
+    std::optional<std::size_t> follow(const float* input, std::size_t channels, const float* stereo,
+                                      std::size_t frames);
 
 private:
-    std::size_t neededFrames_;
+    bool quiet(const float* samples, std::size_t count) const;
+
+    std::size_t neededFrames_, delayFrames_;
     std::size_t quietFrames_ = 0;
+    std::size_t sinceInputSound_;
     float level_;
 };
 
