@@ -49,6 +49,34 @@ template <bool variant, bool factory = false> void processAdd(benchmark::State& 
         static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The replacing routine with the output level written before every block, as a host automating
+// it does: held at one value, or moving a stored step every block, so that its gains glide all
+// the time. The two cost the same voicing; the difference is the glide's.
+template <bool moving> void automatedLevel(benchmark::State& state)
+{
+    const auto block = static_cast<std::size_t>(state.range(0));
+    auto engine = ReverbEngineP6::create(kRate, 1, 2);
+    ProgramRecord record = kFactoryPrograms[0];
+    engine->updateVoicing(kWholeRecord, record);
+    const std::vector<float> input = noise(kRate, 1);
+    std::vector<float> left(block), right(block);
+    std::size_t at = 0;
+    for (auto _ : state) {
+        if (at + block > input.size())
+            at = 0;
+        if (moving)
+            record.outputLevel = record.outputLevel == 0 ? -1 : 0;
+        engine->updateVoicing(kOutputLevelParameter, record);
+        const float* ins[1] = {input.data() + at};
+        float* outs[2] = {left.data(), right.data()};
+        engine->processReplace(ins, static_cast<std::uint32_t>(block), outs);
+        benchmark::DoNotOptimize(left.data());
+        at += block;
+    }
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void heldMemory(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
@@ -71,4 +99,6 @@ void blockSizes(benchmark::internal::Benchmark* b)
 BENCHMARK(processAdd<false>)->Name("ReverbEngine/processAdd")->Apply(blockSizes);
 BENCHMARK(processAdd<true>)->Name("ReverbEngineP6/processAdd")->Apply(blockSizes);
 BENCHMARK(processAdd<true, true>)->Name("ReverbEngineP6/processAdd/Default")->Apply(blockSizes);
+BENCHMARK(automatedLevel<false>)->Name("ReverbEngineP6/outputLevel/held")->Arg(64)->Arg(256);
+BENCHMARK(automatedLevel<true>)->Name("ReverbEngineP6/outputLevel/moving")->Arg(64)->Arg(256);
 BENCHMARK(heldMemory)->Name("ReverbEngine/heldMemory")->Arg(44100)->Arg(192000)->Iterations(1);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <strings.h>
 
 #include "effect/RecordFieldInfo.h"
 #include "voicing/VoicingTables.h"
@@ -110,7 +111,7 @@ bool fieldFromText(int field, const char* text, std::int32_t* stored)
     while (end < text + length && isSpace(*end))
         ++end;
     const std::size_t rest = std::size_t(text + length - end);
-    if (rest != 0 && (rest != std::strlen(fieldUnitText(field)) || std::strncmp(end, fieldUnitText(field), rest) != 0))
+    if (rest != 0 && (rest != std::strlen(fieldUnitText(field)) || strncasecmp(end, fieldUnitText(field), rest) != 0))
         return false;
     *stored = storedFromUnits(field, static_cast<float>(value), *stored);
     return true;

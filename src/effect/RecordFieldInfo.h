@@ -31,7 +31,7 @@ inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
      "dry/wet balance; held at 100 where the host adds the dry signal"},
     {"inputLevel", "Input level", FieldUnit::decibel, -70, kGainCeilingDb, 1, "dB", "gain at the input"},
     {"outputLevel", "Output level", FieldUnit::decibel, -70, kGainCeilingDb, 1, "dB", "gain at the output"},
-    {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10, "0.1 s", "reverberation time: 25 is 2.5 s"},
+    {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10, "0.1 s", "reverberation time"},
     {"lateLevel", "Late level", FieldUnit::decibel, 0, kLevelCeilingDb, 1, "dB",
      "level of the late reverberation, added to the room's"},
     {"trebleColor", "Treble colour", FieldUnit::none, 0, 7, 1, "row",

@@ -18,6 +18,8 @@ std::unique_ptr<ReverbCore> ReverbCore::create(MixRule mixing, std::pmr::memory_
             : ReverbEngine::create(rate, kInputs, kOutputs, memory);
         if (core->engine == nullptr)
             return nullptr;
+        // Level and mix changes glide unless the settings ask for the stepped sound.
+        core->engine->setGainGlide(readSetting(kSmoothChangesSetting, 1) != 0);
         core->voiceWhole(core->currentRecord());
         return core;
     } catch (...) {

@@ -21,5 +21,6 @@ inline constexpr std::int32_t kFirstChunkHostVersion = 5;
 inline constexpr const char* kOldPresetSetting = "OldPreset";
 inline constexpr const char* kCpuSwitchSetting = "CPUSwitch";
 inline constexpr const char* kAnnounceReplacingSetting = "AnnounceReplacing";
+inline constexpr const char* kSmoothChangesSetting = "SmoothChanges";
 
 } // namespace qo

@@ -506,6 +506,55 @@ VECTOR_LOOP float mixReplace(const MixGains& g, const float* __restrict early, c
     return std::bit_cast<float>(peak);
 }
 
+VECTOR_LOOP float mixAddGliding(const MixRamp& g, const float* __restrict early, const float* __restrict late,
+                                float* __restrict out, int n)
+{
+    const MixGains a = g.start, d = g.step;
+    std::uint32_t peak = 0;
+    for (int j = 0; j < n; ++j) {
+        const double k = j + 1;
+        const double sum = (a.early + d.early * k) * early[j] + (a.late + d.late * k) * late[j];
+        const double added = (a.master + d.master * k) * sum;
+        out[j] = static_cast<float>(out[j] + added);
+        peak = std::max(peak, magnitudeBits(static_cast<float>(added)));
+    }
+    return std::bit_cast<float>(peak);
+}
+
+VECTOR_LOOP float mixReplaceGliding(const MixRamp& g, const float* __restrict early, const float* __restrict late,
+                                    float* __restrict out, int n)
+{
+    const MixGains a = g.start, d = g.step;
+    std::uint32_t peak = 0;
+    for (int j = 0; j < n; ++j) {
+        const double k = j + 1;
+        const double sum = (a.early + d.early * k) * early[j] + (a.late + d.late * k) * late[j];
+        const double mixed = (a.dry + d.dry * k) * out[j] + (a.wet + d.wet * k) * sum;
+        out[j] = static_cast<float>((a.master + d.master * k) * mixed);
+        peak = std::max(peak, magnitudeBits(out[j]));
+    }
+    return std::bit_cast<float>(peak);
+}
+
+VECTOR_LOOP void enterInputGliding(const float* const* inputs, int count, double g, double step, double e,
+                                   float* __restrict history, float* arrived, int n)
+{
+    const float* x = inputs[0];
+    const float* y = count == 2 ? inputs[1] : inputs[0];
+    const double share = count == 2 ? 0.5 : 1.0;
+    std::uint32_t peakX = 0, peakY = 0;
+    for (int j = 0; j < n; ++j) {
+        const double gain = share * (g + step * (j + 1));
+        const double sum = count == 2 ? gain * admitted(x[j]) + gain * admitted(y[j]) : gain * admitted(x[j]);
+        history[j] = static_cast<float>(sum + e);
+        peakX = std::max(peakX, magnitudeBits(x[j]));
+        peakY = std::max(peakY, magnitudeBits(y[j]));
+    }
+    const std::uint32_t limit = std::bit_cast<std::uint32_t>(kInputLimit);
+    arrived[0] = std::bit_cast<float>(std::min(peakX, limit));
+    arrived[1] = count == 2 ? std::bit_cast<float>(std::min(peakY, limit)) : 0.0f;
+}
+
 namespace {
 
 template <int count> INLINE_PART std::uint32_t largestOf(const float* const* runs, int n)

@@ -98,6 +98,16 @@ struct MixGains {
 float mixAdd(const MixGains& g, const float* early, const float* late, float* out, int n);
 float mixReplace(const MixGains& g, const float* early, const float* late, float* out, int n);
 
+// The same while gains glide: sample j hears each gain as start + step * (j + 1).
+struct MixRamp {
+    MixGains start, step;
+};
+float mixAddGliding(const MixRamp& g, const float* early, const float* late, float* out, int n);
+float mixReplaceGliding(const MixRamp& g, const float* early, const float* late, float* out, int n);
+// enterInput while the input gain glides from g + step: every sample through the guard.
+void enterInputGliding(const float* const* inputs, int count, double g, double step, double e, float* history,
+                       float* arrived, int n);
+
 // The largest magnitude among n samples of each of count runs, as the bits of a float: above the
 // bits of every number when a sample is not a number.
 std::uint32_t largestMagnitude(const float* const* runs, int count, int n);

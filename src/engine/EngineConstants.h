@@ -49,4 +49,10 @@ inline constexpr float kInputLimit = 1e6f;
 // is, so the output mix stays finite at those gains (1e22 × 1.25e10 × 1e5 < 3.4e38).
 inline constexpr float kNetworkLimit = 1e22f;
 
+// How long the gains of a new voiced set take to glide in: the time constant of a one-pole
+// glide, the same at every rate. A host's automation steps a stored level every few tens of
+// milliseconds; gliding over 30 ms leaves no audible step between them (a tone under a fader's
+// automation keeps its off-tone output 80 dB down, against 46 dB stepping).
+inline constexpr double kGainGlideSeconds = 0.03;
+
 } // namespace qo

@@ -156,6 +156,7 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
     findCombChunk();
     holdTapDelays();
     resetAudioState();
+    snapGains = true;
     return changed;
 }
 
@@ -368,15 +369,20 @@ double ReverbEngine::nextDenormalOffset()
     return (blockCounter & 8u) != 0 ? kDenormalOffset : -kDenormalOffset;
 }
 
-// Appends the sub-block's input as admitted, times inputGain plus e, to the history from
+// Appends the sub-block's input as admitted, times the input gain plus e, to the history from
 // historyEnd on, follows the input meters with what arrived and, when dryOutputs is given, copies
 // the admitted input there as the dry signal. Copying after the history is written keeps outputs
 // aliasing inputs correct.
-void ReverbEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs)
+void ReverbEngine::inputStage(const float** inputs, int m, double e, double g, double step, float** dryOutputs)
 {
-    const double g = voicing.current().inputGain;
     float arrived[2] = {0.0f, 0.0f};
-    kernel::enterInput(inputs, numInputs, g, e, preDelayBuffer.data() + historyEnd, arrived, m);
+    float* history = preDelayBuffer.data() + historyEnd;
+    if (step == 0.0) {
+        kernel::enterInput(inputs, numInputs, g, e, history, arrived, m);
+    } else {
+        kernel::enterInputGliding(inputs, numInputs, g, step, e, history, arrived, m);
+        g = std::max(std::fabs(g), std::fabs(g + step * m));
+    }
     // |x*g| is |x|*|g| exactly, and rounding to float keeps order: the largest |x| gives the peak.
     for (int c = 0; c < numInputs; ++c) {
         followPeak(inputPeak[c], static_cast<float>(std::fabs(arrived[c] * g)));
@@ -442,28 +448,65 @@ void ReverbEngine::processAdd(const float** inputs, std::uint32_t n, float** out
     processCall(inputs, n, outputs, false);
 }
 
+ReverbEngine::HeardGains ReverbEngine::gainsOf(const VoicedNetwork& v)
+{
+    return {v.inputGain, v.outputGain, v.earlyGain, v.lateGain, v.dryGain, v.wetGain};
+}
+
+// A one-pole glide, stopped at the target once within float resolution of it, from where the
+// kernels of a gain held still take over.
+ReverbEngine::HeardGains ReverbEngine::glided(const HeardGains& target, int m) const
+{
+    const double fall = std::exp(-m / (kGainGlideSeconds * sampleRate));
+    auto step = [fall](double from, double to) {
+        const double end = to + (from - to) * fall;
+        return std::fabs(end - to) <= 1e-7 * std::fabs(to) + 1e-12 ? to : end;
+    };
+    return {step(heard.input, target.input), step(heard.master, target.master), step(heard.early, target.early),
+            step(heard.late, target.late),   step(heard.dry, target.dry),       step(heard.wet, target.wet)};
+}
+
 // One call of either routine, in sub-blocks of at most kMaxBlock frames. Replacing, the admitted
 // input is the dry signal in outputs and the mix weighs it against the reverb; adding, the
-// reverb alone is added to what outputs hold.
+// reverb alone is added to what outputs hold. Gains that changed glide, sample by sample.
 void ReverbEngine::processCall(const float** inputs, std::uint32_t n, float** outputs, bool replacing)
 {
     voicing.startReading();
     adoptNewestVoicing();
-    const VoicedNetwork& v = voicing.current();
+    const HeardGains target = gainsOf(voicing.current());
+    if (snapGains || !glideGains)
+        heard = target;
+    snapGains = false;
     const double e = nextDenormalOffset();
-    const kernel::MixGains gains{v.outputGain, v.earlyGain, v.lateGain, replacing ? v.dryGain : 0.0f,
-                                 replacing ? v.wetGain : 0.0f};
     while (n > 0) {
         const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-        inputStage(inputs, m, e, replacing ? outputs : nullptr);
+        const HeardGains to = heard == target ? target : glided(target, m);
+        inputStage(inputs, m, e, heard.input, (to.input - heard.input) / m, replacing ? outputs : nullptr);
         renderSubBlock(m);
-        for (int c = 0; c < numOutputs; ++c) {
-            const float level = replacing ? kernel::mixReplace(gains, earlyOut[c], lateOut[c], outputs[c], m)
-                                          : kernel::mixAdd(gains, earlyOut[c], lateOut[c], outputs[c], m);
-            followPeak(outputPeak[c], level);
-            outputs[c] += m;
-        }
+        mixOutputs(heard, to, m, outputs, replacing);
+        heard = to;
         n -= static_cast<std::uint32_t>(m);
+    }
+}
+
+void ReverbEngine::mixOutputs(const HeardGains& from, const HeardGains& to, int m, float** outputs, bool replacing)
+{
+    const kernel::MixGains start{from.master, from.early, from.late, replacing ? from.dry : 0.0,
+                                 replacing ? from.wet : 0.0};
+    const kernel::MixGains step{(to.master - from.master) / m, (to.early - from.early) / m, (to.late - from.late) / m,
+                                (to.dry - from.dry) / m, (to.wet - from.wet) / m};
+    const bool still = from == to;
+    for (int c = 0; c < numOutputs; ++c) {
+        float level;
+        if (still) {
+            level = replacing ? kernel::mixReplace(start, earlyOut[c], lateOut[c], outputs[c], m)
+                              : kernel::mixAdd(start, earlyOut[c], lateOut[c], outputs[c], m);
+        } else {
+            level = replacing ? kernel::mixReplaceGliding({start, step}, earlyOut[c], lateOut[c], outputs[c], m)
+                              : kernel::mixAddGliding({start, step}, earlyOut[c], lateOut[c], outputs[c], m);
+        }
+        followPeak(outputPeak[c], level);
+        outputs[c] += m;
     }
 }
 

@@ -64,6 +64,10 @@ public:
     void readInputPeaks(float* dst, int count) noexcept;
     void readOutputPeaks(float* dst, int count) noexcept;
 
+    // Whether a new voiced set's gains glide in (kGainGlideSeconds) or take effect at once.
+    // Either way a set voiced before the first call after a reset is heard at once.
+    void setGainGlide(bool on) noexcept { glideGains = on; }
+
     // Bytes this instance holds: the object and every buffer.
     std::size_t heldBytes() const noexcept;
 
@@ -129,8 +133,18 @@ private:
     void silenceNetwork();
     // e for this call: counts the call and picks the sign from bit 3 of the new count.
     double nextDenormalOffset();
+    // The gains as they are heard: the current set's, or on their way to them.
+    struct HeardGains {
+        double input, master, early, late, dry, wet;
+        bool operator==(const HeardGains&) const = default;
+    };
+    static HeardGains gainsOf(const VoicedNetwork& v);
+    // Where the heard gains stand after m more samples of their glide towards target.
+    HeardGains glided(const HeardGains& target, int m) const;
     void processCall(const float** inputs, std::uint32_t n, float** outputs, bool replacing);
-    void inputStage(const float** inputs, int m, double e, float** dryOutputs);
+    // The input times g + step * (j + 1) at sample j (step 0 while the gain holds still).
+    void inputStage(const float** inputs, int m, double e, double g, double step, float** dryOutputs);
+    void mixOutputs(const HeardGains& from, const HeardGains& to, int m, float** outputs, bool replacing);
     void advanceHistory(int m);
     // The first of the n samples a tap at `delay` reads in the current sub-block.
     const float* historyRun(int delay, int n) const;
@@ -184,6 +198,9 @@ private:
     // The voiced network in use is voicing.current().
     VoicingExchange voicing;
     std::uint32_t blockCounter = 0;
+    HeardGains heard{};
+    bool glideGains = true;
+    bool snapGains = true; // until the first call after a reset
     // Sub-blocks whose reverb was silenced because the network's output had gone bad.
     std::uint32_t healedBlocks = 0;
 };

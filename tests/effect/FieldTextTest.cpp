@@ -47,12 +47,13 @@ TEST(FieldText, TypedTextBecomesTheStoredValue)
         std::int32_t stored;
     };
     const Case cases[] = {
-        {kDecay, "2.5 s", true, 25}, {kDecay, "2.5", true, 25},      {kDecay, " 0.04s ", true, 0},
-        {kDecay, "99", true, 200},   {kOutput, "-12 dB", true, -12}, {kOutput, "+3", true, 0},
-        {kShape, "Curved", true, 1}, {kSize, "xtra-large", true, 5}, {kSize, "XTRA LARGE", true, 5},
-        {kSize, "3", true, 3},       {kMix, "40 %", true, 40},       {kDecay, "2.5 dB", false, 7},
-        {kDecay, "", false, 7},      {kDecay, "fast", false, 7},     {kDecay, "nan", false, 7},
-        {kDecay, "inf", false, 7},   {kDiffusion, "3 s", false, 7},  {kShape, "oval", false, 7},
+        {kDecay, "2.5 s", true, 25},    {kDecay, "2.5", true, 25},      {kDecay, " 0.04s ", true, 0},
+        {kDecay, "99", true, 200},      {kOutput, "-12 dB", true, -12}, {kOutput, "-3db", true, -3},
+        {kOutput, "+3", true, 0},       {kShape, "Curved", true, 1},    {kSize, "xtra-large", true, 5},
+        {kSize, "XTRA LARGE", true, 5}, {kSize, "3", true, 3},          {kMix, "40 %", true, 40},
+        {kDecay, "2.5 dB", false, 7},   {kDecay, "", false, 7},         {kDecay, "fast", false, 7},
+        {kDecay, "nan", false, 7},      {kDecay, "inf", false, 7},      {kDiffusion, "3 s", false, 7},
+        {kShape, "oval", false, 7},
     };
     for (const Case& c : cases) {
         std::int32_t stored = 7;

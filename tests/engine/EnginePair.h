@@ -95,7 +95,12 @@ struct EnginePair {
           reference(variant ? ReferenceEngineP6::create(rate, inputs, outputs)
                             : ReferenceEngine::create(rate, inputs, outputs)),
           inputs(inputs), outputs(outputs)
-    {}
+    {
+        // The reference models gains that step: with the glide off the engine must match it to the
+        // bit, as it does for the settings file's SmoothChanges=0.
+        if (engine)
+            engine->setGainGlide(false);
+    }
 
     void voice(int index, const ProgramRecord& record)
     {

@@ -47,8 +47,10 @@ struct EngineTestAccess {
         const VoicedNetwork& v = draft(e);
         return {v.dryGain, v.wetGain, v.inputGain, v.outputGain, v.lateGain, v.earlyGain};
     }
+    // Heard at once, as a set voiced before the first call after a reset.
     static void setGains(ReverbEngine& e, Gains g)
     {
+        e.snapGains = true;
         VoicedNetwork& v = draft(e);
         v.dryGain = g.dry;
         v.wetGain = g.wet;
