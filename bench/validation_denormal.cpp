@@ -2,13 +2,13 @@
 // signal, with the processor's flush modes off: a network whose state went subnormal would make
 // the silent block many times dearer.
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "../tests/validation/FlushModes.h"
 #include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngineP6.h"
 
@@ -49,8 +49,7 @@ void run(ReverbEngine& engine, const float* input, std::uint32_t n, std::vector<
 // variant (1 for P6).
 void BM_Block(benchmark::State& state)
 {
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved & ~0x8040u);
+    test::GradualUnderflow underflow;
     const bool silent = state.range(0) != 0;
     auto engine = state.range(1) != 0 ? ReverbEngineP6::create(kRate, 1, 2) : ReverbEngine::create(kRate, 1, 2);
     engine->updateVoicing(-1, program("Cathedral"));
@@ -71,7 +70,6 @@ void BM_Block(benchmark::State& state)
         at = (at + kBlock) % (loud.size() - kBlock);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
-    _mm_setcsr(saved);
 }
 BENCHMARK(BM_Block)->ArgNames({"silent", "p6"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 

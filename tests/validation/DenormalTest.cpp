@@ -3,9 +3,6 @@
 // filter state and no output sample of the reverb may become subnormal, where every operation on
 // it would cost many times the normal.
 #include <gtest/gtest.h>
-#if !defined(__aarch64__)
-#include <xmmintrin.h>
-#endif
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include "effect/FactoryPrograms.h"
 #include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngineP6.h"
+#include "validation/FlushModes.h"
 #include "validation/HostileHost.h"
 
 using namespace qo;
@@ -23,31 +21,6 @@ using namespace qo::test;
 namespace {
 
 using A = EngineTestAccess;
-
-#if defined(__aarch64__)
-// FPCR's flush-to-zero bit, which flushes subnormal inputs and results alike.
-constexpr unsigned long kFlushModes = 1ul << 24;
-unsigned long floatingPointControl() { return __builtin_aarch64_get_fpcr64(); }
-void setFloatingPointControl(unsigned long value) { __builtin_aarch64_set_fpcr64(value); }
-#else
-// MXCSR's flush-to-zero and denormals-are-zero bits.
-constexpr unsigned long kFlushModes = 0x8000 | 0x0040;
-unsigned long floatingPointControl() { return _mm_getcsr(); }
-void setFloatingPointControl(unsigned long value) { _mm_setcsr(static_cast<unsigned>(value)); }
-#endif
-
-// Keeps the flush modes off on this thread for as long as it lives.
-class GradualUnderflow {
-public:
-    GradualUnderflow() : saved(floatingPointControl()) { setFloatingPointControl(saved & ~kFlushModes); }
-    ~GradualUnderflow() { setFloatingPointControl(saved); }
-    GradualUnderflow(const GradualUnderflow&) = delete;
-    GradualUnderflow& operator=(const GradualUnderflow&) = delete;
-    static bool active() { return (floatingPointControl() & kFlushModes) == 0; }
-
-private:
-    unsigned long saved;
-};
 
 template <class T> bool subnormal(T x) { return std::fpclassify(x) == FP_SUBNORMAL; }
 
