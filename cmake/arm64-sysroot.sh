@@ -5,12 +5,13 @@
 #
 # apt runs on a private state of its own beside SYSROOT, for arm64 alone and with nothing counted
 # as installed, so it resolves the whole closure and downloads it without touching the machine's
-# own dpkg database, architectures or packages. A SYSROOT already made from the same list is kept.
+# own dpkg database, architectures or packages. A SYSROOT this script made from the same list is
+# kept.
 set -euo pipefail
 sysroot=$1
 shift
 state=$sysroot.apt
-wanted="$*"
+wanted="$(sha256sum <"$0" | cut -d' ' -f1) $*"
 [ "$(cat "$sysroot/.packages" 2>/dev/null)" = "$wanted" ] && exit 0
 
 rm -rf "$sysroot" "$state"
@@ -29,9 +30,30 @@ echo "qo: arm64 package lists"
 echo "qo: downloading the arm64 packages for $sysroot"
 "${apt_arm64[@]}" install --download-only -y "$@" >/dev/null
 
-mkdir -p "$sysroot"
+# A dpkg database of the sysroot's own (DPKG_ADMINDIR=SYSROOT/var/lib/dpkg), from which
+# dpkg-shlibdeps learns which package holds each arm64 library and what its symbols ask for. Its
+# file lists name the files where they lie, inside the sysroot.
+admin=$sysroot/var/lib/dpkg
+register() {
+  local deb=$1 name key control
+  name=$(dpkg-deb -f "$deb" Package)
+  key=$name
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" != same ] || key=$name:$(dpkg-deb -f "$deb" Architecture)
+  { dpkg-deb -f "$deb" | sed "/^Package:/a Status: install ok installed"; echo; } >>"$admin/status"
+  dpkg-deb --fsys-tarfile "$deb" | tar -t | sed "s|^\./|$sysroot/|; s|/\$||" >"$admin/info/$key.list"
+  control=$(mktemp -d)
+  dpkg-deb -e "$deb" "$control"
+  for part in symbols shlibs; do
+    [ ! -e "$control/$part" ] || cp "$control/$part" "$admin/info/$key.$part"
+  done
+  rm -rf "$control"
+}
+
+mkdir -p "$admin/info" "$admin/updates"
+: >"$admin/status"
 for deb in "$state"/archives/*.deb; do
   dpkg-deb -x "$deb" "$sysroot"
+  register "$deb"
 done
 # Links to absolute paths name the machine's own files; inside the sysroot they must name their
 # neighbours there.
