@@ -50,6 +50,7 @@ register() {
 }
 
 mkdir -p "$admin/info" "$admin/updates"
+echo 1 >"$admin/info/format" # file lists named with the architecture
 : >"$admin/status"
 for deb in "$state"/archives/*.deb; do
   dpkg-deb -x "$deb" "$sysroot"
