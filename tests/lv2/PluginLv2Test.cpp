@@ -298,6 +298,22 @@ TEST_F(Lv2Plugin, StereoFormSoundsAsTheMonoFormFedTheMeanOfItsInputs)
     }
 }
 
+// A host may hand the stereo form its inputs in its output buffers; each piece of a block longer
+// than the summing buffer is read before its output is written.
+TEST_F(Lv2Plugin, StereoFormRunsInPlaceAsApart)
+{
+    BlockLengthPromise options(64);
+    auto inPlace = Lv2Instance::make(44100.0, Lv2World::get().stereoPlugin, options.features());
+    auto apart = Lv2Instance::make(44100.0, Lv2World::get().stereoPlugin, options.features());
+    const std::vector<float> left = testSignal();
+    std::vector<float> right(left.rbegin(), left.rend());
+    std::vector<float> sharedLeft = left, sharedRight = right, outLeft(kFrames), outRight(kFrames);
+    inPlace->runStereo(sharedLeft.data(), sharedRight.data(), sharedLeft.data(), sharedRight.data(), kFrames);
+    apart->runStereo(left.data(), right.data(), outLeft.data(), outRight.data(), kFrames);
+    EXPECT_EQ(sharedLeft, outLeft);
+    EXPECT_EQ(sharedRight, outRight);
+}
+
 // Without its right input the stereo form plays silence, as either form does without an input.
 TEST_F(Lv2Plugin, StereoFormWithoutItsRightInputIsSilent)
 {
