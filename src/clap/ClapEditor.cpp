@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "editor/EditorLayout.h"
+#include "editor/EditorScale.h"
+
 namespace qo {
 
 namespace {
@@ -47,7 +50,7 @@ bool ClapEditor::size(std::uint32_t* width, std::uint32_t* height) const
 {
     if (!created() || width == nullptr || height == nullptr)
         return false;
-    Size open = settingsEditorSize();
+    Size open = expectedSize();
     if (view)
         view->pixelSize(&open.width, &open.height);
     *width = static_cast<std::uint32_t>(open.width);
@@ -60,7 +63,7 @@ bool ClapEditor::attach(const clap_window_t* parent)
     if (!created() || parent == nullptr || !isX11(parent->api) || parent->x11 == 0)
         return false;
     view.reset();
-    view = openHostedEditor(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent->x11)), &link);
+    view = openHostedEditor(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent->x11)), &link, hostScale);
     if (!view)
         return false;
     askForOpenSize();
@@ -70,12 +73,23 @@ bool ClapEditor::attach(const clap_window_t* parent)
 // The server's resolution may open the editor larger than the size told before it opened.
 void ClapEditor::askForOpenSize()
 {
-    const Size told = settingsEditorSize();
+    const Size told = expectedSize();
     Size open = told;
     view->pixelSize(&open.width, &open.height);
     if (open != told && hostGui != nullptr && hostGui->request_resize != nullptr)
         hostGui->request_resize(host, std::uint32_t(open.width), std::uint32_t(open.height));
 }
+
+bool ClapEditor::setScale(double factor)
+{
+    const int scale = scaleOfHostFactor(factor);
+    if (scale == 0)
+        return false;
+    hostScale = scale;
+    return true;
+}
+
+Size ClapEditor::expectedSize() const { return hostScale != 0 ? editorSize(hostScale) : settingsEditorSize(); }
 
 void ClapEditor::onTimer(clap_id id)
 {

@@ -32,10 +32,15 @@ public:
     // Opens the editor in `parent`, closing one open elsewhere.
     bool attach(const clap_window_t* parent);
     bool created() const { return timer != CLAP_INVALID_ID; }
+    // The host's scale, for the next opening: 2 from a factor of 1.5. False for a factor that is
+    // not a positive number.
+    bool setScale(double factor);
     void onTimer(clap_id id);
 
 private:
     void askForOpenSize();
+    // The size the editor opens at: the host's scale's, else as the settings file says.
+    Size expectedSize() const;
 
     EditorLink& link;
     const clap_host_t* host = nullptr;
@@ -43,6 +48,7 @@ private:
     const clap_host_gui_t* hostGui = nullptr;
     clap_id timer = CLAP_INVALID_ID;
     std::unique_ptr<HostedEditorView> view;
+    int hostScale = 0; // 0 until the host says: the editor chooses as it opens
 };
 
 } // namespace qo

@@ -143,8 +143,11 @@ void guiDestroy(P p)
     guarded(p, kMain, [](ClapReverb& r) { r.editor().destroy(); });
 }
 
-// The editor picks its scale from the settings file or the server's resolution as it opens.
-bool guiSetScale(P, double) { return false; }
+// X11 sizes in pixels: the host's factor picks the editor's scale for its next opening.
+bool guiSetScale(P p, double factor)
+{
+    return guarded(p, kMain, false, [factor](ClapReverb& r) { return r.editor().setScale(factor); });
+}
 
 bool guiGetSize(P p, std::uint32_t* width, std::uint32_t* height)
 {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editor/EditorLayout.h"
+#include "editor/EditorScale.h"
 #include "vst3/ReverbVst3.h"
 #include "vst3/Vst3Constants.h"
 
@@ -46,6 +48,13 @@ const v3_plugin_view_cpp kViewTable = {
     },
 };
 
+const v3_plugin_view_content_scale_cpp kScaleTable = {
+    unknownOf<Vst3Editor>(),
+    {[](void* self, float factor) {
+        return guarded<v3_result>(V3_INTERNAL_ERR, [&] { return of(self).setContentScale(factor); });
+    }},
+};
+
 const v3_timer_handler_cpp kTimerTable = {
     unknownOf<Vst3Editor>(),
     {[](void* self) { guarded<bool>(false, [&] { return of(self).onTimer(), true; }); }},
@@ -65,6 +74,7 @@ Vst3Editor::Vst3Editor(ReverbVst3& plugin) : plugin(plugin), link(plugin.effect(
 {
     viewSlot.table = &kViewTable;
     timerSlot.table = &kTimerTable;
+    scaleSlot.table = &kScaleTable;
     plugin.ref();
 }
 
@@ -79,6 +89,8 @@ v3_result Vst3Editor::queryInterface(const v3_tuid iid, void** object)
 {
     if (same(iid, v3_timer_handler_iid))
         return answerInterface(true, timerSlot, object);
+    if (same(iid, v3_plugin_view_content_scale_iid))
+        return answerInterface(true, scaleSlot, object);
     return answerInterface(same(iid, v3_funknown_iid) || same(iid, v3_plugin_view_iid), viewSlot, object);
 }
 
@@ -106,7 +118,7 @@ v3_result Vst3Editor::attached(void* parent, const char* platform)
 {
     if (!isX11(platform) || parent == nullptr || editor != nullptr)
         return V3_FALSE;
-    editor = openHostedEditor(parent, &link);
+    editor = openHostedEditor(parent, &link, hostScale);
     if (editor == nullptr)
         return V3_FALSE;
     link.showChanges(*editor);
@@ -127,6 +139,16 @@ void Vst3Editor::stopTimer()
     v3_cpp_obj(runLoop)->unregister_timer(runLoop, reinterpret_cast<v3_timer_handler**>(&timerSlot));
     v3_cpp_obj_unref(runLoop);
     runLoop = nullptr;
+}
+
+// Taken for the next opening: an open editor keeps the size the host gave it room for.
+v3_result Vst3Editor::setContentScale(float factor)
+{
+    const int scale = scaleOfHostFactor(factor);
+    if (scale == 0)
+        return V3_INVALID_ARG;
+    hostScale = scale;
+    return V3_OK;
 }
 
 v3_result Vst3Editor::removed()
@@ -153,7 +175,7 @@ v3_result Vst3Editor::size(v3_view_rect* rect) const
 {
     if (rect == nullptr)
         return V3_INVALID_ARG;
-    const Size fixed = settingsEditorSize();
+    const Size fixed = hostScale != 0 ? editorSize(hostScale) : settingsEditorSize();
     int width = fixed.width;
     int height = fixed.height;
     if (editor != nullptr)

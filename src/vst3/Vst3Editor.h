@@ -28,6 +28,8 @@ public:
     v3_result removed();
     v3_result size(v3_view_rect* rect) const;
     v3_result setFrame(v3_plugin_frame** frame);
+    // The host's content scale: the editor opens at scale 2 from a factor of 1.5.
+    v3_result setContentScale(float factor);
     void onTimer();
 
 private:
@@ -37,12 +39,14 @@ private:
 
     ComSlot<Vst3Editor> viewSlot{nullptr, this};
     ComSlot<Vst3Editor> timerSlot{nullptr, this};
+    ComSlot<Vst3Editor> scaleSlot{nullptr, this};
     RefCount refs;
     ReverbVst3& plugin;
     EditorLink link;
     std::unique_ptr<HostedEditorView> editor;
     v3_plugin_frame** frame = nullptr;
     v3_run_loop** runLoop = nullptr;
+    int hostScale = 0; // 0 until the host says: the editor chooses as it opens
 };
 
 } // namespace qo::vst3

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -153,7 +154,7 @@ TEST_F(ClapGui, OpensInTheHostsWindowAndClicksBecomeParameterEvents)
     EXPECT_GE(host.timers.begin()->second, 30u);
     EXPECT_LE(host.timers.begin()->second, 55u);
     EXPECT_FALSE(gui->can_resize(p));
-    EXPECT_FALSE(gui->set_scale(p, 2.0));
+    EXPECT_FALSE(gui->set_scale(p, -1.0));
     EXPECT_TRUE(gui->set_size(p, kWidth, kHeight));
     EXPECT_FALSE(gui->set_size(p, 800, 600));
     EXPECT_TRUE(host.resizeRequests.empty());
@@ -267,6 +268,30 @@ TEST_F(ClapGui, ScaleComesFromTheSettingsOrTheServersResolution)
     ASSERT_TRUE(opened);
     EXPECT_EQ(size(), doubled);
     EXPECT_EQ(host.resizeRequests, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{doubled}));
+    close();
+}
+
+// The host's own scale decides the editor's: 2 from a factor of 1.5, the size told before it
+// opens and kept once open, with no resize to ask for.
+TEST_F(ClapGui, TheHostsScaleDecides)
+{
+    const std::pair<std::uint32_t, std::uint32_t> doubled{2 * kWidth, 2 * kHeight};
+    const clap_plugin_t* p = plugin->plugin;
+    const clap_plugin_gui_t* gui = plugin->gui;
+    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui->set_scale(p, 0.0));
+    EXPECT_FALSE(gui->set_scale(p, std::nan("")));
+    EXPECT_TRUE(gui->set_scale(p, 1.5));
+    EXPECT_EQ(size(), doubled);
+    const clap_window_t parent{CLAP_WINDOW_API_X11, {.x11 = window->window()}};
+    ASSERT_TRUE(gui->set_parent(p, &parent));
+    pump();
+    EXPECT_EQ(size(), doubled);
+    EXPECT_TRUE(host.resizeRequests.empty());
+    close();
+    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE(gui->set_scale(p, 1.0));
+    EXPECT_EQ(size(), (std::pair<std::uint32_t, std::uint32_t>{kWidth, kHeight}));
     close();
 }
 

@@ -248,6 +248,28 @@ TEST_F(Vst3Editor, AsksForTheSizeOfItsScale)
     remove();
 }
 
+// The host's content scale decides the editor's: 2 from a factor of 1.5, told before it opens
+// and kept once open.
+TEST_F(Vst3Editor, TakesTheHostsContentScale)
+{
+    view = create();
+    v3_plugin_view_content_scale** scale = nullptr;
+    ASSERT_EQ(v3_cpp_obj_query_interface(view, v3_plugin_view_content_scale_iid, &scale), V3_OK);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_NE(v3_cpp_obj(scale)->set_content_scale_factor(scale, 0.0f), V3_OK);
+    EXPECT_EQ(v3_cpp_obj(scale)->set_content_scale_factor(scale, 2.0f), V3_OK);
+    v3_view_rect rect{};
+    ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
+    EXPECT_EQ(rect.right, 2 * kWidth);
+    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    ASSERT_TRUE(attach());
+    ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
+    EXPECT_EQ(rect.right, 2 * kWidth);
+    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    remove();
+    v3_cpp_obj_unref(scale);
+}
+
 TEST_F(Vst3Editor, AttachesAndRemovesManyTimesLeavingNothing)
 {
     ASSERT_TRUE(attach()); // the first open loads what stays loaded: fonts, the X libraries
