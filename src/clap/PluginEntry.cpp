@@ -9,6 +9,8 @@
 
 #include "clap/InstanceCallbacks.h"
 #include "controls/Toolkit.h"
+#include "effect/PluginIdentity.h"
+#include "effect/PluginVersion.h"
 
 namespace qo {
 
@@ -20,12 +22,12 @@ constexpr const char* kFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUG
 const clap_plugin_descriptor_t kDescriptor = {
     CLAP_VERSION_INIT,
     "org.qo-reverb.QoReverb",
-    "Qo Reverb",
-    "Qo Reverb",
+    kPluginName,
+    kVendorName,
     "",
     "",
     "",
-    QO_VERSION,
+    kVersionString,
     "Stereo reverb",
     const_cast<const char**>(kFeatures),
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "effect/PluginIdentity.h"
+#include "effect/PluginVersion.h"
 #include "effect/SharedSettings.h"
 #include "host/EditorBridge.h"
 #include "host/ParameterConversion.h"
@@ -14,10 +16,8 @@ namespace qo {
 namespace {
 
 constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
-constexpr const char* kEffectName = "Qo Reverb";
-constexpr const char* kVendor = "Qo Reverb";
 // The version as hosts compare it: 1.5 is 1500.
-constexpr std::intptr_t kVendorVersion = 1500;
+constexpr std::intptr_t kVendorVersion = kVersionMajor * 1000 + kVersionMinor * 100;
 
 std::intptr_t answerText(void* ptr, const char* text, std::size_t size)
 {
@@ -95,9 +95,9 @@ std::intptr_t ReverbEffect::dispatcher(std::int32_t opcode, std::int32_t index, 
 {
     switch (opcode) {
     case effGetPlugCategory: return kPlugCategRoomFx;
-    case effGetEffectName: return answerText(ptr, kEffectName, kEffectNameSize);
-    case effGetVendorString: return answerText(ptr, kVendor, kVendorStringSize);
-    case effGetProductString: return answerText(ptr, kEffectName, kVendorStringSize);
+    case effGetEffectName: return answerText(ptr, kPluginName, kEffectNameSize);
+    case effGetVendorString: return answerText(ptr, kVendorName, kVendorStringSize);
+    case effGetProductString: return answerText(ptr, kPluginName, kVendorStringSize);
     case effGetVendorVersion: return kVendorVersion;
     case effGetTailSize: return core->tailSamples();
     default: return EffectBase::dispatcher(opcode, index, value, ptr, opt);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "effect/PluginIdentity.h"
 #include "effect/ProgramRecord.h"
 
 namespace qo {
@@ -35,7 +36,6 @@ constexpr int fieldOfPort(std::uint32_t port)
 
 } // namespace lv2port
 
-inline constexpr const char* kPluginName = "Qo Reverb";
 inline constexpr const char* kStereoPluginName = "Qo Reverb (stereo input)";
 // The plug-ins', the editor's and the saved program's URIs; presets append their number. The
 // mono form keeps the first URI, so saved sessions find it; the stereo form sums its two inputs.

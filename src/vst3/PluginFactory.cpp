@@ -44,7 +44,7 @@ v3_result factoryInfo(void*, v3_factory_info* info)
     if (info == nullptr)
         return V3_INVALID_ARG;
     *info = {};
-    copyText(info->vendor, sizeof info->vendor, kVendor);
+    copyText(info->vendor, sizeof info->vendor, kVendorName);
     info->flags = kFactoryUnicode;
     return V3_OK;
 }
@@ -71,8 +71,8 @@ v3_result classInfo2(void*, std::int32_t index, v3_class_info_2* info)
     copyText(info->category, sizeof info->category, kAudioModuleClass);
     copyText(info->name, sizeof info->name, kPluginName);
     copyText(info->sub_categories, sizeof info->sub_categories, kSubCategories);
-    copyText(info->vendor, sizeof info->vendor, kVendor);
-    copyText(info->version, sizeof info->version, kVersion);
+    copyText(info->vendor, sizeof info->vendor, kVendorName);
+    copyText(info->version, sizeof info->version, kVersionString);
     copyText(info->sdk_version, sizeof info->sdk_version, kSdkVersion);
     return V3_OK;
 }
@@ -87,8 +87,8 @@ v3_result classInfoUtf16(void*, std::int32_t index, v3_class_info_3* info)
     copyText(info->category, sizeof info->category, kAudioModuleClass);
     toUtf16(kPluginName, info->name, 64);
     copyText(info->sub_categories, sizeof info->sub_categories, kSubCategories);
-    toUtf16(kVendor, info->vendor, 64);
-    toUtf16(kVersion, info->version, 64);
+    toUtf16(kVendorName, info->vendor, 64);
+    toUtf16(kVersionString, info->version, 64);
     toUtf16(kSdkVersion, info->sdk_version, 64);
     return V3_OK;
 }

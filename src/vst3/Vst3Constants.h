@@ -8,14 +8,14 @@
 
 #include <cstdint>
 
+#include "effect/PluginIdentity.h"
+#include "effect/PluginVersion.h"
+
 namespace qo::vst3 {
 
 // The one class: a component that is its own edit controller.
 inline constexpr v3_tuid kClassId = V3_ID(0xE1F29CE5, 0x6EF045BD, 0xBEFDCBAA, 0xC55A7685);
 
-inline constexpr const char* kPluginName = "Qo Reverb";
-inline constexpr const char* kVendor = "Qo Reverb";
-inline constexpr const char* kVersion = QO_VST3_VERSION;
 inline constexpr const char* kSubCategories = "Fx|Reverb";
 // The category of every audio processor class, and the interface version the door follows.
 inline constexpr const char* kAudioModuleClass = "Audio Module Class";

@@ -1,0 +1,10 @@
+// Who the plug-in is, as every door tells its host: its name and its maker. Its version is in
+// PluginVersion.h.
+#pragma once
+
+namespace qo {
+
+inline constexpr const char* kPluginName = "Qo Reverb";
+inline constexpr const char* kVendorName = "Qo Reverb";
+
+} // namespace qo

@@ -1,0 +1,11 @@
+// The plug-in's version as every door reports it: the project's, which the build gives the
+// program library (src/effect/CMakeLists.txt).
+#pragma once
+
+namespace qo {
+
+inline constexpr const char* kVersionString = QO_VERSION;
+inline constexpr int kVersionMajor = QO_VERSION_MAJOR;
+inline constexpr int kVersionMinor = QO_VERSION_MINOR;
+
+} // namespace qo
