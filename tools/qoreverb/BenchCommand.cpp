@@ -25,7 +25,7 @@ constexpr const char* kDetails =
     "With --render, whole 'qoreverb render' runs of files of those lengths (mono, 24-bit,\n"
     "48 kHz) take turns with 'sox IN OUT reverb': CPU time and peak memory of each process\n"
     "(default 3 runs; the files go to the temporary folder).\n"
-    "  --plugin PATH     the Qo Reverb to compare against (default: this build's)\n";
+    "  --plugin PATH     the Qo Reverb to compare against (default: as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {
     {"--blocks", true}, {"--seconds", true}, {"--runs", true}, {"--plugin", true}, {"--render", true}};

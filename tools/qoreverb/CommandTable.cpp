@@ -140,7 +140,9 @@ std::string usageText()
                 head += " " + w;
         out += usageEntry(head, c.summary);
     }
-    return out;
+    return out +
+        "Without --plugin a command loads the Qo Reverb installed beside this tool (../lib/vst/QoReverb.so\n"
+        "from its folder), else the one of the build it came from, else ~/.vst/QoReverb.so.\n";
 }
 
 std::string commandUsage(const std::string& name)

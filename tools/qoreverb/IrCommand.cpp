@@ -42,7 +42,7 @@ constexpr const char* kDetails =
     "  --seconds S       length rendered (default: until the response has died away)\n"
     "  --block B         frames per processing call (default 512)\n"
     "  --force, -f       replace existing plot and csv files\n"
-    "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
+    "  --plugin PATH     another plug-in .so (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true},
                                           {"--sr", true},      {"--seconds", true},   {"--plot", true},

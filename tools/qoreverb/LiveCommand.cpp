@@ -44,7 +44,7 @@ constexpr const char* kDetails =
     "  --state FILE        restore the plug-in's state from FILE when it exists, save it there at\n"
     "                      the end (--program, --set and --param replace a restored state)\n"
     "  --no-editor         no window (also without a display)\n"
-    "  --plugin PATH       another plug-in .so (default: Qo Reverb of this build)\n";
+    "  --plugin PATH       another plug-in .so (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true},     {"--set", true, true}, {"--param", true, true},
                                           {"--plugin", true},      {"--name", true},      {"--connect-in", true},

@@ -15,7 +15,7 @@ constexpr const char* kDetails =
     "Lists the plug-in's parameters as a host sees them: index, name, unit label, the\n"
     "plug-in's own display text and the 0..1 value, after the program and settings given.\n"
     "render and ir take --param INDEX=VALUE or NAME=VALUE with these indices and names.\n"
-    "  --plugin PATH     any Linux VST plug-in (default: Qo Reverb of this build)\n";
+    "  --plugin PATH     any Linux VST plug-in (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {
     {"--plugin", true}, {"--program", true}, {"--set", true, true}, {"--param", true, true}};

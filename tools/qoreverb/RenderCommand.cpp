@@ -50,7 +50,7 @@ constexpr const char* kDetails =
     "                    fewer; integer samples are rounded to the nearest step either way\n"
     "  --force, -f       replace an existing OUT, or one that appears while rendering (a\n"
     "                    read-only one never is)\n"
-    "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
+    "  --plugin PATH     another plug-in .so (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true},
                                           {"--block", true},   {"--tail", true},      {"--dry", true},
