@@ -35,12 +35,16 @@ void QoMeter::setLevels(const float* positions, int count)
     // No positions, nothing to show; a count of zero would leave channels without thickness.
     if (!positions || count <= 0)
         return;
+    bool moved;
     {
         std::lock_guard<std::mutex> guard(lock_);
+        moved = repaintDue_ || count != channels_;
+        repaintDue_ = false;
         if (count != channels_)
             resize(count);
         const int length = vertical_ ? height_ : width_;
         for (int i = 0; i < channels_; ++i) {
+            const std::int32_t bar = bar_[i], peak = peak_[i];
             float p = positions[i];
             level_[i] = p < level_[i] ? level_[i] * decay_ + p * (1.0f - decay_) : p;
             float lit = std::min(level_[i], 1.0f);
@@ -55,15 +59,25 @@ void QoMeter::setLevels(const float* positions, int count)
                 else
                     peak_[i] -= peakMarker_;
             }
+            moved = moved || bar_[i] != bar || peak_[i] != peak;
         }
     }
-    invalidate(false);
+    if (moved)
+        invalidate(false);
 }
 
 void QoMeter::resetPeaks()
 {
     std::lock_guard<std::mutex> guard(lock_);
     std::fill(peak_.begin(), peak_.end(), 0);
+    repaintDue_ = true;
+}
+
+void QoMeter::setPeakMarker(std::int32_t pixels)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    peakMarker_ = pixels;
+    repaintDue_ = true;
 }
 
 QoMeter::Channel QoMeter::channel(int i) const

@@ -1,7 +1,8 @@
 // A multi-channel bar meter from an unlit and a fully lit image: bars rise at once and fall
 // with a first-order decay; a peak marker follows, holds, then falls. Levels may be delivered
 // from any thread; updates, peak resets and painting exclude each other through the meter's
-// own lock.
+// own lock. An update repaints only when a bar or a marker moved (or a peak reset or a new
+// marker size waits to be shown), so a meter at rest costs no drawing.
 #pragma once
 
 #include "controls/QoGraphics.h"
@@ -22,7 +23,7 @@ public:
     void setPeakHold(bool on) { peakHold_ = on; }
     void setDecay(float decay) { decay_ = decay; }
     void setHoldTime(std::int32_t updates) { holdTime_ = updates; }
-    void setPeakMarker(std::int32_t pixels) { peakMarker_ = pixels; }
+    void setPeakMarker(std::int32_t pixels);
 
     struct Channel {
         float level;
@@ -53,6 +54,7 @@ private:
     std::int32_t peakMarker_ = 0;
     std::int32_t holdTime_ = 16;
     bool peakHold_ = false;
+    bool repaintDue_ = false; // shown at the next update, as every change always was
     bool vertical_;
 };
 

@@ -121,3 +121,41 @@ TEST_F(Meter, EraseDrawsTheUnlitMeterAndPressesReachTheParent)
     EXPECT_EQ(notifyCodes().back(), NotifyCode::RightClick);
     EXPECT_EQ(notifications().back().id, 101);
 }
+
+// An update repaints only when a bar or a marker moved: a meter at rest asks for no drawing,
+// while a reset peak or a new marker size is shown at the next update, as every change is.
+TEST_F(Meter, RepaintsOnlyWhenWhatItShowsMoves)
+{
+    auto m = make();
+    auto& w = HeadlessWindowSystem::of(*m->window());
+    auto repaintsAfter = [&](float a, float b) {
+        w.clearInvalidations();
+        update(*m, a, b);
+        return w.invalidations().size();
+    };
+    EXPECT_EQ(repaintsAfter(0.5f, 0.5f), 1u);
+    EXPECT_EQ(repaintsAfter(0.5f, 0.5f), 0u); // the same bars, the peaks held
+    int repaints = 0;
+    for (int i = 0; m->channel(0).bar > 0 || m->channel(0).peak > 0; ++i) { // falling
+        ASSERT_LT(i, 1000);
+        const auto before = m->channel(0);
+        const std::size_t n = repaintsAfter(0.0f, 0.0f);
+        const auto after = m->channel(0);
+        ASSERT_EQ(n, after.bar != before.bar || after.peak != before.peak ? 1u : 0u) << "update " << i;
+        repaints += int(n);
+    }
+    EXPECT_GT(repaints, 10);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(repaintsAfter(0.0f, 0.0f), 0u) << "at rest, update " << i;
+
+    EXPECT_EQ(repaintsAfter(0.75f, 0.0f), 1u);
+    m->setPeakHold(true);
+    for (int i = 0; i < 200 && m->channel(0).bar > 0; ++i)
+        update(*m, 0.0f, 0.0f);
+    EXPECT_EQ(repaintsAfter(0.0f, 0.0f), 0u); // the held marker alone stays put
+    m->resetPeaks();
+    EXPECT_EQ(repaintsAfter(0.0f, 0.0f), 1u);
+    EXPECT_EQ(repaintsAfter(0.0f, 0.0f), 0u);
+    m->setPeakMarker(3);
+    EXPECT_EQ(repaintsAfter(0.0f, 0.0f), 1u);
+}

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "PluginHost.h"
@@ -17,10 +17,7 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb bench [PLUGIN.so ...] [--blocks 32,64,256,2048] [--seconds S] [--runs N]\n"
-    "                      [--plugin PATH]\n"
-    "       qoreverb bench --render SECONDS[,SECONDS...] [--runs N] [--plugin PATH]\n"
+constexpr const char* kDetails =
     "Every plug-in processes the same deterministic noise at 44100 Hz in each block size;\n"
     "prints the CPU time per frame (thread CPU clock, median of N runs of S seconds of audio)\n"
     "and each plug-in's cost as a ratio to Qo Reverb's. Without PLUGINs it compares the\n"
@@ -28,7 +25,7 @@ constexpr const char* kHelp =
     "With --render, whole 'qoreverb render' runs of files of those lengths (mono, 24-bit,\n"
     "48 kHz) take turns with 'sox IN OUT reverb': CPU time and peak memory of each process\n"
     "(default 3 runs; the files go to the temporary folder).\n"
-    "  --plugin PATH     the Qo Reverb to compare against (default: this build's)\n";
+    "  --plugin PATH     the Qo Reverb to compare against (default: as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {
     {"--blocks", true}, {"--seconds", true}, {"--runs", true}, {"--plugin", true}, {"--render", true}};
@@ -159,10 +156,8 @@ std::vector<Entry> benchList(const ParsedArgs& parsed)
 int runBench(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, kOptions, "bench");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("bench", kDetails);
     if (parsed.has("--render")) {
         if (!parsed.positional.empty() || parsed.has("--blocks") || parsed.has("--seconds"))
             throw ToolError("--render takes only --runs and --plugin");

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "DrumPattern.h"
@@ -12,20 +12,17 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kDrumsHelp = "usage: qoreverb drums OUT.wav [--sr RATE] [--force]\n"
-                                   "Writes a dry test signal: two bars of kick, snare and hi-hat at 120 bpm, mono,\n"
-                                   "16-bit WAV (default 44100 Hz).\n"
-                                   "  --force, -f   replace an existing OUT\n";
+constexpr const char* kDetails = "Writes a dry test signal: two bars of kick, snare and hi-hat at 120 bpm, mono,\n"
+                                 "16-bit WAV (default 44100 Hz).\n"
+                                 "  --force, -f   replace an existing OUT\n";
 
 } // namespace
 
 int runDrums(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, {{"--sr", true}, kForceOption}, "drums");
-    if (parsed.help) {
-        std::fputs(kDrumsHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("drums", kDetails);
     if (parsed.positional.size() != 1)
         throw ToolError("drums needs OUT.wav (see 'qoreverb drums --help')");
     int rate = parseInt(parsed.value("--sr", "44100"), "--sr", kLowestRate, kHighestRate);

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "HostWindow.h"
@@ -24,8 +24,7 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb editor [--program N|NAME] [--scale 1|2] [--screenshot FILE.png] [--force] [--plugin PATH]\n"
+constexpr const char* kDetails =
     "Opens the plug-in's editor in a window of its own, with this tool as the host, until the\n"
     "window is closed. No audio runs, so the meters stay at rest.\n"
     "  --program N|NAME  the factory program to show (default: Default)\n"
@@ -118,10 +117,8 @@ void runSession(const ParsedArgs& parsed, OutputFile* shot)
 int runEditor(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, kOptions, "editor");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("editor", kDetails);
     if (!parsed.positional.empty())
         throw ToolError("editor takes no file arguments; name the picture with --screenshot");
     std::unique_ptr<OutputFile> shot;

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "RecordFields.h"
@@ -14,8 +14,7 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb fields\n"
+constexpr const char* kDetails =
     "Lists every field of Qo Reverb's program record that --set takes: its name, unit, range,\n"
     "the Default program's value and what it does, then the names the enumerated fields take\n"
     "(--set roomSize=grand) and what the colour rows mean. --set takes each number in the\n"
@@ -35,10 +34,8 @@ void printRows(const char* field, const char* what, const Row (&rows)[kColorRowC
 int runFields(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, {}, "fields");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("fields", kDetails);
     if (!parsed.positional.empty())
         throw ToolError("fields takes no arguments");
     std::printf("%-19s %-5s %-10s %7s  %s\n", "field", "unit", "range", "default", "what it does");

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "ImpulseAnalysis.h"
@@ -23,10 +23,7 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb ir --plot FILE.png|.svg|.pdf [--scale linear|db] [--program N|NAME]\n"
-    "                   [--set FIELD=VALUE ...] [--param INDEX|NAME=VALUE ...] [--sr RATE]\n"
-    "                   [--seconds S] [--csv FILE] [--block B] [--force] [--plugin PATH]\n"
+constexpr const char* kDetails =
     "Renders the plug-in's response to a unit impulse and measures it per octave band\n"
     "(125 Hz to 8 kHz) and broadband: the reverberation time from the T20 and T30 fits of\n"
     "the Schroeder decay curve, and the energy before and after 80 ms (C80 = early - late).\n"
@@ -45,7 +42,7 @@ constexpr const char* kHelp =
     "  --seconds S       length rendered (default: until the response has died away)\n"
     "  --block B         frames per processing call (default 512)\n"
     "  --force, -f       replace existing plot and csv files\n"
-    "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
+    "  --plugin PATH     another plug-in .so (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true},
                                           {"--sr", true},      {"--seconds", true},   {"--plot", true},
@@ -190,10 +187,8 @@ void writeCsv(OutputFile& out, const ImpulseAnalysis& a)
 int runIr(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, kOptions, "ir");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("ir", kDetails);
     if (!parsed.positional.empty())
         throw ToolError("ir takes no file arguments; name the plot with --plot");
     if (!parsed.has("--plot"))

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "HostWindow.h"
@@ -29,10 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHelp =
-    "usage: qoreverb live [--program N|NAME] [--set FIELD=VALUE ...] [--param INDEX|NAME=VALUE ...]\n"
-    "                     [--plugin PATH] [--name CLIENT] [--connect-in PORT] [--connect-out PORT,PORT]\n"
-    "                     [--state FILE] [--no-editor]\n"
+constexpr const char* kDetails =
     "Plays the plug-in live as a client of the running JACK server (jackd, or PipeWire's): one\n"
     "input port, two output ports, and the plug-in's editor in a window of its own. Runs until\n"
     "Ctrl-C, SIGTERM or the window's close box, then prints the xruns the server reported.\n"
@@ -47,7 +44,7 @@ constexpr const char* kHelp =
     "  --state FILE        restore the plug-in's state from FILE when it exists, save it there at\n"
     "                      the end (--program, --set and --param replace a restored state)\n"
     "  --no-editor         no window (also without a display)\n"
-    "  --plugin PATH       another plug-in .so (default: Qo Reverb of this build)\n";
+    "  --plugin PATH       another plug-in .so (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true},     {"--set", true, true}, {"--param", true, true},
                                           {"--plugin", true},      {"--name", true},      {"--connect-in", true},
@@ -233,10 +230,8 @@ void runSession(PluginHost& plugin, const ParsedArgs& parsed, const std::string&
 int runLive(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, kOptions, "live");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("live", kDetails);
     if (!parsed.positional.empty())
         throw ToolError("live takes no file arguments (see 'qoreverb live --help')");
     outputPorts(parsed.value("--connect-out"));

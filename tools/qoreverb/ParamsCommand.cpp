@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "PluginHost.h"
@@ -11,12 +11,11 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp = "usage: qoreverb params [--plugin PATH] [--program N|NAME] [--set FIELD=VALUE ...]\n"
-                              "                       [--param INDEX|NAME=VALUE ...]\n"
-                              "Lists the plug-in's parameters as a host sees them: index, name, unit label, the\n"
-                              "plug-in's own display text and the 0..1 value, after the program and settings given.\n"
-                              "render and ir take --param INDEX=VALUE or NAME=VALUE with these indices and names.\n"
-                              "  --plugin PATH     any Linux VST plug-in (default: Qo Reverb of this build)\n";
+constexpr const char* kDetails =
+    "Lists the plug-in's parameters as a host sees them: index, name, unit label, the\n"
+    "plug-in's own display text and the 0..1 value, after the program and settings given.\n"
+    "render and ir take --param INDEX=VALUE or NAME=VALUE with these indices and names.\n"
+    "  --plugin PATH     any Linux VST plug-in (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {
     {"--plugin", true}, {"--program", true}, {"--set", true, true}, {"--param", true, true}};
@@ -26,10 +25,8 @@ const std::vector<OptionSpec> kOptions = {
 int runParams(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, kOptions, "params");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("params", kDetails);
     if (!parsed.positional.empty())
         throw ToolError("params takes no file arguments");
     PluginHost plugin(parsed.value("--plugin", defaultPluginPath()));

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "PluginHost.h"
@@ -17,11 +17,10 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp = "usage: qoreverb programs [--plugin PATH]\n"
-                              "Lists Qo Reverb's 24 factory programs with their numbers (for --program N), names,\n"
-                              "pre-delays and every field, each as --set takes it back: '--set decayTime=6.0s'\n"
-                              "gives a program that field ('qoreverb fields' explains them). With --plugin,\n"
-                              "another plug-in's programs by number and name.\n";
+constexpr const char* kDetails = "Lists Qo Reverb's 24 factory programs with their numbers (for --program N), names,\n"
+                                 "pre-delays and every field, each as --set takes it back: '--set decayTime=6.0s'\n"
+                                 "gives a program that field ('qoreverb fields' explains them). With --plugin,\n"
+                                 "another plug-in's programs by number and name.\n";
 
 constexpr std::size_t kLineWidth = 100;
 constexpr const char* kIndent = "     ";
@@ -57,10 +56,8 @@ int listPluginPrograms(PluginHost& plugin)
 int runPrograms(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, {{"--plugin", true}}, "programs");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("programs", kDetails);
     if (!parsed.positional.empty())
         throw ToolError("programs takes no arguments");
     if (parsed.has("--plugin")) {

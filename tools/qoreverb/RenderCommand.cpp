@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandTable.h"
 
 #include "CommandLine.h"
 #include "ConsoleStreams.h"
@@ -21,11 +21,7 @@ namespace qoreverb {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: qoreverb render IN OUT [--program N|NAME] [--set FIELD=VALUE ...]\n"
-    "                       [--param INDEX|NAME=VALUE ...] [--block B] [--tail SECONDS] [--dry DB]\n"
-    "                       [--format TYPE] [--bits 16|24|32f] [--dither none|tpdf] [--force]\n"
-    "                       [--plugin PATH]\n"
+constexpr const char* kDetails =
     "Runs IN (any format libsndfile reads, mono or stereo; - for standard input) through the\n"
     "plug-in at the file's own rate, adds the reverb tail and writes a stereo OUT (- for\n"
     "standard output) in the type OUT's extension names (.wav .flac .ogg .opus .mp3 .aiff .caf\n"
@@ -54,7 +50,7 @@ constexpr const char* kHelp =
     "                    fewer; integer samples are rounded to the nearest step either way\n"
     "  --force, -f       replace an existing OUT, or one that appears while rendering (a\n"
     "                    read-only one never is)\n"
-    "  --plugin PATH     another plug-in .so (default: Qo Reverb of this build)\n";
+    "  --plugin PATH     another plug-in .so (default: Qo Reverb, as 'qoreverb --help' says)\n";
 
 const std::vector<OptionSpec> kOptions = {{"--program", true}, {"--set", true, true}, {"--param", true, true},
                                           {"--block", true},   {"--tail", true},      {"--dry", true},
@@ -151,10 +147,8 @@ PassEnd renderPass(SoundReader& input, Renderer& renderer, SoundWriter& writer, 
 int runRender(const Arguments& args)
 {
     ParsedArgs parsed = parseArgs(args, kOptions, "render");
-    if (parsed.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (parsed.help)
+        return printHelp("render", kDetails);
     if (parsed.positional.size() != 2)
         throw ToolError("render needs IN and OUT (see 'qoreverb render --help')");
     const std::string& inPath = parsed.positional[0];
