@@ -6,5 +6,7 @@ namespace qo {
 
 inline constexpr const char* kPluginName = "Qo Reverb";
 inline constexpr const char* kVendorName = "Qo Reverb";
+inline constexpr const char* kCopyrightHolder = "the Qo Reverb authors";
+inline constexpr const char* kLicenceId = "GPL-3.0-or-later"; // SPDX
 
 } // namespace qo

@@ -1,6 +1,7 @@
 #include "BundleTurtle.h"
 
 #include "effect/FactoryPrograms.h"
+#include "effect/PluginVersion.h"
 #include "effect/RecordFieldInfo.h"
 #include "lv2/PortLayout.h"
 #include "voicing/TailLength.h"
@@ -21,6 +22,7 @@ const char* const kPrefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                               "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                               "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                               "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                              "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                               "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
                               "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
                               "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
@@ -290,8 +292,12 @@ std::string pluginComment(const Form& form)
 
 std::string pluginDescription(const Form& form)
 {
-    std::string t = uri(form.uri) + "\n    a lv2:Plugin , lv2:ReverbPlugin ;\n    doap:name " + quoted(form.name) +
+    std::string t = uri(form.uri) + "\n    a lv2:Plugin , lv2:ReverbPlugin , doap:Project ;\n    doap:name " + quoted(form.name) +
         " ;\n    rdfs:comment " + quoted(pluginComment(form)) + " ;\n";
+    // Who made it and under which licence; the description's version is the project's.
+    t += "    doap:license " + uri(std::string("http://spdx.org/licenses/") + kLicenceId) +
+        " ;\n    doap:maintainer [ foaf:name " + quoted(kCopyrightHolder) + " ] ;\n";
+    t += format("    lv2:minorVersion %d ;\n    lv2:microVersion 0 ;\n", kVersionMinor);
     t += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log";
     // The stereo form sizes its summing buffer from the host's longest block.
     t += form.stereoInput ? " , opts:options ;\n    opts:supportedOption bufsz:maxBlockLength ;\n" : " ;\n";
