@@ -292,8 +292,8 @@ std::string pluginComment(const Form& form)
 
 std::string pluginDescription(const Form& form)
 {
-    std::string t = uri(form.uri) + "\n    a lv2:Plugin , lv2:ReverbPlugin , doap:Project ;\n    doap:name " + quoted(form.name) +
-        " ;\n    rdfs:comment " + quoted(pluginComment(form)) + " ;\n";
+    std::string t = uri(form.uri) + "\n    a lv2:Plugin , lv2:ReverbPlugin , doap:Project ;\n    doap:name " +
+        quoted(form.name) + " ;\n    rdfs:comment " + quoted(pluginComment(form)) + " ;\n";
     // Who made it and under which licence; the description's version is the project's.
     t += "    doap:license " + uri(std::string("http://spdx.org/licenses/") + kLicenceId) +
         " ;\n    doap:maintainer [ foaf:name " + quoted(kCopyrightHolder) + " ] ;\n";
@@ -319,7 +319,8 @@ std::string pluginTurtle()
     for (const Form& form : kForms)
         t += pluginDescription(form);
     t += uri(kUiUri) + "\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent , ui:idleInterface ;\n";
-    t += "    lv2:optionalFeature ui:resize ;\n    lv2:extensionData ui:idleInterface";
+    t += "    lv2:optionalFeature ui:resize , opts:options , urid:map ;\n    opts:supportedOption ui:scaleFactor ;\n"
+         "    lv2:extensionData ui:idleInterface";
     for (const Form& form : kForms)
         for (const Meter& m : kMeters)
             t += format(" ;\n    ui:portNotification [ ui:plugin %s ; ui:portIndex %u ; ui:protocol ui:floatProtocol ]",

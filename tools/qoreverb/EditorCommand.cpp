@@ -1,10 +1,12 @@
 #include "CommandTable.h"
+#include "SignalCleanup.h"
 
 #include "CommandLine.h"
 #include "HostWindow.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
 #include "ProgramChoice.h"
+#include "SignalCleanup.h"
 #include "ToolError.h"
 
 #include "editor/EditorScale.h"
@@ -51,6 +53,8 @@ public:
         if (fd < 0)
             throw ToolError("cannot make a settings file in '" + path.substr(0, path.rfind('/')) + "'");
         path_ = path;
+        // A signal ending the session removes the copy too.
+        slot_ = removeOnSignal(path_);
         {
             std::ifstream current(settingsFilePath());
             const std::string text((std::istreambuf_iterator<char>(current)), std::istreambuf_iterator<char>());
@@ -84,10 +88,13 @@ private:
         else
             unsetenv("QOREVERB_SETTINGS");
         std::remove(path_.c_str());
+        dropOnSignal(slot_);
+        slot_ = -1;
         path_.clear();
     }
 
     std::string path_;
+    int slot_ = -1;
     std::optional<std::string> previous_;
 };
 

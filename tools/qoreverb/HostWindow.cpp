@@ -140,7 +140,8 @@ void idleUntilClosed(PluginHost& plugin, HostWindow& window, const std::function
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     while (!window.closed()) {
-        window.wait(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()));
+        // Rounded up: a wait cut to whole milliseconds down to 0 would spin for the rest of one.
+        window.wait(std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()));
         const auto now = Clock::now();
         if (now < next)
             continue;
