@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost per frame of processing through the CLAP door, QoReverb.clap loaded as a host loads it,
 // against the effect's replacing routine called directly, at 44100 Hz with the Default program.
 // The door only decodes and forwards, so the two should lie within a few per cent.

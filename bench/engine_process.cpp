@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the reverb network per frame through processAdd at 44100 Hz, with a realistic voicing
 // set by hand and with the Default factory program, and the memory one instance holds.
 #include <benchmark/benchmark.h>

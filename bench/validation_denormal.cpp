@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one block in silence long after a loud passage against the cost of one block of
 // signal, with the processor's flush modes off: a network whose state went subnormal would make
 // the silent block many times dearer.

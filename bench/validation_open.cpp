@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a host's plug-in scan pays: loading the library, the entry point and effOpen (and the
 // close and unload after them). Hosts scan every plug-in they find, so this has to stay well
 // under a tenth of a second. The plug-in is the one this build tree made

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the voicing: a whole record (program change, rate change) and single parameter
 // changes, which a host may send on every automation point.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost per frame of the VST3 door's process call, loaded from the bundle's library as a host
 // loads it and fed an empty parameter-change list as hosts send one, beside the same effect's
 // replacing routine called directly: what the door adds to the effect it forwards to.

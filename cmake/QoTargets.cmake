@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings are errors for the project's own code only, never for system headers.
 set(QO_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The aarch64 cross build: Debian's cross compiler against the arm64 sysroot that
 # cmake/arm64-sysroot.sh unpacks (QO_ARM64_SYSROOT), its programs run through qemu-aarch64 where
 # the build or the tests run them. `./qo cross arm64` configures with this file.

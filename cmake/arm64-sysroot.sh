@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake/arm64-sysroot.sh SYSROOT PACKAGE...: Debian's arm64 builds of the packages and of
 # everything they depend on, unpacked into SYSROOT, for the aarch64 cross build and for running
 # its programs under qemu-aarch64 -L SYSROOT.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack after it builds the package: CPack adds postinst and postrm scripts that call
 # ldconfig for any shared object under /usr/lib, but the plug-ins there are loaded by hosts from
 # their own folders, never found by the loader, so the scripts go and the package is built again

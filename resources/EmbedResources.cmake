@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DOUTPUT=file.cpp -DBITMAPS=a.bmp;b.bmp -DBITMAPS_2X=2x/a.bmp;2x/b.bmp -DHELP=topics.txt -DVERSION=x.y
 #   -P EmbedResources.cmake
 # Writes a C++ source holding the files' bytes and the lookups of ModuleResources.h.

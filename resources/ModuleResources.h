@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resources compiled into the library: the 35 bitmaps 105..139 (each a whole 8-bit BMP
 // file) at scale 1 and drawn again at scale 2, the help topics that stand for "QoReverb.hlp",
 // and the version record.

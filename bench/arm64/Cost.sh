@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the engine costs on aarch64 beside x86-64. First instructions per frame of
 # qo_engine_frames, counted natively by callgrind and under qemu by the qo_qemu_instructions
 # plug-in, as the difference between renders of 3 and 1 seconds over their frames. Then, in one

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qo_engine_frames SECONDS: SECONDS of noise at 44100 Hz through the engine (the P6 variant, the
 // Default factory program, processAdd in blocks of 512), a fixed amount of work for counting
 // instructions. The difference between the counts of two lengths is the cost of the frames

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every function the host calls through a pointer shares: the instance behind the plugin
 // pointer, the thread check, and no exception let through.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a CLAP host embeds it: an X11 child of the host's window, pumped on a timer the
 // host runs, showing the host's own changes on the same timer.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What this door uses that the packaged header set lacks, declared as the format defines it:
 // the tail length, a choice among fixed audio port layouts, and the flag that marks a stepped
 // parameter whose every value has a name (hosts of older revisions ignore it).

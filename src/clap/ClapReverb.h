@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One CLAP instance: the door onto the format-neutral effect. Parameter events become stored
 // fields at their sample, the state is the program's preset chunk, the editor's edits go back
 // to the host as parameter events, and the audio runs through the replacing routine.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's edits on their way to the host: the main thread puts each edited field and its
 // new value, the thread that next processes or flushes takes them, in order. One writer and one
 // reader, a fixed ring, no lock and no allocation. An edit that finds the ring full (a host that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which thread a call came on, as the host says through its thread check; a host without it is
 // trusted to call on the right one.
 #pragma once

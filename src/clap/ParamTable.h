@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record's value fields as CLAP parameters: id i is field i, in the field's own units, with
 // its range and default from the field table and its text from the fields' text rules.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binary's one exported name: the entry a host finds, its plug-in factory and the one
 // plug-in it describes. The first init attaches what drawing needs, the last deinit lets it go,
 // as the other binaries with the editor do at load and unload.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio ports in the two layouts a host may choose between: one input channel into two
 // output channels (the engine's own), or two input channels heard as their mean.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte runs through the host's state streams, which may take or give fewer bytes than asked.
 #pragma once
 

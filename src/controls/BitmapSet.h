@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's bitmaps: 8-bit device-independent bitmaps with colour tables, loaded from the
 // module's resources into true-colour images, with one palette built from the first bitmap's
 // colour table that every control receives.

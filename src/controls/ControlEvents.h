@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records controls hand their parent with a value notification, and the event codes.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog on the window layer: a bordered popup window made from one of the module's dialog
 // templates, bound to an object that runs it modally from the caller's pump, or modelessly. The
 // dialog procedure turns the commands OK and Cancel into onAccept/onReject and a close;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line edit box: the text, a caret and a selection; typing replaces the selection and
 // stops at the length limit, Backspace and Delete remove, Left, Right, Home and End move (with
 // Shift they extend the selection), a click places the caret. The view scrolls sideways to keep

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's version record: a translation (language and code page) and named strings,
 // looked up as "\StringFileInfo\<language><code page>\<name>".
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A font as the toolkit describes it: a face name, a cell height in pixels and a weight. The
 // face is resolved through fontconfig on first use, not at construction, so that making a font
 // (as library attach does) touches no font file: "Arial" becomes a metric-compatible face

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link to the help topics: a table from control ids to help contexts, and the topics
 // themselves, which the module carries as a text resource standing for "QoReverb.hlp".
 // Showing a topic is the window system's part (WindowSystem::showHelp).

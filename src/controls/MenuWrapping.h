@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending to a long popup menu so that it opens a new column before it would leave the screen.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bitmap button with four looks: a toggle, a momentary push button (optionally repeating), a
 // timed push button that reports how long it was held, or an indicator only the program sets.
 // It reports a plain number to its parent: the state, 1 for a press report, or a duration.

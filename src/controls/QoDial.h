@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rotary knob: a pointer sprite travelling on a circle over a round face. Its value is a step
 // index 0..steps mapped linearly onto a float range; it is turned by vertical drags (coarse),
 // Ctrl drags (one step per 11 pixels, pointer hidden and put back afterwards) and keys.

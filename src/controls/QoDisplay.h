@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of text over a background image that doubles as a stepping input: holding a mouse
 // button on it sends steps that speed up; the other button switches to the large step. In the
 // click/double-click mode (negative click mode) it tells a click from a double-click by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every toolkit control and of the editor window: owns one window, routes its
 // events to the virtual handleMessage(), turns presses and focus changes into notifications for
 // the parent, realises the shared palette, and draws the focus indicator.

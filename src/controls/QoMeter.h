@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A multi-channel bar meter from an unlit and a fully lit image: bars rise at once and fall
 // with a first-order decay; a peak marker follows, holds, then falls. Levels may be delivered
 // from any thread; updates, peak resets and painting exclude each other through the meter's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A two-dimensional selector: one lit cell with a soft glow on an 8 × 8 grid. Arrow keys, a
 // click on a cell (jump) and a drag of the selection move it; every change goes to the parent
 // as a ShapeEvent {x, y}, with y 0 the bottom row.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A linear fader, horizontal or vertical: a knob sprite on a track. Its value is a step index
 // 0..steps mapped linearly onto a float range. The knob follows the pointer when dragged, moves
 // one step per 11 pixels in a Ctrl drag, walks toward the pointer under a repeat timer when the

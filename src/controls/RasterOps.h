@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The raster operations the controls compose their pictures with: copy, AND with a mask, OR of
 // a sprite (a mask is white where the sprite is transparent and black where it is opaque; the
 // sprite is black outside its shape), a light screened over the picture, and the two focus

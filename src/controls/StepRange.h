@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value range of a stepped control (dial, slider): step i of n reads min + i·(max − min)/n.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process-wide state of the control toolkit and the library-attach duties that belong to it.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value-entry dialog: a borderless one-line edit box at the pointer, its lower edge on the
 // pointer, showing the current value and its unit. Enter accepts, Escape or a click elsewhere
 // cancels; a decimal comma counts as a point. Whether accepted or not, closing reads the typed

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's control ids (also their help contexts) and the popup menus' item ids.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's fixed figures: bitmaps, text colours, the pictures it paints itself, the dial's
 // modes and the help table.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which scale the editor opens at: the settings file's EditorScale when it is 1 or 2; otherwise
 // (0, absent or anything else) the desktop's text resolution decides, 2 from 144 dots per inch.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's editor: a 550 x 250 child window of the host's editor frame (1100 x 500 at the
 // window system's scale 2, with the artwork drawn twice as fine), painted from one panel bitmap
 // and holding 25 toolkit controls. It keeps a working copy of the current program, shows it in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor inside a host's window on X11, as the plug-in's bridge holds it: a display
 // connection of its own, the host's window adopted as the parent, the editor window in it.
 #pragma once

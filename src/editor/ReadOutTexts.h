@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the read-outs and display lines say for a value, and every text each of them can show:
 // the editor sizes each one's text once, for the widest it will ever hold.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the editor asks the user to type a value: a one-line box at a screen point showing the
 // current value and its units. The answer, given once the user has closed the box (from a later
 // pump, the host running meanwhile), is the typed number, or nothing when the user cancelled.

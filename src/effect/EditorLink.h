@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's way into a door that holds the effect itself (every door but VST2): an edit is
 // stored as the door's host would store it and then told to the host; the host's own changes
 // reach the open window on its timer.

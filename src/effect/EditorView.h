@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's window as a door drives it: refreshed from the current record, idled on the
 // host's timer, sized once open.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factory programs the editor's program menu offers, in menu order, with their names
 // exactly as stored (NUL-padded to the record's name size).
 #pragma once

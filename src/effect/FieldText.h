@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A value field as a host shows it: the stored integer in the field's unit ("2.5 s", "-12 dB",
 // "square"), and text a user typed back into the stored integer. The doors' value strings all
 // come from here and from the field table.

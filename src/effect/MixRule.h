@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an effect keeps the dry/wet mix. A host that takes the accumulating routine adds the
 // reverb to its own dry signal, so there the mix is held at 100 whatever is written; where the
 // host takes the replacing routine the plug-in writes dry and wet itself, and the mix is a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who the plug-in is, as every door tells its host: its name and its maker. Its version is in
 // PluginVersion.h.
 #pragma once

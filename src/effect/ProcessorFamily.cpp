@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "effect/ProcessorFamily.h"
 
 #if defined(__i386__) || defined(__x86_64__)

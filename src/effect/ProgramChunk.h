@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two chunk kinds the effect hands its host, byte by byte (all integers 32-bit
 // little-endian):
 //   program data: entries (id, type, length, payload): ids 0..3 and 5..18 hold the record's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One reverb sound: 18 signed 32-bit values in fixed units and the name the editor shows. The
 // unit of the bank, the factory table, the chunks, the editor's working copy and the voicing's
 // input. A plain value: copied whole, never validated here; its readers bound what they index.

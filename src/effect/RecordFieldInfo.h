@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record's value fields as people and other programs name them: the member's name (the
 // command line's field name and the LV2 port's symbol), a label, the unit a user thinks in, the
 // stored range, what one stored step is, and what the field does. Where the record fixes no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect every plug-in format opens onto: the bank and its current program, the mix rule,
 // storing a field and voicing it, program bytes in and out through the bounded readers, factory
 // loads, the two audio routines, the sample rate and the levels. It knows no plug-in format;

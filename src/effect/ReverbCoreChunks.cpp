@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect's program bytes in and out: the chunks of the current program and of the bank,
 // each made from a copy of the shared bank and read into one before it is published.
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program records and names that several threads read and write at once (a host's parameter
 // thread, its audio thread, the editor's): every value and every byte of a name is read and
 // written atomically, so no reader sees a torn value and no thread ever waits. A copy of a whole

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network's block kernels, shared by both engine classes. Each runs one structure over a
 // sub-block of n samples (1..kMaxBlock): float32 samples, float64 arithmetic and states, states
 // loaded into locals once and written back (and flushed when tiny) at the end.

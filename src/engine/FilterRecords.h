@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's filter records: plain 64-bit coefficients and states, laid out field by field in
 // the order the block kernels and the voicing agree on. Coefficients and states of the biquad pair
 // are interleaved on purpose; the loops load them into locals once per sub-block.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reverb network: its delay memory, filter records and level meters, and the block
 // operations that run the network over host audio.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine variant chosen for newer processors: the same network and kernels, except that
 // the early equaliser keeps its feedback states after section A's output has gone tiny (only
 // the last output state is flushed).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One zero-filled float buffer obtained from a memory resource and given back to it.
 #pragma once
 

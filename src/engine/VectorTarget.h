@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the block kernels take from the processor architecture: the further versions of the
 // kernels chosen as the library loads, and the rounding of two double lanes to float and back,
 // which the compiler would not find in its best form for itself. Each gives the same values on

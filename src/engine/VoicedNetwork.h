@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the voicing sets in the network, as one complete value: the gains, the tap delays
 // and every filter's coefficients. The voicing computes a whole set off the audio thread and
 // hands it over through a VoicingExchange; the engine adopts it at the start of a call.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands complete voiced networks from the voicing's threads to the audio thread without the audio
 // thread waiting: a triple buffer. The writer edits its draft, publish() copies it whole into the
 // slot it owns and swaps that slot with the shared one; the reader, at the start of a call, swaps

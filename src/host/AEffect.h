@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in record a host receives from the entry point, and the numbers both sides agree on
 // (version 1.0 of the interface). Self-contained on purpose: hosts and tools include it alone.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compile-time proof that AEffect has the byte layout hosts expect, in the form of the target:
 // the 144-byte 32-bit form or the 192-byte 64-bit form. Included by the host layer, and built
 // on its own for a 32-bit target by the layout test.

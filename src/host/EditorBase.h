@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor object the host drives through the editor requests. The base keeps the parent
 // window and a pending-update flag that the host's idle calls turn into update().
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect's editor object: the host opens, closes, sizes and idles it; parameter and program
 // changes leave a refresh here for the window to pick up at the host's next idle.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the bridge gets its window without depending on the editor, which is built above the
 // effect: the plug-in installs the factory as it loads. Without one (the effect linked into a
 // program of its own), opening takes the path of a window that could not be created.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of an effect as the host interface sees it: the embedded plug-in record, the state
 // every effect shares, the decoding of dispatcher requests into virtual operations, and the
 // flag and host-callback helpers. Nothing here knows about reverb.

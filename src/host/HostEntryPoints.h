@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain-C routines stored in the plug-in record. Each finds its effect through the record's
 // `object` field and forwards; none lets a C++ exception reach the host.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the plug-in library does as the host loads and unloads it: the drawing libraries stay
 // loaded, the toolkit sets up its options and shared font (a description only: hosts load every
 // library when they scan, so nothing here touches a display or a font file), and the old preset

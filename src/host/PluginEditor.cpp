@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's editor is the X11 one, inside the host's window. It is installed as the library
 // loads, before a host can make an instance; making it touches no display.
 #include "editor/HostedEditor.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported entry point. Hosts look it up as `main` (the interface's name, which C++ keeps for
 // the program's own start, so the symbol gets it through an assembler name) and, on current
 // Linux hosts, first as `VSTPluginMain`: both names denote one function.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VST2 plug-in's effect: the host's requests decoded onto the format-neutral effect, with
 // what only VST2 has (host automation of editor edits, the old preset switch and its hub, the
 // accumulating routine, the host-facing program names and the editor bridge).

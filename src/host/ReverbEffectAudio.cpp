@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect's audio side: the two routines, the sample rate, resume, and the level for the host.
 #include "host/ReverbEffect.h"
 

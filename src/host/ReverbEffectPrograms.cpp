@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect's programs, their host-facing names, and the chunks that carry them to the host's
 // project.
 #include "host/ReverbEffect.h"

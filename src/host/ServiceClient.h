@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect's link to the in-process message hub, through which instances share the old
 // preset switch. When the hub refuses the connection the effect works alone.
 #pragma once

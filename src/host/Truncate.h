@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Truncation toward zero into int32 that is defined for every input: a host can hand the
 // plug-in any float, and converting an out-of-range value to an integer is undefined.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the host passes at instantiate: a feature's data by URI, and the options it tells.
 #pragma once
 

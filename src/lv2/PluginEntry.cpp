@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DSP binary's one exported name: the descriptors a host finds by the plug-ins' URIs, the
 // mono form first and the stereo-input form second. Every entry point forwards to the instance
 // and lets nothing escape into the host.

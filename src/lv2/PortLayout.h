@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 plug-in's ports and names, shared by the DSP binary, the UI binary and the generator
 // of the bundle's description, so that each index and URI is written once.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One LV2 instance: a door onto the format-neutral effect. Control ports in the fields' own
 // units become the record's stored integers, stored as every door but VST2 stores a field; the
 // audio runs through the replacing routine; the state is the effect's program bytes. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as an LV2 UI: the same EditorWindow, reaching the plug-in through its ports. An
 // edit becomes port writes through the host's write function; the host's port events become
 // the record the editor shows, and the meters it draws.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI binary's one exported name, and what the binary does as the host loads and unloads it:
 // the drawing libraries stay loaded, and the toolkit sets up its options and shared font, as in
 // the VST2 plug-in.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing libraries a module of ours pulls in, kept loaded for the life of the process.
 //
 // cairo's pixman allocates its tables when it is loaded and never gives them back, so every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window system without a display, for tests and for rendering controls to images.
 //
 // Time stands still until advance() moves the manual clock; timers fire, in time order, as it

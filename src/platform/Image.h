@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A true-colour pixel store: the off-screen images controls compose into, the bitmaps they are
 // composed from, and the backing store of a window. Pixels are 0x00RRGGBB; the store is a cairo
 // image surface so that text and shapes can be drawn into it with cairo as well.

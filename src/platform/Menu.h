@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A popup menu as a plain model: string items with ids, separators, column breaks, grey and
 // check states. A window system shows it with WindowSystem::popupMenu.
 #pragma once

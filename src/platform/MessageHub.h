@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-process message hub: listeners register, and a sender's four-integer message reaches
 // every other registered listener. Registration, delivery and removal may happen on different
 // threads; once disconnect returns, the listener is never called again.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours and the shared logical palette.
 //
 // A Colour is laid out as the toolkit's colour words always were: 0x00BBGGRR for a plain RGB

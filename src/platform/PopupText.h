@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text for the window system's own popups (menus, help and warning boxes): one sans-serif face
 // at a fixed pixel size, drawn with cairo into an image, and word wrapping.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process-wide settings in a small text file, one `Name=value` line each (decimal int32).
 //
 // The file is $QOREVERB_SETTINGS when that is set, else $XDG_CONFIG_HOME/QoReverb/settings,

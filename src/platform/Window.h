@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window layer: the small interface the toolkit's controls use in place of a window system.
 //
 // A control owns one Window, created through its parent's WindowSystem with a WindowHandler

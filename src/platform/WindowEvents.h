@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event vocabulary of the window layer: what a window system delivers to a window's
 // handler, and what controls send to their parent. The names follow the window messages the
 // toolkit was designed around; the numbers that reach a parent (mouse flags, key codes,

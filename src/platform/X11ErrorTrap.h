@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // X errors on our own connection are answers, not reasons to end the host's process: a window
 // the host destroyed under us makes our later requests on it fail, and Xlib's default handler
 // would exit. While a trap is alive on a thread, errors of the displays adopted here are counted

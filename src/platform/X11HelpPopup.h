@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A help topic in a small popup: its first line as a bold title, the rest word-wrapped below.
 // A click anywhere or Escape closes it (the popup is modal, run from the pump).
 #pragma once

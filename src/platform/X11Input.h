@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What X input means to the window layer: key symbols as virtual-key codes, and the button and
 // modifier state of an event as mouse flags.
 #pragma once

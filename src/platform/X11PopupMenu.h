@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A popup menu of the window system: the handler of the popup window popupMenu() opens
 // modally, run from the pump. Items stand in columns (a column break starts a new one),
 // separators are lines, checked items carry a mark, grey items show but cannot be chosen, and "&x" underlines the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal warning box: a framed window with the caption as its title, a warning sign, the
 // word-wrapped text and an OK button. Enter, Escape, the button or closing the window ends it.
 #pragma once

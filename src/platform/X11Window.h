@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window of the X11 binding: one X window (ours, or a foreign one we only make ours in), its
 // place in the tree, its backing image and what is pending for it. The system drives it: it
 // finds windows by X id or by serial (never reused, unlike addresses), and a window that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window layer on X11.
 //
 // The system opens its own connection to the display named by the environment (or given), so

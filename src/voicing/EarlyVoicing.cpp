@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Early reflections: tap delays, tap gains with their group low-passes, and the equaliser.
 #include <algorithm>
 #include <cmath>

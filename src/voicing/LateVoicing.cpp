@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Late reverb: comb damping from the decay times, diffuser gain, input low-pass, comb outputs.
 #include <algorithm>
 #include <cmath>

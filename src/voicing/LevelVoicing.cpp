@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mix, input, output, early and late levels, and the late pre-delay tap.
 #include <algorithm>
 #include <cmath>

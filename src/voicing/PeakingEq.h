@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Design of one peaking equaliser section with a bandwidth limit at high gain.
 #pragma once
 

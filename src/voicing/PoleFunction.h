@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feedback coefficient of a one-pole low-pass with cutoff f: a(f) = exp(kEngineScale *
 // omegaScale * f), with the engine's omegaScale = -2pi / (sampleRate * kEngineScale).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table rows a record's selector fields pick. A record from outside the parameter caps and
 // the editor can hold any value, so each selector is held to the nearest row of its table.
 #pragma once

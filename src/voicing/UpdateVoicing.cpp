@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatch table: which parts of the voiced network each parameter index (or whole-record
 // code) recomputes, and the step that computes each part.
 #include <cstdint>

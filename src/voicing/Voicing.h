@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps that turn a program record into a voiced network. ReverbEngine::updateVoicing runs
 // the steps a changed field affects (UpdateVoicing.cpp) on the set it is drafting, then hands the
 // whole set to the audio thread. Each step writes only its own part of the set (the parts named in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every figure that characterises a room, a colour or the late network's voicing, indexed by the
 // record's selector fields. Engine-free, so the editor can read the room figures and size names.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape of every object the door hands a VST3 host: each interface is a pointer to its
 // table of functions, and the host passes that pointer back as `self`. A slot holds the table
 // and the object behind it, so a function finds its object without offset arithmetic. Every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's view of the record: one parameter per value field (its id is the field, so ids
 // stay stable), each a stepped value over the field's stored integers, plus a program
 // parameter that picks a factory program. Normalised values map to stored integers through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's exported names: the factory a host asks for the one class, and the entry and
 // exit calls a Linux host makes around its use of the library. The factory lives as long as
 // the library; its count only answers the host.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One VST3 instance: a component that is its own edit controller, so that the host's parameter
 // values, the audio thread's automation, the editor and the state all read and write one
 // truth, the effect's current record. The host's requests are decoded here and forwarded to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio side: bus arrangements, the rate, and the block with its automation. Nothing here
 // allocates, locks or calls the system once processing runs.
 #include <algorithm>

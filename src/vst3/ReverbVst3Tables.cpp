@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each function decodes the host's call into one call of the instance; none lets an exception
 // through.
 #include "vst3/ReverbVst3Tables.h"

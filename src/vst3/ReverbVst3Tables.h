@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables of functions a host calls on a ReverbVst3, one per interface.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VST3 strings are UTF-16 in fixed arrays; the effect's texts are UTF-8.
 #pragma once
 

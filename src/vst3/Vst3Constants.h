@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the plug-in tells a VST3 host about itself, and the few values of the interface that the
 // system's plain-C declaration (travesty, from the dpf-source package) leaves out; those are
 // written here from the interface's public documentation.

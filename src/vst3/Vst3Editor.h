@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a VST3 plug-in view: the X11 editor made inside the host's window, idled and
 // kept up to date on a timer of the host's run loop. The view holds a reference to its
 // instance, so either may be released first.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calls a host makes on its audio thread allocate nothing: every operator new in this test
 // program is counted while they run, the plug-in's own included, as the binary's references to
 // the operators bind to the program's.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small CLAP host for tests: loads QoReverb.clap with dlopen, finds its entry and factory as
 // a host does, and drives an instance only through the format's function pointers. The host
 // side records what the plug-in asks of it and can play a host with or without each extension.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ring that carries the editor's edits to the thread that tells the host: order kept across
 // the ring's wrap, edits beyond its room told as the field's latest value, and one writer and
 // one reader on two threads ending on every field's latest value.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a CLAP host embeds it: created through the plug-in's gui extension inside a
 // window of the host's own on a virtual X server, pumped by the host's timer, XTest clicks
 // reaching the host as parameter events, the host's changes showing in it, and any number of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CLAP plug-in as a host loads and drives it through clap_entry: its description, its sound
 // against the VST2 replacing routine of the same build, parameter events at their sample, its
 // state, and hostile input.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless scene for control tests: a root window standing in for the parent, solid images,
 // and short-hands for input.
 #pragma once

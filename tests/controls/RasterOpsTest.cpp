@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen operation a light is laid over a picture with: exact over black and under black,
 // white stays white, and a brighter light never gives a darker pixel (OR's carried bits did,
 // and drew rings of other hues across a smooth glow).

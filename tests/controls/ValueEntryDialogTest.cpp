@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value-entry dialog on the headless window layer: what the box shows and where, the
 // editing keys, and how each way of closing answers.
 #include "controls/ValueEntryDialog.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window, its 25 controls, the menus and the timer after construction; painting; the two
 // ways the window goes away.
 #include "editor/EditorFixture.h"

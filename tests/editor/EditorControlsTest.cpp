@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each control does to the working record and what the effect is told: sliders, dial,
 // read-outs, pre-delay, the colour pad, typed entry, and the edit runs behind COMPARE.
 #include "editor/EditorFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor in front of the real effect: edits reach the host as automation with the right
 // index and value, and host changes come back through the refresh the bridge delivers.
 #include "editor/EditorFixture.h"

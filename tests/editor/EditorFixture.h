@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editor on the headless window system inside a stand-in host window, with a fake effect
 // behind it that records what the editor reports, and a scripted value-entry answer.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The meter scale and the timer that feeds the meters; the peak-hold and help menus.
 #include "editor/EditorFixture.h"
 

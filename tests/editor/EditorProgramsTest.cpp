@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Factory programs from the dial, the program line and the program menu, and the menu's old
 // preset switch.
 #include "editor/EditorFixture.h"

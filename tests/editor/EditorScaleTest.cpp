@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor at scale 2: every control at twice its place and size, the pictures it paints
 // itself at twice their places, and every interaction with the same outcome at both scales when
 // the pointer moves the same physical distance (twice the pixels at scale 2).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the editor's read-outs and lines can show, at every value, keeps its margin from
 // its box and is drawn at one size: what is drawn over the background is looked for pixel by
 // pixel, and the height of its ink compared across the values.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor on the X11 binding under a virtual X server of the test's own, with the module's
 // own bitmaps: it paints inside the host's window, XTest clicks and drags reach the effect, the
 // meter timer runs from the pumped clock, and it opens and closes repeatedly leaving nothing.

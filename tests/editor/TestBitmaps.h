@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-in bitmaps of the editor's sizes, for tests that must not depend on the artwork. The
 // palette is a grey ramp (entry i is grey i). Masks are black (opaque) all over; the panel is
 // entry 1; frame k of the diffusion strip is entry 100 + k, of the shape strip entry 200 + k;

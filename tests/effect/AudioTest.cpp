@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio routines, sample-rate and resume requests and the level for the host, through the
 // plug-in's record.
 #include <gtest/gtest.h>

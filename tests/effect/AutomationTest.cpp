@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host automating the output level and the mix while a steady tone plays, as a mixing
 // engineer rides a fader: between the stored steps the gains glide, so beside the tone the
 // output holds no clicks (zipper noise).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and building the plug-in's chunks byte by byte, for tests that check what a host
 // stores.
 #pragma once

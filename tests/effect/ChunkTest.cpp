@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset and bank chunks through effGetChunk and effSetChunk: their bytes, round trips into
 // a fresh instance, and chunks a host or a damaged project could hand back.
 #include <gtest/gtest.h>

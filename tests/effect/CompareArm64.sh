@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The aarch64 build against this machine's x86-64 build, bit for bit: the digests of every factory
 # program's renders through the effect, with either engine variant, then every factory program
 # rendered by lilv's lv2apply through each build's LV2 bundle (the aarch64 bundle by Debian's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's editor through its entry point, as a Linux host opens it: inside a window of the
 // host's own on a virtual X server, idled by the host, XTest input reaching the host as
 // automation, and any number of opens and closes leaving nothing behind. A screenshot of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect object in the test's own process, for what a host cannot reach: the editor's
 // side, the shared old preset switch between instances, the engine choice, and memory that
 // runs out.

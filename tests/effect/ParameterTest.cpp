@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 21 host parameters through the plug-in's routines: what a value stores (read back from
 // the preset chunk) and what the host reads back.
 #include <gtest/gtest.h>

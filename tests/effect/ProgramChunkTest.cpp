@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunk readers on their own: a chunk is read whole before anything is stored.
 #include <gtest/gtest.h>
 

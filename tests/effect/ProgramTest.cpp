@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bank of 16 programs and their host-facing names, through the dispatcher.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qo_render_digests: one line per render of the effect, "RATE PROGRAM SIGNAL ENGINE DIGEST", for
 // every factory program at 44100 and 48000 Hz, from an impulse and from noise, through the
 // replacing routine in blocks of 512. The digest is FNV-1a over the bytes of every output sample,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format-neutral effect as the doors that hold it drive it: fields stored one by one, whole
 // programs, saved program bytes, and the editor's link.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as the plug-in library reads it: the old preset switch once per load, the
 // replacing opt-in at every construction.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processing operations: dry path, the replacing and adding mixes, sub-blocks, the denormal
 // offset, history taps, hostile input samples and a state gone bad, and the two engine classes
 // side by side.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line lengths and positions, sample-rate changes, failures to obtain memory, the peak readers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the lockstep comparison between the production engine and the reference: the
 // voicing copied from one to the other, the pair driven call by call, and the test input.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test-only access to the engine's private fields: the tests voice an engine by hand and look
 // at its lines, positions and records.
 //

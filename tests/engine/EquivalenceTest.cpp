@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production engine against the straightforward reference: the same voicing, the same calls,
 // and every output sample and meter identical to the bit, for every factory program, both engine
 // classes, the three common rates, block sizes from 1 to beyond a sub-block, noise and impulses,

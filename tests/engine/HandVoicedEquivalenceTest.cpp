@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production engine against the reference with voicings set by hand from seeded draws:
 // gains that are not powers of two, taps anywhere in the history, arbitrary stable filters. The
 // factory programs' voicings leave some products exact (their comb output gains are all ±1),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A realistic voicing set by hand (a medium room, about two seconds of decay), for tests and
 // benchmarks that must not depend on the voicing calculation.
 #pragma once

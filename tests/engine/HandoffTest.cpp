@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voiced network reaches the audio thread whole. The exchange on its own: a reader only ever
 // holds a set exactly as it was published. The engines: a parameter thread voices two engines
 // while each plays on an audio thread of its own, and every block sounds exactly as a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The primitives in their straightforward reference forms, which the equivalence test holds the
 // engine's fused kernels to bit for bit, and the engine's record operations, on small fixtures.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processing, the peak readers and a same-rate reset obtain no memory. This program replaces
 // the global allocation functions to count what is asked for while a check is running.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The straightforward engine, kept in the tests as the reference the production engine must
 // match bit for bit: a linear history moved down once per sub-block, every stage one loop per
 // structure. Test-only; voiced by copying the production engine's voicing (ReferenceVoicing).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference engine's block kernels: the straightforward form, one structure per loop over a
 // sub-block of n samples (1..kMaxBlock), states loaded into locals once and written back (and
 // flushed when tiny) at the end. Kept unchanged so the production kernels can be proven against it.

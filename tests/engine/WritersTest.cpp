@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several threads voice one engine, the processing thread among them. The processing thread
 // never waits: while another writer holds the writer side its voicing is kept aside, the old set
 // plays on, and the next call after the release adopts exactly what the same requests give one by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatcher table of the host layer, on an effect that records what reaches it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built plug-in library as a host meets it: the exported names, the record main answers,
 // and the life of an instance from main to effClose.
 #include <gtest/gtest.h>

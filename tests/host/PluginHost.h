@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small host for tests: loads a plug-in library with dlopen and drives it only through what a
 // host sees, the exported entry point, the record's dispatcher and its routines.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points the plug-in's settings file (QOREVERB_SETTINGS) at a fresh temporary folder, so no
 // test ever reads or writes the user's own settings.
 #pragma once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bundle through lilv's own command-line tools, as a user would try it: lv2ls lists both
 # plug-ins, lv2info describes each and lv2apply renders a drum loop through each, with no error
 # on the way.

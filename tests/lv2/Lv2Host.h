@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's side of an LV2 test: the bundle found through lilv on LV2_PATH as a host finds it,
 // a URID map, and an instance with its ports on buffers of the test's own, run block by block.
 // The state interface is driven directly, so a test can hand it any bytes of any type.

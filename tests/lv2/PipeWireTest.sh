@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's PipeWire sink, as a listener uses it: a PipeWire server of the test's own with a
 # null sink for its sound card and WirePlumber to link what plays, the README's filter-chain
 # configuration loading the stereo-input plug-in from this build, a tone played into the sink

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 plug-in as a host finds and drives it through lilv: its description, its sound
 // against the VST2 replacing routine of the same build, its state, and hostile input.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as an LV2 UI, loaded from the bundle's UI binary as a host loads it: embedded in a
 // window of the host's own on a virtual X server, idled through its idle interface, XTest
 // clicks reaching the host's write function as port values, port events showing in it, and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: the Qo Reverb authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a built tree, checks that it holds each part where hosts and
 # users look for it, and that lintian finds neither an error nor a warning in it.
 # usage: PackageTest.sh BUILD_DIR FILE...

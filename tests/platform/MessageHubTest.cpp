@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process message hub: who receives a message, and registration across threads.
 #include "platform/MessageHub.h"
 

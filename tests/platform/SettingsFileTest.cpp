@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: where it lives, how lines are read, and how a write replaces it.
 #include "platform/SettingsFile.h"
 

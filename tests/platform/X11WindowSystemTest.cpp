@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 binding under a virtual X server of the test's own: a host window made through a
 // connection of the test, input sent with XTest, what reaches the handlers checked.
 #include "platform/X11WindowSystem.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's side of a test under X: a connection of the test's own and a mapped window in it,
 // the parent the code under test draws into. It reads back what reached that window and sends
 // input through XTest; every call has reached the server when it returns. Beside it, a suite

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A virtual X server of the test's own: started on a free display number (the server picks it
 // and reports it through -displayfd), stopped when the object goes. Tests under X need no
 // running display of the machine.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a JACK program before all other libraries (LD_PRELOAD): watches the program's
 // process callback with the call counter and, as the program exits, reports on standard error
 // what the callback asked of the system, as one line:

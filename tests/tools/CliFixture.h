@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the end-to-end tests of the qoreverb binary share: a scratch folder per test, the
 // binary run through the shell, and test signals written and read back.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands' table against what is written about them elsewhere: the README's command
 // table and the manual page's synopsis and command list are the table's, each --help names
 // only options its command takes, and the manual page lists the README's settings. A

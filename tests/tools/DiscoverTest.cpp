@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a new user finds through the binary: the fields --set takes, any plug-in's
 // parameters and programs, and the versions.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qoreverb ir through the binary: the table, the CSV and the plot in each format, the scale
 // and time span the plot chooses, the figures it cannot measure, and a peer plug-in that
 // mixes its dry signal in.

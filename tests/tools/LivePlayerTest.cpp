@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live player without a server, against the plug-in of this build: cycles before the main
 // thread has followed a new rate or a larger buffer play silence, and after it the plug-in sounds
 // as one started at the new figures does.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an impulse-response plot chooses to show, from decay curves made to order: where its
 // time axis ends and whether it draws the response in dB.
 

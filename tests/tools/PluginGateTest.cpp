@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gate between a live host's audio thread and its main thread: the two are never inside the
 // plug-in together, the audio thread never waits, and the main thread gets in between cycles.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The qoreverb binary end to end, with the plug-in of this build.
 
 #include "CliFixture.h"

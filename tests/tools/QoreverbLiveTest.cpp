@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qoreverb live end to end, against a JACK server of the suite's own: the dummy backend at 48000 Hz
 // and 256 frames a period, under a name no user's server has. A test client plays an impulse and
 // noise into the program and records both of its outputs; the recording must be what qoreverb

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into qoreverb to stand for a file system that cannot rename without replacing:
 // renameat2 answers EINVAL, and with QOREVERB_TEST_NO_LINKS set link answers EPERM as well.
 // Each call is noted, one name a line, in the file QOREVERB_TEST_CALLS names.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qoreverb render and the files it is trusted with: what an output name may point at,
 // inputs that promise more than they hold, pipes, integer output and memory.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qoreverb render and file types: OUT's extension or --format picks the type among those this
 // libsndfile writes, and every type it reads comes in on standard input, a pipe included.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qoreverb render while the world moves: a file put at the output's name mid-render, eight
 // renders racing for one name, readers of its messages that went away, and signals. Each
 // render reads a FIFO the test holds, so these things happen while the output is half written.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plug-in that passes its one input to both outputs, late by TEST_PLUGIN_LATENCY frames (as
 // it reports), over a steady level of TEST_PLUGIN_LEVEL dBFS (none without it): a tail that
 // falls quiet at once, or one that never does.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a tail ends by itself: the first frame through which the output has stayed below
 // -96 dBFS for 100 ms, counted from half a second (and the plug-in's latency) after the
 // input's last sound, whatever the pieces it is rendered in.

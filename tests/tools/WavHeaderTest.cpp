@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV header the tool writes in front of raw samples: libsndfile reads it back as what it
 // claims to be, a float WAV states its frames in a fact chunk, and past 4 GB it is RF64.
 

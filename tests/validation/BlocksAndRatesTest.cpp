@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks of every size, buffers a host processes in place, block-size independence, sample rates
 // good and bad, and a rate change or resume while the tail rings.
 #include <gtest/gtest.h>

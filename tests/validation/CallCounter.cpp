@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts what one thread asks of the system while it is watched: memory asked for or given back,
 // locks taken, and the usual system-call wrappers (files, memory maps, sleeps, polls). This file
 // exports its own allocator, mutex and system-call functions; linked into a program that exports

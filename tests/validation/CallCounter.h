@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts of what a watched thread asked of the system (see CallCounter.cpp for how).
 #pragma once
 

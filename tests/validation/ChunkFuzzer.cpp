@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: whatever bytes a host hands to effSetChunk, as a preset or as a bank. The
 // first input byte chooses the kind (bit 0) and the program current at the load (bits 1..4);
 // the rest is the chunk. After the load the instance hands both chunks out again, voices and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's save and restore as a property over many random states: the chunk an instance
 // hands out, loaded into a fresh instance, comes back byte for byte, and once the program is
 // chosen the fresh instance sounds the same.

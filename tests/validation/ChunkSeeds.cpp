@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the chunk fuzzer's seed corpus into the folder given as the only argument: the chunks
 // a fresh and a worked instance hand out, and the edge cases of the format. Each file is the
 // fuzzer's input: one byte (bit 0: preset, bits 1..4: the current program), then the chunk.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Silence after a loud passage, with the processor's flush modes (x86's flush-to-zero and
 // denormals-are-zero, aarch64's flush-to-zero) off, as many hosts leave them: no line sample, no
 // filter state and no output sample of the reverb may become subnormal, where every operation on

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor's flush modes, x86's flush-to-zero and denormals-are-zero in MXCSR or aarch64's
 // flush-to-zero in FPCR, turned off for a scope: as many hosts leave them, so that a network
 // whose state went subnormal would show it.

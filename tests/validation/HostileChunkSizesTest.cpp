@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sizes a careless host passes with effSetChunk: zero, smaller than any header, negative, the
 // most negative. Nothing is read past the size, nothing overflows, and a preset that holds no
 // entry only forces the mix, as an empty one does.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the validation suite adds to the test host: a seeded random source, test signals, and
 // audio calls through the record with the block sizes, buffers and aliasing a real host uses.
 #pragma once

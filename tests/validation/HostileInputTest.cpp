@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Samples no real signal holds, sent through the entry point as a glitching host or a bad file
 // sends them, in both audio routines and both engine classes: every block stays finite and
 // bounded, and once the fault has passed the output is the reverb of the clean signal again.

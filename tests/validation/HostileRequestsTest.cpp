@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every request of the interface in a random order with careless arguments (any index and
 // value, ranges exceeded, the chunk the instance just handed out or a piece of it), between
 // audio blocks in both routines: no crash, no sanitizer report, finite sound.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instances made and closed as hosts do it: one after another, many alive at once, closed in
 // every state. Run under the address and leak sanitizer, a leak or a stray access fails it.
 #include <gtest/gtest.h>

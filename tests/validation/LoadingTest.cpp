@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading as hosts do it: the library's exported names, what the entry point and effOpen touch,
 // and the call orders real hosts use.
 #include <dlfcn.h>

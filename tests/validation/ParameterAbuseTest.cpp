@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameters as a careless or hostile host sends them: any index, any float, between audio
 // blocks and program changes. The sound stays finite and the network never runs away.
 #include <gtest/gtest.h>

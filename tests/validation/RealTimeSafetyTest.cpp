@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio thread never waits: while the audio routines (and the parameter calls a host may
 // make between blocks on the same thread) run, the plug-in asks for no memory, gives none back,
 // takes no lock and calls none of the usual system-call wrappers. This program exports the call

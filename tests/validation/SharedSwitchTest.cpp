@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one thing instances share on purpose, the old preset switch, between instances that come
 // and go: the toggle and its message reach exactly the live instances, change nothing else of
 // theirs, and keep the settings file's other lines.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameters from the host's user-interface thread while its audio thread runs the plug-in: the
 // voicing hands each recomputed network over whole, so a block never hears a crash or a
 // non-finite sample.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two instances in one process, as in any project with two reverbs: neither's sound, programs,
 // chunks or settings reach the other, except the old preset switch they share on purpose.
 #include <gtest/gtest.h>

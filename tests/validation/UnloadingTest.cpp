@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library loaded and unloaded as hosts that rescan or reload plug-ins do, in the ways hosts
 // open libraries: it goes each time, the drawing libraries it brought in stay, and nothing is
 // lost per load. Each test runs in a child process of its own, which starts with no drawing

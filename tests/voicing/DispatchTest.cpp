@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each parameter index and whole-record code recomputes, and what it leaves alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole network, voiced from factory programs and from records with extreme values.
 #include <gtest/gtest.h>
 

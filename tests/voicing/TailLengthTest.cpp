@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tail length hosts are told, against renders: every factory program's output has fallen
 // 96 dB below its peak by then, and not long before.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voicing's figures for known records at 44100 Hz, and its numeric edge cases.
 #include <gtest/gtest.h>
 

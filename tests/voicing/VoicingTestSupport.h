@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engines voiced from records, what the voicing wrote into them, and impulse renders.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a VST3 plug-in view, from the bundle's library as a host loads it: embedded in
 // a window of the host's own on a virtual X server, idled by the timer it registers with the
 // frame's run loop, XTest clicks reaching the component handler as edits, the host's changes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VST3 plug-in as a host finds and drives it: its factory, buses and parameters, its sound
 // against the VST2 replacing routine of the same build (programs, changes between blocks and
 // inside them), its state, and hostile hosts.

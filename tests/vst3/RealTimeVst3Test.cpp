@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VST3 door's audio path never waits: process, with automation of every parameter and of
 // the program, a stereo input and blocks longer than announced, asks for no memory, gives none
 // back, takes no lock and calls none of the usual system-call wrappers. This program exports

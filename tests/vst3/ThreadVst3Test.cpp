@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's threads at once on one instance: the audio thread processes blocks with
 // automation while the host's thread sets parameters, picks programs, reads values and text,
 // and saves and restores the state. Nothing is torn (the test runs under ThreadSanitizer), the

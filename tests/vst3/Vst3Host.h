@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small VST3 host for tests: it loads the bundle's library with dlopen, finds the factory
 // through GetPluginFactory and drives an instance only through the interfaces a host sees. The
 // host's own objects (a memory stream, parameter changes, a component handler, a plug-in frame

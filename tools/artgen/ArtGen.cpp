@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qo_artgen DIR: draws the editor's 35 bitmaps, quantises them to the shared colour table (the
 // pad's glow to one of its own) and writes them to DIR as <id>-<name>.bmp; then draws the same
 // pictures at twice the resolution into DIR/2x, indexed into the same shared table, so that the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 35 bitmaps of the editor, drawn with cairo in true colour before they are quantised.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing an 8-bit bottom-up BMP with a 40-byte header and a 256-entry colour table.
 #pragma once
 

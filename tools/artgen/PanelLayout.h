@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the editor's controls sit on the 550 × 250 panel and which bitmaps each one shows: the
 // artwork prints its labels around these places, and the preview puts the controls there.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qo_panel_preview PANEL.png [SHEET.png]: the editor panel with every control in place, drawn
 // by the controls themselves on the headless window layer from the embedded bitmaps; and,
 // optionally, every bitmap at three times its size on one sheet.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One colour table for a set of pictures (median cut, weighted by pixel counts, around fixed
 // entries), and the pictures' pixels as indices into it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The LV2 bundle's description, written from the code's own tables: the ports from the record's
 // fields and the port layout, the presets from the factory table.

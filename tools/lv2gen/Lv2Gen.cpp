@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qo_lv2gen OUTDIR DSP_BINARY UI_BINARY: writes the LV2 bundle's manifest.ttl, QoReverb.ttl and
 // presets.ttl into OUTDIR. Each file is written beside its place and renamed into it, so a
 // failed run leaves no half-written description.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // cairo's writers (PNG, SVG, PDF streams) onto an output's descriptor, so drawings reach
 // temporary files, devices and pipes alike.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Argument parsing for the subcommands: options with or without a value ("--x V" or
 // "--x=V"), repeatable ones, positionals, and number parsing that names what was wrong.

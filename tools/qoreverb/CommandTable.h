@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of qoreverb, written once: the tool's usage text and each command's usage line
 // are made from this table, and the tests hold the README's command table and the manual

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subcommands of qoreverb; each takes the arguments after its name and answers the
 // exit code (a ToolError thrown from one becomes a one-line message and code 2).

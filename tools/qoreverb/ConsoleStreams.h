@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard input, output and error as the tool relies on them. A descriptor the caller closed
 // is opened on /dev/null, so no file the tool opens takes its number and receives its notes;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tool's own window on its own display connection, the frame a plug-in's editor opens in,
 // and the loop that idles the editor there as hosts do.

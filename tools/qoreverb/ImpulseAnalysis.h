@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Room-acoustic figures of a stereo impulse response: per octave band (125 Hz to 8 kHz)
 // and broadband, the energy-decay curve by Schroeder's backward integration, the

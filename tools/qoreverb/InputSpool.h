@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Standard input as libsndfile can read it. A file, or a pipe carrying a type libsndfile
 // decodes as it arrives (WAV, AIFF, AU, W64, Ogg), is read as it is, so a pipeline streams;

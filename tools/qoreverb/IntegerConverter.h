@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Float samples to integer PCM: each rounded to the nearest step of the target depth,
 // optionally with triangular (TPDF) dither of one step peak, so a silent tail holds no DC

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture of an impulse response, as PNG, SVG or PDF: the left and the right response above,
 // each in a panel of its own (in full-scale units or in dB), the energy-decay curve of each

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A client of a running JACK server that plays a plug-in live: one input port, two output ports,
 // the plug-in run in the process callback by a LivePlayer, which the server's notifications and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plug-in played live: the audio thread runs it cycle by cycle, and the main thread follows
 // the server's sample rate and buffer size. The cycle allocates nothing, takes no lock and makes

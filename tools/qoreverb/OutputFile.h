@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output that appears whole or not at all: the data goes to a temporary file beside
 // the target, and only a successful commit renames it over the target. An output that is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The format a result is written in: the file type OUT's extension names (or --format names),
 // in a sample encoding that type holds, as far as this build of libsndfile writes it at the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an impulse-response plot shows: how far its time axis runs and the scale it draws the
 // response in, both chosen from the decay curves so that the tail is seen to its end.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who may run the plug-in's audio routine: the audio thread, cycle by cycle, or the main thread
 // while it suspends the plug-in to give it a new rate or block size. The audio thread never

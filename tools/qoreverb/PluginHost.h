@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loads a plug-in library the way a DAW does and drives it through its record: the
 // entry point, open, sample rate, block size, resume, audio, suspend, close.

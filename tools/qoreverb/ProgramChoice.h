@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `--program N|NAME`, `--set FIELD=VALUE` and `--param INDEX|NAME=VALUE`: Qo Reverb gets
 // a factory record (with the settings applied) the way a host restores a preset, through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line progress bar on standard error with the time left, drawn only when standard
 // error is a terminal and only once the work looks like taking more than about two seconds.

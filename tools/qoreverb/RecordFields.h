@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program record as the command line names it: each value field by its member name, its
 // value in the unit a user thinks in (seconds, dB, ms, %; the unit written or left out, as

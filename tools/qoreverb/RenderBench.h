@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `qoreverb bench --render`: whole renders of files of the given lengths (mono, 24-bit,
 // 48 kHz noise), each timed as a process, taking turns with `sox IN OUT reverb`, the

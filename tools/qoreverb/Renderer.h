@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Offline rendering through a started plug-in, block by block as a host's audio thread
 // does it: interleaved mono or stereo in, interleaved stereo out, a piece at a time, so a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Temporary files that a fatal signal removes before the tool dies of it. Every signal whose
 // default action ends the process is caught (unless it was set to be ignored), the files are

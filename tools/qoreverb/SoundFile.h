@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound files through libsndfile, streamed: whatever it reads (WAV, FLAC, AIFF, OGG, ...)
 // comes in as interleaved floats a block at a time, from a file or standard input ("-");

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a rendered tail ends by itself: once the output has stayed below -96 dBFS (the floor
 // of 16-bit audio) for 100 ms, the reverb has died away. Only output from a while after the

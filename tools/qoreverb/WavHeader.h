@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The WAV header the tool writes itself, in front of samples libsndfile writes raw. So a WAV
 // goes down a pipe (libsndfile writes one only where it can seek back to its header); a float

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: the Qo Reverb authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qoreverb: a command-line host that loads a Linux VST plug-in the way a DAW does and
 // works it offline: render files, measure impulse responses, benchmark, list programs.
 
