@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: the Qo Reverb authors
+ * SPDX-License-Identifier: GPL-3.0-or-later */
 /* A plug-in for qemu-user that counts the guest instructions a program executes and prints the
  * sum at its exit: "instructions N". Debian's qemu exports the plug-in interface but ships no
  * header for it, so the few declarations it uses are written here, as that interface's version 1
