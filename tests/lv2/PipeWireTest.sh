@@ -105,6 +105,14 @@ pids+=($!)
 dbus-run-session -- wireplumber >"$out/wireplumber.log" 2>&1 &
 session=$!
 
+# A server that takes no clients (as inside some chroots) cannot run the test: its own null
+# sink must be in sight first.
+for _ in $(seq 50); do
+  pw-link -i 2>/dev/null | grep -q '^qo_null:playback_FL' && break
+  sleep 0.1
+done
+pw-link -i 2>/dev/null | grep -q '^qo_null:playback_FL' || skip "PipeWire's server here takes no clients"
+
 # Up when the reverb's output is linked to the null sink.
 for _ in $(seq 100); do
   pw-link -l 2>/dev/null | grep -q 'qoreverb_out:output_FL' && break
