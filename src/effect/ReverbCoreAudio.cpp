@@ -13,7 +13,7 @@ namespace {
 
 // Rates the engine is asked to run at. Some hosts send 0 before the real rate; the lines need
 // at least kMinSampleRate, and the top bounds the memory one instance may take.
-constexpr float kLowestRate = 39.0f;
+constexpr float kLowestRate = float(kMinSampleRate);
 constexpr float kHighestRate = 768000.0f;
 
 } // namespace

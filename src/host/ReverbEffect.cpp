@@ -11,13 +11,13 @@
 #include "host/EditorBridge.h"
 #include "host/ParameterConversion.h"
 #include "host/PluginMain.h"
+#include "host/UniqueId.h"
 #include "platform/SettingsFile.h"
 
 namespace qo {
 
 namespace {
 
-constexpr std::int32_t kUniqueId = fourCharCode('Q', 'o', 'R', 'v');
 // The version as hosts compare it: 1.5 is 1500.
 constexpr std::intptr_t kVendorVersion = kVersionMajor * 1000 + kVersionMinor * 100;
 
@@ -67,7 +67,7 @@ bool ReverbEffect::construct(std::pmr::memory_resource* memory)
         return false;
     core->setObserver(this);
 
-    cEffect.uniqueID = kUniqueId;
+    cEffect.uniqueID = kQoReverbUniqueId;
     setHasVu(true);
     setHasClip(true);
     // Opt-in for hosts that list only plug-ins announcing the replacing routine.

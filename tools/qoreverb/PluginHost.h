@@ -5,6 +5,7 @@
 // entry point, open, sample rate, block size, resume, audio, suspend, close.
 
 #include "host/AEffect.h"
+#include "host/UniqueId.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,6 @@
 
 namespace qoreverb {
 
-inline constexpr std::int32_t kQoReverbId = qo::fourCharCode('Q', 'o', 'R', 'v');
 inline constexpr std::intptr_t kHostVersion = 2400;
 
 class PluginHost {
@@ -25,7 +25,7 @@ public:
 
     const std::string& path() const { return path_; }
     std::string displayName() const;
-    bool isQoReverb() const { return effect_->uniqueID == kQoReverbId; }
+    bool isQoReverb() const { return effect_->uniqueID == qo::kQoReverbUniqueId; }
     bool replaces() const { return (effect_->flags & qo::effFlagsCanReplacing) != 0; }
     int inputs() const { return effect_->numInputs; }
     int outputs() const { return effect_->numOutputs; }
