@@ -184,9 +184,11 @@ TEST(VoicingHandoff, BlocksWhileAnotherThreadVoicesMatchASingleThreadedReplay)
 
     Played played[2];
     auto play = [&](int k) {
-        while (voicings < 8)
-            std::this_thread::yield(); // until the parameter thread is under way
         for (int block = 0; block < kBlocks; ++block) {
+            // The parameter thread keeps ahead, some sets for each engine before every block, so
+            // that a loaded machine still hands over sets while the blocks play.
+            while (voicings < 2 * block + 16)
+                std::this_thread::yield();
             played[k].blocks.push_back(playBlock(*engines[k], inputs[k], block, block % 3 != 2));
             played[k].adopted.push_back(A::adopted(*engines[k]));
         }
