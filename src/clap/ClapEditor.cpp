@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "editor/EditorLayout.h"
 #include "editor/EditorScale.h"
 
 namespace qo {
@@ -91,20 +90,17 @@ bool ClapEditor::setScale(double factor)
     return true;
 }
 
-Size ClapEditor::expectedSize() const { return hostScale != 0 ? editorSize(hostScale) : settingsEditorSize(); }
+Size ClapEditor::expectedSize() const { return openingEditorSize(hostScale); }
 
 void ClapEditor::onTimer(clap_id id)
 {
     if (id != timer || !view)
         return;
-    view->idle();
-    if (view->windowGone()) {
-        view.reset();
-        if (hostGui != nullptr && hostGui->closed != nullptr)
-            hostGui->closed(host, true);
+    if (link.pump(*view))
         return;
-    }
-    link.showChanges(*view);
+    view.reset();
+    if (hostGui != nullptr && hostGui->closed != nullptr)
+        hostGui->closed(host, true);
 }
 
 } // namespace qo

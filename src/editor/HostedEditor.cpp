@@ -60,6 +60,8 @@ int chosenEditorScale(const X11WindowSystem& system)
     return chooseEditorScale(readSetting(kEditorScaleSetting, 0), system.resourceDpi());
 }
 
+Size openingEditorSize(int scale) { return scale != 0 ? editorSize(scale) : settingsEditorSize(); }
+
 Size settingsEditorSize() { return editorSize(chooseEditorScale(readSetting(kEditorScaleSetting, 0), 0)); }
 
 std::unique_ptr<HostedEditorView> openHostedEditor(void* parentWindow, EditorAccess* access, int scale)

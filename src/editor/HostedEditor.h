@@ -22,6 +22,9 @@ int chosenEditorScale(const X11WindowSystem& system);
 // the settings file's EditorScale, or at 1 when the scale is automatic. Once open, the editor
 // answers its own size, the server's Xft.dpi included.
 Size settingsEditorSize();
+// The size the editor opens at for a door that knows the host's scale (1 or 2), else as
+// settingsEditorSize says (0).
+Size openingEditorSize(int scale);
 
 // What a host that embeds windows by id needs besides: the editor window's own X id.
 class HostedEditorView : public EditorView {

@@ -39,6 +39,15 @@ std::int32_t EditorLink::readLevels(float* inputPeaks, std::int32_t inputCount, 
     return 1;
 }
 
+bool EditorLink::pump(EditorView& view)
+{
+    view.idle();
+    if (view.windowGone())
+        return false;
+    showChanges(view);
+    return true;
+}
+
 void EditorLink::showChanges(EditorView& view)
 {
     const std::uint32_t now = effect.changeCount();

@@ -40,6 +40,9 @@ public:
     // On the editor's timer: shows `view` the current record when anything changed it since the
     // last look, the editor's own edits included.
     void showChanges(EditorView& view);
+    // The timer's whole round: the window's events and repaints, then the changes to show. False
+    // once the window is gone, for the door to forget it.
+    bool pump(EditorView& view);
 
 private:
     ReverbCore& effect;

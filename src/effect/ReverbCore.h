@@ -95,8 +95,6 @@ public:
     // kRefreshParameter when a chunk loaded. chunk() may throw std::bad_alloc.
     std::vector<unsigned char> chunk(bool isPreset) const;
     bool readChunk(const unsigned char* data, std::intptr_t size, bool isPreset);
-    // The current program from a preset chunk, all or nothing, voiced at once.
-    bool loadPresetChunk(const unsigned char* data, std::intptr_t size);
     // A saved state of any door but VST2: the current program's preset chunk, refused whole
     // (changing nothing) unless it is a program exactly as chunk(true) writes one.
     ProgramBytes restoreProgram(const unsigned char* data, std::size_t size);
@@ -111,7 +109,6 @@ public:
     bool setSampleRate(float rate);
     // As setSampleRate, and true only when the engine now runs at `rate`.
     bool startAt(double rate);
-    float sampleRate() const { return rate; }
     // Clears the tail.
     void resume();
 

@@ -77,17 +77,6 @@ bool ReverbCore::readChunk(const unsigned char* data, std::intptr_t size, bool i
     return true;
 }
 
-bool ReverbCore::loadPresetChunk(const unsigned char* data, std::intptr_t size)
-{
-    ProgramRecord loaded = currentRecord();
-    if (!readPresetChunk(data, size, loaded, mixing))
-        return false;
-    writeSharedRecord(shared(), loaded);
-    voiceWhole(loaded);
-    notify(kRefreshParameter);
-    return true;
-}
-
 ProgramBytes ReverbCore::restoreProgram(const unsigned char* data, std::size_t size)
 {
     // A program chunk holds all values and a name of at most the record's length.
@@ -106,7 +95,11 @@ ProgramBytes ReverbCore::restoreProgram(const unsigned char* data, std::size_t s
     writePresetChunk(trial, written.data());
     if (written.size() != size || std::memcmp(written.data(), data, size) != 0)
         return ProgramBytes::notAsWritten;
-    return loadPresetChunk(data, static_cast<std::intptr_t>(size)) ? ProgramBytes::loaded : ProgramBytes::runsPastEnd;
+    // The trial is the program the bytes hold: it is published as it was read.
+    writeSharedRecord(shared(), trial);
+    voiceWhole(trial);
+    notify(kRefreshParameter);
+    return ProgramBytes::loaded;
 }
 
 } // namespace qo

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "editor/EditorLayout.h"
 #include "editor/EditorScale.h"
 #include "vst3/ReverbVst3.h"
 #include "vst3/Vst3Constants.h"
@@ -164,12 +163,8 @@ void Vst3Editor::onTimer()
 {
     if (editor == nullptr)
         return;
-    editor->idle();
-    if (editor->windowGone()) {
+    if (!link.pump(*editor))
         editor.reset();
-        return;
-    }
-    link.showChanges(*editor);
 }
 
 // The open editor's own size (it depends on the screen's scale), else the size it will open at.
@@ -177,7 +172,7 @@ v3_result Vst3Editor::size(v3_view_rect* rect) const
 {
     if (rect == nullptr)
         return V3_INVALID_ARG;
-    const Size fixed = hostScale != 0 ? editorSize(hostScale) : settingsEditorSize();
+    const Size fixed = openingEditorSize(hostScale);
     int width = fixed.width;
     int height = fixed.height;
     if (editor != nullptr)
