@@ -10,9 +10,9 @@
 
 #include "../tests/engine/HandVoicing.h"
 #include "../tests/engine/TestSignals.h"
-#include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 using namespace qo::test;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../tests/validation/FlushModes.h"
-#include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngineP6.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

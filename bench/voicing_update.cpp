@@ -4,8 +4,8 @@
 // changes, which a host may send on every automation point.
 #include <benchmark/benchmark.h>
 
-#include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngine.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

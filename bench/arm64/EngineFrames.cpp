@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../tests/engine/TestSignals.h"
-#include "effect/FactoryPrograms.h"
 #include "engine/ReverbEngineP6.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

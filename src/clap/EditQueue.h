@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

@@ -8,7 +8,7 @@
 
 #include "clap/ClapExtensions.h"
 #include "effect/FieldText.h"
-#include "effect/RecordFieldInfo.h"
+#include "program/RecordFieldInfo.h"
 
 namespace qo {
 

@@ -11,8 +11,8 @@
 
 #include "clap/InstanceCallbacks.h"
 #include "controls/Toolkit.h"
-#include "effect/PluginIdentity.h"
-#include "effect/PluginVersion.h"
+#include "program/PluginIdentity.h"
+#include "program/PluginVersion.h"
 
 namespace qo {
 

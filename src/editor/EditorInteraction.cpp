@@ -5,8 +5,8 @@
 #include "editor/EditorWindow.h"
 #include "editor/MeterScale.h"
 #include "editor/ReadOutTexts.h"
-#include "effect/FactoryPrograms.h"
 #include "effect/SharedSettings.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/SelectedRows.h"
 #include "voicing/VoicingTables.h"
 

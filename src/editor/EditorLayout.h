@@ -6,9 +6,9 @@
 
 #include "controls/HelpFile.h"
 #include "editor/EditorIds.h"
-#include "effect/FactoryPrograms.h"
 #include "platform/Geometry.h"
 #include "platform/Palette.h"
+#include "program/FactoryPrograms.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #include "controls/TextDrawing.h"
 #include "editor/EditorLayout.h"
 #include "editor/ReadOutTexts.h"
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 
 #include <algorithm>
 #include <cmath>

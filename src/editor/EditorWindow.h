@@ -21,8 +21,8 @@
 #include "editor/ValueEntry.h"
 #include "effect/EditorAccess.h"
 #include "effect/EditorView.h"
-#include "effect/ProgramRecord.h"
 #include "platform/Menu.h"
+#include "program/ProgramRecord.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ReadOutTexts.h"
 
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/VoicingTables.h"
 
 #include <algorithm>

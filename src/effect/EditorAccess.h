@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "effect/MixRule.h"
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <strings.h>
 
-#include "effect/RecordFieldInfo.h"
+#include "program/RecordFieldInfo.h"
 #include "voicing/VoicingTables.h"
 
 namespace qo {

@@ -3,7 +3,7 @@
 // The effect's bank: the 16 programs and their host-facing names.
 #pragma once
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/ParameterConversion.h"
 
-#include "effect/ProgramRecord.h"
 #include "host/Truncate.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

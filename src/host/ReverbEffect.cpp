@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <new>
 
-#include "effect/PluginIdentity.h"
-#include "effect/PluginVersion.h"
 #include "effect/SharedSettings.h"
 #include "host/EditorBridge.h"
 #include "host/ParameterConversion.h"
 #include "host/PluginMain.h"
 #include "host/UniqueId.h"
 #include "platform/SettingsFile.h"
+#include "program/PluginIdentity.h"
+#include "program/PluginVersion.h"
 
 namespace qo {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "effect/PluginIdentity.h"
-#include "effect/ProgramRecord.h"
+#include "program/PluginIdentity.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "effect/RecordFieldInfo.h"
 #include "lv2/HostFeature.h"
+#include "program/RecordFieldInfo.h"
 
 namespace qo {
 

@@ -12,8 +12,8 @@
 #include <lv2/urid/urid.h>
 
 #include "editor/EditorScale.h"
-#include "effect/RecordFieldInfo.h"
 #include "lv2/HostFeature.h"
+#include "program/RecordFieldInfo.h"
 
 namespace qo {
 

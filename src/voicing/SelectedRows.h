@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 #include "voicing/VoicingTables.h"
 
 namespace qo {

@@ -3,7 +3,7 @@
 // How long a record's sound rings on after its input stops.
 #pragma once
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

@@ -6,8 +6,8 @@
 // VoicedNetwork.h) and reads only the record and the rate.
 #pragma once
 
-#include "effect/ProgramRecord.h"
 #include "engine/VoicedNetwork.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 

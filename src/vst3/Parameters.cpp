@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "effect/FactoryPrograms.h"
 #include "effect/FieldText.h"
-#include "effect/RecordFieldInfo.h"
+#include "program/FactoryPrograms.h"
+#include "program/RecordFieldInfo.h"
 #include "vst3/Utf16Text.h"
 #include "vst3/Vst3Constants.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo::vst3 {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "effect/FactoryPrograms.h"
 #include "effect/ProgramChunk.h"
-#include "effect/RecordFieldInfo.h"
+#include "program/FactoryPrograms.h"
+#include "program/RecordFieldInfo.h"
 #include "vst3/Parameters.h"
 #include "vst3/ReverbVst3Tables.h"
 #include "vst3/Utf16Text.h"

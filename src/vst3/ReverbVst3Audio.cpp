@@ -7,7 +7,7 @@
 #include <cmath>
 #include <new>
 
-#include "effect/RecordFieldInfo.h"
+#include "program/RecordFieldInfo.h"
 #include "vst3/Parameters.h"
 #include "vst3/ReverbVst3.h"
 #include "vst3/Vst3Constants.h"

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "effect/PluginIdentity.h"
-#include "effect/PluginVersion.h"
+#include "program/PluginIdentity.h"
+#include "program/PluginVersion.h"
 
 namespace qo::vst3 {
 

@@ -15,8 +15,8 @@
 
 #include "clap/ClapHost.h"
 #include "effect/ChunkBytes.h"
-#include "effect/ProgramRecord.h"
 #include "host/ScopedSettings.h"
+#include "program/ProgramRecord.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"

@@ -14,10 +14,10 @@
 
 #include "clap/ClapHost.h"
 #include "effect/ChunkBytes.h"
-#include "effect/FactoryPrograms.h"
-#include "effect/RecordFieldInfo.h"
 #include "host/ParameterConversion.h"
 #include "host/PluginHost.h"
+#include "program/FactoryPrograms.h"
+#include "program/RecordFieldInfo.h"
 
 using namespace qo;
 using namespace qo::test;

@@ -10,8 +10,8 @@
 #include "editor/EditorWindow.h"
 #include "editor/TestBitmaps.h"
 #include "effect/EditorAccess.h"
-#include "effect/FactoryPrograms.h"
 #include "platform/HeadlessWindowSystem.h"
+#include "program/FactoryPrograms.h"
 
 #include <memory>
 #include <optional>

@@ -11,12 +11,12 @@
 #include <new>
 #include <vector>
 
-#include "effect/FactoryPrograms.h"
 #include "effect/ProcessorFamily.h"
 #include "effect/SharedSettings.h"
 #include "host/ReverbEffect.h"
 #include "host/ScopedSettings.h"
 #include "platform/MessageHub.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "effect/FieldText.h"
-#include "effect/RecordFieldInfo.h"
+#include "program/RecordFieldInfo.h"
 
 using namespace qo;
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "effect/FactoryPrograms.h"
 #include "effect/ProgramChunk.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

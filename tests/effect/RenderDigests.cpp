@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "effect/FactoryPrograms.h"
 #include "effect/ReverbCore.h"
 #include "engine/TestSignals.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

@@ -9,9 +9,9 @@
 
 #include "effect/ChunkBytes.h"
 #include "effect/EditorLink.h"
-#include "effect/FactoryPrograms.h"
 #include "effect/ReverbCore.h"
 #include "host/ScopedSettings.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "effect/ProgramRecord.h"
 #include "engine/EngineTestAccess.h"
 #include "engine/ReferenceEngine.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
 #include "engine/TestSignals.h"
+#include "program/ProgramRecord.h"
 
 namespace qo::test {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "effect/FactoryPrograms.h"
 #include "engine/EnginePair.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 using namespace qo::test;

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "effect/FactoryPrograms.h"
 #include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngine.h"
 #include "engine/TestSignals.h"
+#include "program/FactoryPrograms.h"
 
 using namespace qo;
 

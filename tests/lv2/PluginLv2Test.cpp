@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "effect/ChunkBytes.h"
-#include "effect/FactoryPrograms.h"
-#include "effect/RecordFieldInfo.h"
 #include "host/ParameterConversion.h"
 #include "host/PluginHost.h"
 #include "lv2/Lv2Host.h"
+#include "program/FactoryPrograms.h"
+#include "program/RecordFieldInfo.h"
 
 using namespace qo;
 using namespace qo::test;

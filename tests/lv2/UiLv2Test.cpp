@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "effect/ProgramRecord.h"
 #include "lv2/PortLayout.h"
+#include "program/ProgramRecord.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"

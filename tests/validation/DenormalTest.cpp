@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "effect/FactoryPrograms.h"
 #include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngineP6.h"
+#include "program/FactoryPrograms.h"
 #include "validation/FlushModes.h"
 #include "validation/HostileHost.h"
 

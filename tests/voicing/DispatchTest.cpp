@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/VoicingTestSupport.h"
 
 using namespace qo;

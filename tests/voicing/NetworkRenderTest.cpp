@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/VoicingTestSupport.h"
 
 using namespace qo;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/TailLength.h"
 #include "voicing/VoicingTestSupport.h"
 

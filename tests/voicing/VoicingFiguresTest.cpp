@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/PeakingEq.h"
 #include "voicing/VoicingTestSupport.h"
 

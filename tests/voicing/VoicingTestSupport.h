@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "effect/ProgramRecord.h"
 #include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngine.h"
+#include "program/ProgramRecord.h"
 
 namespace qo::test {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "effect/ChunkBytes.h"
-#include "effect/ProgramRecord.h"
-#include "effect/RecordFieldInfo.h"
 #include "host/ScopedSettings.h"
+#include "program/ProgramRecord.h"
+#include "program/RecordFieldInfo.h"
 #include "vst3/Vst3Host.h"
 
 // Last: Xlib's macros would clash with the names above.

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "effect/ChunkBytes.h"
-#include "effect/FactoryPrograms.h"
 #include "effect/FieldText.h"
-#include "effect/RecordFieldInfo.h"
 #include "host/ParameterConversion.h"
 #include "host/PluginHost.h"
+#include "program/FactoryPrograms.h"
+#include "program/RecordFieldInfo.h"
 #include "vst3/Vst3Host.h"
 
 using namespace qo;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "effect/ProgramRecord.h"
 #include "host/ScopedSettings.h"
+#include "program/ProgramRecord.h"
 #include "validation/CallCounter.h"
 #include "vst3/Vst3Host.h"
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "effect/ProgramRecord.h"
 #include "host/ScopedSettings.h"
+#include "program/ProgramRecord.h"
 #include "vst3/Vst3Host.h"
 
 using namespace qo;

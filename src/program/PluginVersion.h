@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's version as every door reports it: the project's, which the build gives the
-// program library (src/effect/CMakeLists.txt).
+// program library (src/program/CMakeLists.txt).
 #pragma once
 
 namespace qo {

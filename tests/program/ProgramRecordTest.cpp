@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "effect/FactoryPrograms.h"
-#include "effect/ProgramRecord.h"
+#include "program/FactoryPrograms.h"
+#include "program/ProgramRecord.h"
 
 using namespace qo;
 

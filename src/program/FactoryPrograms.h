@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 namespace qo {
 
