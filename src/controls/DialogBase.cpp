@@ -152,7 +152,7 @@ std::int32_t DialogBase::dispatch(Window& window, const Message& m)
             return 1;
         }
         return handleMessage(window, m);
-    case MessageType::EraseBackground:
+    case MessageType::DrawBackground:
     case MessageType::Paint: {
         Image& target = *m.target;
         target.fill(kFrame);
@@ -161,7 +161,7 @@ std::int32_t DialogBase::dispatch(Window& window, const Message& m)
             for (int x = border; x < target.width() - border; ++x)
                 target.row(y)[x] = kFace;
         target.pixelsChanged();
-        return handleMessage(window, m) != 0 || m.type == MessageType::EraseBackground;
+        return handleMessage(window, m) != 0 || m.type == MessageType::DrawBackground;
     }
     default: {
         std::int32_t r = handleMessage(window, m);

@@ -45,7 +45,7 @@ void EditBox::select(std::size_t anchor, std::size_t caret)
 std::int32_t EditBox::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground: return 1;
+    case MessageType::DrawBackground: return 1;
     case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::SetFocus:
     case MessageType::KillFocus:

@@ -55,7 +55,6 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         handleMessage(m);
         return 1;
     case MessageType::SetFocus:
-        realizePalette(true, window_);
         sendNotify(NotifyCode::SetFocus);
         handleMessage(m);
         return 0;
@@ -67,7 +66,7 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         }
         handleMessage(m);
         return 0;
-    case MessageType::EraseBackground: return handleMessage(m);
+    case MessageType::DrawBackground: return handleMessage(m);
     case MessageType::GetDialogCode: return kDialogWantsAllKeys;
     case MessageType::KeyDown:
         // No control uses F1: as the system's default handling does, it goes up to the parent,
@@ -104,8 +103,6 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         handleMessage(m);
         sendNotify(NotifyCode::RightDoubleClick);
         return 0;
-    case MessageType::QueryNewPalette: return realizePalette(false, window_);
-    case MessageType::PaletteChanged: realizePalette(false, m.window); return 1;
     default: handleMessage(m); return 0;
     }
 }
@@ -121,19 +118,6 @@ void QoGraphics::tabToSibling()
     system().setFocus(sibling);
     self->invalidate(false);
     sibling->invalidate(false);
-}
-
-int QoGraphics::realizePalette(bool foreground, Window* window)
-{
-    if (!window_ || window != window_ || !palette())
-        return 0;
-    int changed = window_->realizePalette(*palette(), foreground);
-    if (changed > 0) {
-        window_->invalidate(!foreground);
-        for (Window* child : window_->children())
-            child->invalidate(!foreground);
-    }
-    return changed;
 }
 
 void QoGraphics::drawFocusIndicator(Image& target, int inset)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every toolkit control and of the editor window: owns one window, routes its
 // events to the virtual handleMessage(), turns presses and focus changes into notifications for
-// the parent, realises the shared palette, and draws the focus indicator.
+// the parent, and draws the focus indicator.
 #pragma once
 
 #include "platform/Image.h"
@@ -35,7 +35,6 @@ public:
 
     // Realises the palette when `window` is the control's own and there is a palette; with
     // changed entries the window and its children are invalidated (erasing unless foreground).
-    int realizePalette(bool foreground, Window* window);
     // The focus indicator, when the options and the focus state ask for it.
     void drawFocusIndicator(Image& target, int inset);
 

@@ -129,7 +129,7 @@ std::int32_t QoMeter::handleMessage(const Message& m)
         if (m.target)
             paint(*m.target);
         return 0;
-    case MessageType::EraseBackground:
+    case MessageType::DrawBackground:
         if (m.target)
             drawBitmap(*m.target, unlit_, palette());
         return 1;

@@ -112,9 +112,8 @@ std::int32_t EditorWindow::handleMessage(const Message& m)
                 services_.windowGone();
         }
         return 1;
-    case MessageType::EraseBackground: return m.target ? paintAll(*m.target) : 1;
+    case MessageType::DrawBackground: return m.target ? paintAll(*m.target) : 1;
     case MessageType::Paint:
-        realizePalette(true, window());
         if (m.target)
             paintPictures(*m.target);
         return 0;

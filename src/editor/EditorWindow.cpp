@@ -262,7 +262,6 @@ const Palette* EditorWindow::palette() const { return bitmaps_ ? bitmaps_->palet
 
 std::int32_t EditorWindow::paintAll(Image& target)
 {
-    realizePalette(true, window());
     Image picture(panelWidth_, panelHeight_);
     if (panel_)
         blit(picture, 0, 0, *panel_);

@@ -104,12 +104,6 @@ Window* HeadlessWindow::previousSibling() const
     return it != s.end() && it != s.begin() ? *(it - 1) : nullptr;
 }
 
-int HeadlessWindow::realizePalette(const Palette&, bool)
-{
-    ++paletteRealizations_;
-    return system_.changedPaletteEntries_;
-}
-
 std::int32_t HeadlessWindow::send(const Message& message)
 {
     if (message.type == MessageType::Command && message.command) {
@@ -250,7 +244,7 @@ void HeadlessWindowSystem::paint(Window& window)
     HeadlessWindow& w = of(window);
     if (w.erasePending_) {
         w.erasePending_ = false;
-        w.dispatch(Message::paint(MessageType::EraseBackground, w.pixels_));
+        w.dispatch(Message::paint(MessageType::DrawBackground, w.pixels_));
     }
     w.dispatch(Message::paint(MessageType::Paint, w.pixels_));
 }

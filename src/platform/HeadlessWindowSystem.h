@@ -68,7 +68,6 @@ public:
     Window* nextSibling() const override;
     Window* previousSibling() const override;
     std::vector<Window*> children() const override { return children_; }
-    int realizePalette(const Palette& palette, bool foreground) override;
     std::int32_t send(const Message& message) override;
 
     // What tests look at.
@@ -77,7 +76,6 @@ public:
     void clearInvalidations() { invalidations_.clear(); }
     const std::vector<ReceivedMessage>& received() const { return received_; }
     void clearReceived() { received_.clear(); }
-    int paletteRealizations() const { return paletteRealizations_; }
     bool bound() const { return handler_ != nullptr; }
     bool timerRunning(int timerId) const;
 
@@ -99,7 +97,6 @@ private:
     std::vector<bool> invalidations_;
     bool erasePending_ = false;
     std::vector<ReceivedMessage> received_;
-    int paletteRealizations_ = 0;
 };
 
 class HeadlessWindowSystem final : public WindowSystem {
@@ -155,7 +152,6 @@ public:
         screen_ = screen;
         menuItemHeight_ = menuItemHeight;
     }
-    void setChangedPaletteEntries(int n) { changedPaletteEntries_ = n; }
     void queueMenuAnswer(int id) { menuAnswers_.push_back(id); }
     void queueModalScript(std::function<void(Window& modal)> script) { modalScripts_.push_back(std::move(script)); }
 
@@ -190,7 +186,6 @@ private:
     std::uint32_t now_ = 0;
     std::vector<Timer> timers_;
     bool timersFail_ = false;
-    int changedPaletteEntries_ = 0;
     Window* focus_ = nullptr;
     Window* capture_ = nullptr;
     CursorShape cursorShape_ = CursorShape::Arrow;

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Colours and the shared logical palette.
 //
-// A Colour is laid out as the toolkit's colour words always were: 0x00BBGGRR for a plain RGB
-// colour, or kPaletteIndexFlag | index for "entry `index` of the palette in use". On a
-// true-colour display a palette is only a table to look such colours up in; realising it
-// changes nothing, but controls still hand it around and realise it where they draw.
+// A Colour is 0x00BBGGRR for a plain RGB colour, or kPaletteIndexFlag | index for "entry
+// `index` of the palette in use": the artwork's 8-bit bitmaps come with a colour table, and the
+// controls draw their text and lines in its colours. The display is true colour, so the table is
+// only looked up.
 #pragma once
 
 #include <array>

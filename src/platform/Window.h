@@ -7,7 +7,7 @@
 // synchronously, on the thread that created the window; dispatch() is the control's window
 // procedure. Windows form a tree: each has a parent (or none, for a top-level or a foreign
 // window), children in creation order (the sibling order Tab follows), a rectangle in its
-// parent's client coordinates, and a backing store that Paint and EraseBackground draw into.
+// parent's client coordinates, and a backing store that Paint and DrawBackground draw into.
 //
 // Binding a window system: implement WindowSystem and Window (see HeadlessWindowSystem for a
 // complete implementation without a display). The binding
@@ -19,7 +19,7 @@
 //     and of Shift/Ctrl at the event, a second press within doubleClickTime() and a few
 //     pixels as LeftDoubleClick/RightDoubleClick in place of the press; mouse events go to
 //     the capture window while there is one;
-//   - on exposure or after invalidate(), delivers EraseBackground (only when an invalidation
+//   - on exposure or after invalidate(), delivers DrawBackground (only when an invalidation
 //     asked for erasing) then Paint, with `target` the window's backing image, and puts that
 //     image on the screen;
 //   - fires timers from a monotonic clock as Timer messages;
@@ -44,7 +44,6 @@
 namespace qo {
 
 class Menu;
-struct Palette;
 class WindowSystem;
 
 // The object bound to a window: the window procedure.
@@ -89,10 +88,6 @@ public:
     virtual Window* nextSibling() const = 0;
     virtual Window* previousSibling() const = 0;
     virtual std::vector<Window*> children() const = 0;
-
-    // Realises `palette` for drawing into this window; answers how many entries changed
-    // (always 0 on a true-colour display).
-    virtual int realizePalette(const Palette& palette, bool foreground) = 0;
 
     // Delivers a message to the handler at once and answers what it answers (0 without one).
     virtual std::int32_t send(const Message& message) = 0;

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The event vocabulary of the window layer: what a window system delivers to a window's
-// handler, and what controls send to their parent. The names follow the window messages the
-// toolkit was designed around; the numbers that reach a parent (mouse flags, key codes,
-// notification codes, the dialog code) keep their customary values, since parents test them.
+// handler, and what controls send to their parent. The numbers that reach a parent (mouse
+// flags, key codes, notification codes, the dialog code) keep their customary values, since
+// parents test them.
 #pragma once
 
 #include "platform/Geometry.h"
@@ -17,14 +17,14 @@ class Image;
 class Window;
 
 enum class MessageType {
-    Create,          // during creation, before the creator has the window
-    Destroy,         // the window is going away; the handler is detached right after
-    Paint,           // draw into `target`, the window's pixels
-    EraseBackground, // draw the background into `target`; answer non-zero when done
-    SetFocus,        // keyboard focus arrived; `window` is the window that lost it (or null)
-    KillFocus,       // keyboard focus left; `window` is the window that gets it (or null)
-    GetDialogCode,   // which keys the window wants from a dialog manager
-    LeftDown,        // mouse messages: `point` in client coordinates, `flags` the MouseFlag bits
+    Create,         // during creation, before the creator has the window
+    Destroy,        // the window is going away; the handler is detached right after
+    Paint,          // draw into `target`, the window's pixels
+    DrawBackground, // draw the background into `target`; answer non-zero when done
+    SetFocus,       // keyboard focus arrived; `window` is the window that lost it (or null)
+    KillFocus,      // keyboard focus left; `window` is the window that gets it (or null)
+    GetDialogCode,  // which keys the window wants from a dialog manager
+    LeftDown,       // mouse messages: `point` in client coordinates, `flags` the MouseFlag bits
     LeftUp,
     LeftDoubleClick, // the second press of a double-click, in place of its LeftDown
     RightDown,
@@ -33,13 +33,11 @@ enum class MessageType {
     MouseMove,
     KeyDown, // `key` is a VirtualKey code
     KeyUp,
-    Timer,           // `timerId` fired
-    QueryNewPalette, // the window may realise its palette in the foreground
-    PaletteChanged,  // `window` realised a palette; others realise theirs in the background
-    Command,         // a child's value notification; `command` points at it
-    Notify,          // a child's common notification; `notify` points at it
-    Char,            // a typed printable character, `key` its code, after its KeyDown
-    Activate,        // `flags` 1 when the window became active, 0 when it lost activation
+    Timer,    // `timerId` fired
+    Command,  // a child's value notification; `command` points at it
+    Notify,   // a child's common notification; `notify` points at it
+    Char,     // a typed printable character, `key` its code, after its KeyDown
+    Activate, // `flags` 1 when the window became active, 0 when it lost activation
 };
 
 // Mouse-key state carried by mouse messages.

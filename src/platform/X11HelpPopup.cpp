@@ -36,7 +36,7 @@ X11HelpPopup::X11HelpPopup(std::string_view topic, int scale)
 std::int32_t X11HelpPopup::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground: return 1;
+    case MessageType::DrawBackground: return 1;
     case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::LeftDown:
     case MessageType::RightDown:

@@ -99,7 +99,7 @@ void X11PopupMenu::layout()
 std::int32_t X11PopupMenu::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground: return 1;
+    case MessageType::DrawBackground: return 1;
     case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::MouseMove: highlight(window, itemAt(m.point)); return 0;
     case MessageType::LeftUp:

@@ -62,7 +62,7 @@ X11WarningBox::X11WarningBox(std::string_view text)
 std::int32_t X11WarningBox::dispatch(Window& window, const Message& m)
 {
     switch (m.type) {
-    case MessageType::EraseBackground: return 1;
+    case MessageType::DrawBackground: return 1;
     case MessageType::Paint: paint(*m.target); return 0;
     case MessageType::LeftDown:
     case MessageType::LeftDoubleClick:

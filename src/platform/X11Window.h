@@ -56,7 +56,6 @@ public:
     Window* nextSibling() const override;
     Window* previousSibling() const override;
     std::vector<Window*> children() const override { return children_; }
-    int realizePalette(const Palette&, bool) override { return 0; } // true colour
     std::int32_t send(const Message& message) override { return dispatch(message); }
 
     std::int32_t dispatch(const Message& message) { return handler_ ? handler_->dispatch(*this, message) : 0; }

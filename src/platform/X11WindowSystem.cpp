@@ -511,7 +511,7 @@ void X11WindowSystem::paintInvalid()
         w->dirty_ = false;
         if (w->erasePending_) {
             w->erasePending_ = false;
-            w->dispatch(Message::paint(MessageType::EraseBackground, w->backing_));
+            w->dispatch(Message::paint(MessageType::DrawBackground, w->backing_));
         }
         if ((w = find(serial)))
             w->dispatch(Message::paint(MessageType::Paint, w->backing_));

@@ -108,25 +108,6 @@ TEST_F(Graphics, FocusIndicatorFollowsTheOptionWord)
     EXPECT_EQ(paint(p.window()).pixel(0, 0), 0u);
 }
 
-TEST_F(Graphics, PaletteChangesRealiseOnlyForTheOwnWindow)
-{
-    Palette palette;
-    palette.count = 256;
-    Probe p(root.get(), 1, {0, 0, 10, 10}), other(root.get(), 2, {10, 0, 10, 10});
-    auto& w = HeadlessWindowSystem::of(*p.window());
-    EXPECT_EQ(hl.deliver(w, Message::withWindow(MessageType::PaletteChanged, p.window())), 1);
-    EXPECT_EQ(w.paletteRealizations(), 0); // no palette
-    p.setPalette(&palette);
-    hl.deliver(w, Message::withWindow(MessageType::PaletteChanged, other.window()));
-    EXPECT_EQ(w.paletteRealizations(), 0);
-    hl.setChangedPaletteEntries(3);
-    w.clearInvalidations();
-    hl.deliver(w, Message::withWindow(MessageType::PaletteChanged, p.window()));
-    EXPECT_EQ(w.paletteRealizations(), 1);
-    EXPECT_EQ(w.invalidations(), (std::vector<bool>{true})); // background realisation erases
-    EXPECT_EQ(hl.deliver(w, Message::of(MessageType::QueryNewPalette)), 3);
-}
-
 TEST_F(Graphics, DestroyDetachesTheHandler)
 {
     auto p = std::make_unique<Probe>(root.get(), 1, Rect{0, 0, 10, 10});

@@ -117,7 +117,7 @@ TEST_F(Meter, EraseDrawsTheUnlitMeterAndPressesReachTheParent)
     auto m = make();
     auto& w = HeadlessWindowSystem::of(*m->window());
     w.pixels().fill(0xFFFFFF);
-    EXPECT_EQ(hl.deliver(w, Message::paint(MessageType::EraseBackground, w.pixels())), 1);
+    EXPECT_EQ(hl.deliver(w, Message::paint(MessageType::DrawBackground, w.pixels())), 1);
     EXPECT_EQ(w.pixels().pixel(50, 9), 0x101010u);
     send(m->window(), MessageType::RightDown, {5, 5}, MouseFlag::Right);
     EXPECT_EQ(notifyCodes().back(), NotifyCode::RightClick);

@@ -127,11 +127,11 @@ TEST_F(Layer, PaintErasesOnlyWhenAnInvalidationAskedForIt)
     auto w = child(a, 1, {0, 0, 4, 4});
     w->invalidate(false);
     hl.paint(*w);
-    EXPECT_EQ(a.count(MessageType::EraseBackground), 0);
+    EXPECT_EQ(a.count(MessageType::DrawBackground), 0);
     w->invalidate(true);
     w->invalidate(false);
     hl.paint(*w);
-    EXPECT_EQ(a.count(MessageType::EraseBackground), 1);
+    EXPECT_EQ(a.count(MessageType::DrawBackground), 1);
     EXPECT_EQ(a.count(MessageType::Paint), 2);
     EXPECT_EQ(HeadlessWindowSystem::of(*w).invalidations(), (std::vector<bool>{false, true, false}));
 }

@@ -130,7 +130,7 @@ TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
     EXPECT_EQ(recorder.messages.front().type, MessageType::Create);
     settle();
     EXPECT_EQ(host_->children(), 1u);
-    EXPECT_EQ(recorder.count(MessageType::EraseBackground), 1);
+    EXPECT_EQ(recorder.count(MessageType::DrawBackground), 1);
     EXPECT_EQ(recorder.count(MessageType::Paint), 1);
     EXPECT_EQ(host_->pixel({10, 20}), 0x00C040u);
     EXPECT_EQ(host_->pixel({109, 69}), 0x00C040u);
@@ -140,14 +140,14 @@ TEST_F(X11Test, ChildWindowLivesInTheHostWindowAndExposurePaintsIt)
     // An invalidation without erase repaints without erasing; hiding and showing exposes again.
     w->invalidate(false);
     settle();
-    EXPECT_EQ(recorder.count(MessageType::EraseBackground), 1);
+    EXPECT_EQ(recorder.count(MessageType::DrawBackground), 1);
     EXPECT_EQ(recorder.count(MessageType::Paint), 2);
     w->show(false);
     settle();
     EXPECT_EQ(host_->pixel({10, 20}), 0x202020u);
     w->show(true);
     settle();
-    EXPECT_EQ(recorder.count(MessageType::EraseBackground), 2);
+    EXPECT_EQ(recorder.count(MessageType::DrawBackground), 2);
     EXPECT_EQ(host_->pixel({10, 20}), 0x00C040u);
 
     w.reset();
