@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BundleTurtle.h"
 
-#include "effect/FactoryPrograms.h"
-#include "effect/PluginVersion.h"
-#include "effect/RecordFieldInfo.h"
 #include "lv2/PortLayout.h"
+#include "program/FactoryPrograms.h"
+#include "program/PluginVersion.h"
+#include "program/RecordFieldInfo.h"
 #include "voicing/TailLength.h"
 #include "voicing/VoicingTables.h"
 

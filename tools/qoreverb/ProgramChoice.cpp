@@ -5,8 +5,8 @@
 #include "CommandLine.h"
 #include "RecordFields.h"
 #include "ToolError.h"
-#include "effect/FactoryPrograms.h"
 #include "effect/ProgramChunk.h"
+#include "program/FactoryPrograms.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 // automation does, on any plug-in.
 
 #include "PluginHost.h"
-#include "effect/ProgramRecord.h"
+#include "program/ProgramRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "PluginHost.h"
 #include "RecordFields.h"
 #include "ToolError.h"
-#include "effect/FactoryPrograms.h"
+#include "program/FactoryPrograms.h"
 #include "voicing/SelectedRows.h"
 
 #include <cstdio>

@@ -5,9 +5,9 @@
 // value in the unit a user thinks in (seconds, dB, ms, %; the unit written or left out, as
 // the LV2 port takes it), or by name for a field that picks a row (roomShape=square,
 // roomSize=grand). `fields`, `programs`, `params` and `--set` all read the one table of
-// effect/RecordFieldInfo.h, and the texts of effect/FieldText.h.
+// program/RecordFieldInfo.h, and the texts of effect/FieldText.h.
 
-#include "effect/RecordFieldInfo.h"
+#include "program/RecordFieldInfo.h"
 
 #include <string>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "SoundFile.h"
 #include "TailEnd.h"
 #include "ToolError.h"
-#include "effect/RecordFieldInfo.h"
+#include "program/RecordFieldInfo.h"
 
 #include <algorithm>
 #include <cmath>
