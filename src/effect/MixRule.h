@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "program/RecordFieldInfo.h"
+
 namespace qo {
 
 class MixRule {
@@ -24,8 +26,8 @@ public:
     }
 
 private:
-    static constexpr std::int32_t kMinMix = 0;
-    static constexpr std::int32_t kMaxMix = 100;
+    static constexpr std::int32_t kMinMix = kRecordFieldInfo[fieldOf(&ProgramRecord::mix)].minimum;
+    static constexpr std::int32_t kMaxMix = kRecordFieldInfo[fieldOf(&ProgramRecord::mix)].maximum;
     bool replacing;
 };
 

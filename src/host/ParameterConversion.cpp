@@ -3,7 +3,7 @@
 #include "host/ParameterConversion.h"
 
 #include "host/Truncate.h"
-#include "program/ProgramRecord.h"
+#include "program/RecordFieldInfo.h"
 
 namespace qo {
 
@@ -26,13 +26,15 @@ struct ParameterRule {
     float readScale;
 };
 
-constexpr ParameterRule kLevel = {Storage::converted, -70.0f, -0.499f, 0, 1, kNoCap, 0, -0.014285714f};
+// 0..1 over the level range: 0 dB at 0, the floor at 1.
+constexpr ParameterRule kLevel = {Storage::converted, float(kLevelFloorDb), -0.499f, 0, 1, kNoCap, 0, -0.014285714f};
 constexpr ParameterRule kPercent = {Storage::converted, 100.0f, 0.499f, 0, 1, kNoCap, 0, 0.01f};
 
-constexpr ParameterRule capped(std::int32_t cap)
+// A selector's rule: as a percentage, held to the field's last row.
+constexpr ParameterRule capped(std::int32_t ProgramRecord::*member)
 {
     ParameterRule rule = kPercent;
-    rule.cap = cap;
+    rule.cap = kRecordFieldInfo[fieldOf(member)].maximum;
     return rule;
 }
 
@@ -46,14 +48,14 @@ constexpr ParameterRule kParameterRules[kParameterCount] = {
     {Storage::converted, 200.0f, 0.499f, 0, 1, kNoCap, 0, 0.005f},             // 3 decayTime
     kNoParameter,                                                              // 4
     kPercent,                                                                  // 5 lateLevel
-    capped(7),                                                                 // 6 trebleColor
+    capped(&ProgramRecord::trebleColor),                                       // 6 trebleColor
     kPercent,                                                                  // 7 trebleDecayTrim
-    capped(7),                                                                 // 8 bassColor
+    capped(&ProgramRecord::bassColor),                                         // 8 bassColor
     kPercent,                                                                  // 9 bassDecayTrim
     kPercent,                                                                  // 10 latePreDelayOffset
     {Storage::converted, -50.0f, -0.499f, -25, -1, kNoCap, 25, 0.02f},         // 11 diffusion
-    capped(2),                                                                 // 12 roomShape
-    capped(8),                                                                 // 13 roomSize
+    capped(&ProgramRecord::roomShape),                                         // 12 roomShape
+    capped(&ProgramRecord::roomSize),                                          // 13 roomSize
     kPercent,                                                                  // 14 earlyLevel
     kPercent,                                                                  // 15 earlyColor
     kPercent,                                                                  // 16 earlyBrightness

@@ -4,8 +4,9 @@
 // command line's field name and the LV2 port's symbol), a label, the unit a user thinks in, the
 // stored range, what one stored step is, and what the field does. Where the record fixes no
 // range, the host parameter's range, widened to the factory table's own values (earlyLevel -50,
-// reverbLevel -4) down to the -70 dB floor of the record's other levels; the level offsets end
-// at the ceiling where their gain is held.
+// reverbLevel -4) down to the floor of the record's other levels; the level offsets end at the
+// ceiling where their gain is held. Every reader of a range (the host conversions' caps, the mix
+// rule, the editor, the command line's --set, the LV2 ports) takes it from here.
 #pragma once
 
 #include <cmath>
@@ -31,8 +32,8 @@ struct RecordFieldInfo {
 inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
     {"mix", "Mix", FieldUnit::percent, 0, 100, 1, "%",
      "dry/wet balance; held at 100 where the host adds the dry signal"},
-    {"inputLevel", "Input level", FieldUnit::decibel, -70, kGainCeilingDb, 1, "dB", "gain at the input"},
-    {"outputLevel", "Output level", FieldUnit::decibel, -70, kGainCeilingDb, 1, "dB", "gain at the output"},
+    {"inputLevel", "Input level", FieldUnit::decibel, kLevelFloorDb, kGainCeilingDb, 1, "dB", "gain at the input"},
+    {"outputLevel", "Output level", FieldUnit::decibel, kLevelFloorDb, kGainCeilingDb, 1, "dB", "gain at the output"},
     {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10, "0.1 s", "reverberation time"},
     {"lateLevel", "Late level", FieldUnit::decibel, 0, kLevelCeilingDb, 1, "dB",
      "level of the late reverberation, added to the room's"},
@@ -49,7 +50,7 @@ inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
     {"roomShape", "Room shape", FieldUnit::none, 0, 2, 1, "name", "room shape: the set of room and reflection tables"},
     {"roomSize", "Room size", FieldUnit::none, 0, 8, 1, "name",
      "room size: early reflection times, levels and pre-delays"},
-    {"earlyLevel", "Early level", FieldUnit::decibel, -70, kLevelCeilingDb, 1, "dB",
+    {"earlyLevel", "Early level", FieldUnit::decibel, kLevelFloorDb, kLevelCeilingDb, 1, "dB",
      "level of the early reflections, added to the room's"},
     {"earlyColor", "Early colour", FieldUnit::none, 0, 100, 1, "row+1",
      "0: the early reflections follow trebleColor; k: early colour row k-1"},
@@ -57,7 +58,7 @@ inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
      "brightens the early reflections when earlyColor is not 0"},
     {"preDelayOffset", "Pre-delay offset", FieldUnit::milliseconds, -50, 100, 1, "ms",
      "added to the room's early pre-delay; negative shortens it"},
-    {"reverbLevel", "Reverb level", FieldUnit::decibel, -70, kLevelCeilingDb, 1, "dB",
+    {"reverbLevel", "Reverb level", FieldUnit::decibel, kLevelFloorDb, kLevelCeilingDb, 1, "dB",
      "level offset of the early and late parts together"},
 };
 
