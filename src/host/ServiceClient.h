@@ -27,7 +27,6 @@ public:
         if (connected)
             MessageHub::send(this, 0, kOldPresetMessage, 0, value);
     }
-    bool isConnected() const { return connected; }
 
     // Called on the sender's thread; answers 0.
     virtual std::int32_t onServiceMessage(std::int32_t a, std::int32_t code, std::int32_t c, std::int32_t value) = 0;
