@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effect/ProcessorFamily.h"
 
+#include "effect/SharedSettings.h"
+#include "platform/SettingsFile.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #endif
@@ -31,5 +34,7 @@ int processorFamily()
     return kOtherArchitectureFamily;
 #endif
 }
+
+bool choosesP6Engine() { return prefersP6Engine(processorFamily(), readSetting(kCpuSwitchSetting, 0)); }
 
 } // namespace qo

@@ -12,4 +12,7 @@ int processorFamily();
 // The variant for newer processors runs unless the settings force the portable engine.
 constexpr bool prefersP6Engine(int family, int cpuSwitch) { return family > 5 && cpuSwitch == 0; }
 
+// The variant a new effect runs on this machine, with the settings as they are now.
+bool choosesP6Engine();
+
 } // namespace qo

@@ -15,9 +15,8 @@ std::unique_ptr<ReverbCore> ReverbCore::create(MixRule mixing, std::pmr::memory_
     try {
         std::unique_ptr<ReverbCore> core(new ReverbCore(mixing));
         const int rate = static_cast<int>(core->rate);
-        core->engine = prefersP6Engine(processorFamily(), readSetting(kCpuSwitchSetting, 0))
-            ? ReverbEngineP6::create(rate, kInputs, kOutputs, memory)
-            : ReverbEngine::create(rate, kInputs, kOutputs, memory);
+        core->engine = choosesP6Engine() ? ReverbEngineP6::create(rate, kInputs, kOutputs, memory)
+                                         : ReverbEngine::create(rate, kInputs, kOutputs, memory);
         if (core->engine == nullptr)
             return nullptr;
         // Level and mix changes glide unless the settings ask for the stepped sound.
@@ -39,8 +38,6 @@ ReverbCore::ReverbCore(MixRule mixing) : mixing(mixing)
 }
 
 ReverbCore::~ReverbCore() = default;
-
-bool ReverbCore::usesP6Engine() const { return dynamic_cast<const ReverbEngineP6*>(engine.get()) != nullptr; }
 
 ProgramRecord ReverbCore::currentRecord() const { return readSharedRecord(shared()); }
 

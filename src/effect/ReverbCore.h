@@ -120,9 +120,6 @@ public:
     void readInputPeaks(float* peaks, int count);
     void readOutputPeaks(float* peaks, int count);
 
-    // Which engine variant this instance chose at construction.
-    bool usesP6Engine() const;
-
 private:
     explicit ReverbCore(MixRule mixing);
     ProgramRecord& shared() { return bank.programs[currentProgram()]; }

@@ -64,9 +64,6 @@ public:
     // The other instances' old preset switch.
     std::int32_t onServiceMessage(std::int32_t a, std::int32_t code, std::int32_t c, std::int32_t value) override;
 
-    // Which engine variant this instance chose at construction.
-    bool usesP6Engine() const { return core->usesP6Engine(); }
-
 private:
     explicit ReverbEffect(HostCallback audioMaster);
     bool construct(std::pmr::memory_resource* memory);

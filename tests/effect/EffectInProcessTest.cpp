@@ -282,11 +282,11 @@ TEST_F(InProcess, TheEngineFollowsTheFamilyAndTheSwitch)
     int family = processorFamily();
     EXPECT_GE(family, 0);
     EXPECT_LE(family, 15);
-    EXPECT_EQ(makeEffect()->usesP6Engine(), family > 5);
+    EXPECT_EQ(choosesP6Engine(), family > 5);
     settings.write("CPUSwitch=1\n");
-    EXPECT_FALSE(makeEffect()->usesP6Engine());
+    EXPECT_FALSE(choosesP6Engine());
     settings.write("CPUSwitch=0\n");
-    EXPECT_EQ(makeEffect()->usesP6Engine(), family > 5);
+    EXPECT_EQ(choosesP6Engine(), family > 5);
 }
 
 // Hands out `allowed` blocks, then refuses.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "effect/ProcessorFamily.h"
 #include "effect/ReverbCore.h"
 #include "engine/TestSignals.h"
 #include "program/FactoryPrograms.h"
@@ -55,7 +56,7 @@ bool render(const ProgramRecord& program, int rate, const std::vector<float>& x,
     if (!effect || !effect->startAt(rate))
         return false;
     effect->loadRecord(kWholeRecord, program);
-    p6 = effect->usesP6Engine();
+    p6 = choosesP6Engine();
     Digest d;
     std::vector<float> left(kBlock), right(kBlock);
     for (std::size_t at = 0; at < x.size(); at += kBlock) {
