@@ -8,10 +8,6 @@ namespace qo {
 // Largest sub-block processed at once; every block buffer holds this many floats.
 inline constexpr int kMaxBlock = 2048;
 
-// Enters omegaScale, the DC-blocker pole and the voicing's pole function. A power of two keeps
-// the two ways those are written identical to the bit.
-inline constexpr double kEngineScale = 1.0;
-
 // Below this rate the shortest diffuser and comb lines would have no samples.
 inline constexpr int kMinSampleRate = 39;
 

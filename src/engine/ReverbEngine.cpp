@@ -89,9 +89,8 @@ std::unique_ptr<ReverbEngine> ReverbEngine::create(int sampleRate, int numInputs
 }
 
 ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory)
-    : sampleRate(sampleRate), omegaScale(-kTwoPi12 / sampleRate / kEngineScale), numInputs(numInputs),
-      numOutputs(numOutputs), memory(memory), earlyOutStorage(2 * kMaxBlock, memory),
-      lateOutStorage(2 * kMaxBlock, memory)
+    : sampleRate(sampleRate), omegaScale(-kTwoPi12 / sampleRate), numInputs(numInputs), numOutputs(numOutputs),
+      memory(memory), earlyOutStorage(2 * kMaxBlock, memory), lateOutStorage(2 * kMaxBlock, memory)
 {
     earlyOut[0] = earlyOutStorage.data();
     earlyOut[1] = earlyOutStorage.data() + kMaxBlock;
@@ -102,8 +101,8 @@ ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::p
     adoptDelayLines(lines);
     findCombChunk();
 
-    // A 10 Hz corner: exp(10 × kEngineScale × omegaScale) = exp(−62.8318530718 / rate).
-    const double k = std::exp(10.0 * kEngineScale * omegaScale);
+    // A 10 Hz corner: exp(10 × omegaScale) = exp(−62.8318530718 / rate).
+    const double k = std::exp(10.0 * omegaScale);
     for (OnePoleState& r : dcBlock) {
         r.c0 = 1.0 - k;
         r.c1 = k;
@@ -149,7 +148,7 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
             DelayLines lines(newRate, memory);
             adoptDelayLines(lines);
             sampleRate = newRate;
-            omegaScale = -kTwoPi12 / sampleRate / kEngineScale;
+            omegaScale = -kTwoPi12 / sampleRate;
             changed = true;
         } catch (...) {
             // The old lines are untouched: carry on at the old rate.

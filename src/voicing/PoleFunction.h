@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The feedback coefficient of a one-pole low-pass with cutoff f: a(f) = exp(kEngineScale *
-// omegaScale * f), with the engine's omegaScale = -2pi / (sampleRate * kEngineScale).
+// The feedback coefficient of a one-pole low-pass with cutoff f: a(f) = exp(omegaScale * f), with
+// the engine's omegaScale = -2pi / sampleRate.
 #pragma once
 
 #include <cmath>
@@ -16,7 +16,7 @@ inline double lowpassPole(double omegaScale, double cutoffHz)
 {
     if (cutoffHz < 0.0)
         cutoffHz = 0.0;
-    return std::exp(kEngineScale * omegaScale * cutoffHz);
+    return std::exp(omegaScale * cutoffHz);
 }
 
 } // namespace qo

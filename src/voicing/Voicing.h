@@ -14,7 +14,7 @@ namespace qo {
 struct Voicing {
     VoicedNetwork& set;
     int sampleRate;
-    double omegaScale; // as the engine's: -2pi / (sampleRate * kEngineScale)
+    double omegaScale; // as the engine's: -2pi / sampleRate
 
     // Levels and late pre-delay.
     void voiceMixGains(const ProgramRecord& record);

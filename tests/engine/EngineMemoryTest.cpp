@@ -168,7 +168,7 @@ TEST(EngineMemory, NewRateKeepsTheConstructionDcBlockerAndEveryTapInside)
 
     EXPECT_TRUE(e->setSampleRate(22050, 1, 2));
     EXPECT_EQ(A::dcBlock(*e, 0).c1, k);
-    EXPECT_EQ(A::omegaScale(*e), -6.28318530718 / 22050 / kEngineScale);
+    EXPECT_EQ(A::omegaScale(*e), -6.28318530718 / 22050);
     EXPECT_TRUE(allZero(A::preDelayBuffer(*e)));
     // Until the owner voices again, the tap keeps its delay, bounded by the shorter history.
     std::vector<float> in(8192, 0.0f), left(8192), right(8192);

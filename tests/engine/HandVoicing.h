@@ -14,7 +14,7 @@ namespace qo::test {
 inline void voiceByHand(ReverbEngine& e, int sampleRate)
 {
     using A = EngineTestAccess;
-    auto pole = [&](double hz) { return std::exp(kEngineScale * A::omegaScale(e) * hz); };
+    auto pole = [&](double hz) { return std::exp(A::omegaScale(e) * hz); };
     auto samples = [&](double ms) { return static_cast<int>(ms * sampleRate * 0.001); };
 
     A::setGains(e, {0.7071f, 0.7071f, 1.0f, 1.0f, 0.1406f, 0.3162f});

@@ -65,9 +65,9 @@ std::unique_ptr<ReferenceEngine> ReferenceEngine::create(int sampleRate, int num
 }
 
 ReferenceEngine::ReferenceEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory)
-    : sampleRate(sampleRate), omegaScale(-kTwoPi12 / sampleRate / kEngineScale), numInputs(numInputs),
-      numOutputs(numOutputs), memory(memory), earlyOutStorage(2 * kMaxBlock, memory),
-      lateOutStorage(2 * kMaxBlock, memory), lateScratch(kMaxBlock, memory)
+    : sampleRate(sampleRate), omegaScale(-kTwoPi12 / sampleRate), numInputs(numInputs), numOutputs(numOutputs),
+      memory(memory), earlyOutStorage(2 * kMaxBlock, memory), lateOutStorage(2 * kMaxBlock, memory),
+      lateScratch(kMaxBlock, memory)
 {
     earlyOut[0] = earlyOutStorage.data();
     earlyOut[1] = earlyOutStorage.data() + kMaxBlock;
@@ -80,8 +80,8 @@ ReferenceEngine::ReferenceEngine(int sampleRate, int numInputs, int numOutputs, 
     std::fill(std::begin(earlyTapL), std::end(earlyTapL), lateTap);
     std::fill(std::begin(earlyTapR), std::end(earlyTapR), lateTap);
 
-    // A 10 Hz corner: exp(10 × kEngineScale × omegaScale) = exp(−62.8318530718 / rate).
-    const double k = std::exp(10.0 * kEngineScale * omegaScale);
+    // A 10 Hz corner: exp(10 × omegaScale) = exp(−62.8318530718 / rate).
+    const double k = std::exp(10.0 * omegaScale);
     for (OnePoleState& r : dcBlock) {
         r.c0 = 1.0 - k;
         r.c1 = k;
@@ -134,7 +134,7 @@ bool ReferenceEngine::setSampleRate(int newRate, int newInputs, int newOutputs) 
                 retarget(tap);
             adoptDelayLines(lines);
             sampleRate = newRate;
-            omegaScale = -kTwoPi12 / sampleRate / kEngineScale;
+            omegaScale = -kTwoPi12 / sampleRate;
             changed = true;
         } catch (...) {
             // The old lines are untouched: carry on at the old rate.
