@@ -14,9 +14,11 @@ function(qo_library name)
   endif()
 endfunction()
 
-# qo_test(name SOURCES ... [DEPS ...]) — one GoogleTest executable, registered with CTest.
+# qo_test(name [THREADS] SOURCES ... [DEPS ...]) — one GoogleTest executable, registered with
+# CTest. THREADS marks a test where threads meet: it carries the label `threads`, and the target
+# qo_thread_tests builds every such test (./qo tsan runs them under ThreadSanitizer).
 function(qo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${QO_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -27,6 +29,10 @@ function(qo_test name)
     target_compile_options(${name} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(ARG_THREADS)
+    set_tests_properties(${name} PROPERTIES LABELS threads)
+    add_dependencies(qo_thread_tests ${name})
+  endif()
 endfunction()
 
 # qo_uses_plugin(target) — a test that loads this build's QoReverb.so with dlopen.
