@@ -10,36 +10,10 @@
 
 namespace qo {
 
-namespace {
-
-// A Ctrl drag may take the pointer anywhere.
-constexpr Rect kUnclippedCursor = Rect::fromEdges(-32768, -32768, 32767, 32767);
-
-int clampIndex(long long n, int steps) { return int(std::clamp<long long>(n, 0, steps)); }
-
-} // namespace
-
-int keyedIndex(int key, int index, int steps, int pageStep)
-{
-    long long n;
-    switch (key) {
-    case VirtualKey::Prior: n = (long long)index + pageStep; break;
-    case VirtualKey::Next: n = (long long)index - pageStep; break;
-    case VirtualKey::End: n = steps; break;
-    case VirtualKey::Home: n = 0; break;
-    case VirtualKey::Left:
-    case VirtualKey::Down: n = (long long)index - 1; break;
-    case VirtualKey::Up:
-    case VirtualKey::Right: n = (long long)index + 1; break;
-    default: return -1;
-    }
-    return clampIndex(n, steps);
-}
-
 QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, const Image* knob, const Image* knobMask,
                const Palette* palette, int steps, float gapDegrees)
-    : QoGraphics(parent, id), background_(background), knob_(knob), knobMask_(knobMask),
-      gap_(gapDegrees * kRadiansPerDegree), steps_(steps), pageStep_(steps < 100 ? 1 : 10),
+    : SteppedControl(parent, id, steps, Notify::Drag | Notify::Key), background_(background), knob_(knob),
+      knobMask_(knobMask), gap_(gapDegrees * kRadiansPerDegree),
       backgroundRadius_(background ? background->width() / scale() / 2 * scale() : 0),
       knobRadius_(knob ? knob->width() / scale() / 2 * scale() : 0)
 {
@@ -55,10 +29,6 @@ QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, co
 }
 
 QoDial::~QoDial() { destroyWindow(); }
-
-float QoDial::value() const { return range_.value(index_, steps_); }
-
-void QoDial::setRange(float min, float max) { range_.set(min, max); }
 
 void QoDial::setSteps(int steps)
 {
@@ -106,18 +76,6 @@ void QoDial::paint(Image& target)
 
 void QoDial::notify(std::int32_t modifiers, std::int32_t code) { sendCommand(ControlEvent{value(), modifiers, code}); }
 
-std::int32_t QoDial::key(int k)
-{
-    int n = keyedIndex(k, index_, steps_, pageStep_);
-    if (n < 0 || n == index_)
-        return 1;
-    store(n);
-    if (notifyMask_ & Notify::Key)
-        notify(k, Notify::Key);
-    invalidate(false);
-    return 1;
-}
-
 std::int32_t QoDial::press(const Message& m)
 {
     Point k = knobPosition();
@@ -130,9 +88,7 @@ std::int32_t QoDial::press(const Message& m)
     last_ = m.point;
     if (m.flags & MouseFlag::Control) {
         fine_ = m.point;
-        savedClip_ = system().cursorClip();
-        savedCursor_ = system().setCursor(CursorShape::Hidden);
-        system().clipCursor(kUnclippedCursor);
+        hidePointer();
     } else {
         savedCursor_ = system().setCursor(CursorShape::SizeVertical);
     }
@@ -148,8 +104,7 @@ std::int32_t QoDial::move(const Message& m)
         return 1;
     bool changed = false;
     if (m.flags & MouseFlag::Control) {
-        const int dy = m.point.y - last_.y, step = kFineStepDistance * scale();
-        int n = clampIndex(dy < -step ? (long long)index_ + 1 : dy > step ? (long long)index_ - 1 : index_, steps_);
+        int n = fineIndex(last_.y - m.point.y);
         if (n != index_) {
             store(n);
             last_ = m.point;
@@ -173,14 +128,11 @@ std::int32_t QoDial::move(const Message& m)
     return 1;
 }
 
-std::int32_t QoDial::release()
+std::int32_t QoDial::release(const Message&)
 {
     if (dragState_ != 0) {
-        if (dragState_ & MouseFlag::Control) {
-            system().clipCursor(savedClip_);
-            system().setCursor(savedCursor_);
-            system().setCursorPos(window()->toScreen(fine_));
-        }
+        if (dragState_ & MouseFlag::Control)
+            putPointerBack(fine_);
         system().releaseCapture();
         system().setCursor(savedCursor_);
         if (notifyMask_ & Notify::Release)
@@ -188,21 +140,6 @@ std::int32_t QoDial::release()
     }
     dragState_ = 0;
     return 1;
-}
-
-std::int32_t QoDial::handleMessage(const Message& m)
-{
-    switch (m.type) {
-    case MessageType::Paint:
-        if (m.target)
-            paint(*m.target);
-        return 0;
-    case MessageType::KeyDown: return key(m.key);
-    case MessageType::LeftDown: return press(m);
-    case MessageType::MouseMove: return move(m);
-    case MessageType::LeftUp: return release();
-    default: return 0;
-    }
 }
 
 } // namespace qo

@@ -10,7 +10,7 @@ namespace qo {
 
 QoShapePad::QoShapePad(Window* parent, int id, int x, int y, const Image* background, const Image* highlight,
                        const Image* glow, const Image* glowMask, const Palette* palette)
-    : QoGraphics(parent, id), background_(background), highlight_(highlight), glow_(glow), glowMask_(glowMask)
+    : DragControl(parent, id), background_(background), highlight_(highlight), glow_(glow), glowMask_(glowMask)
 {
     palette_ = palette;
     // The grid's figures in layout pixels, then at the scale, so that every place scales alike.
@@ -78,8 +78,9 @@ std::int32_t QoShapePad::key(int k)
     return 1;
 }
 
-std::int32_t QoShapePad::press(Point p)
+std::int32_t QoShapePad::press(const Message& m)
 {
+    const Point p = m.point;
     const int left = cellWidth_ * selX_, top = cellHeight_ * (6 - selY_);
     const int grab = kGrabBox * scale_;
     if (left < p.x && p.x < left + grab && top < p.y && p.y < top + grab) {
@@ -95,35 +96,28 @@ std::int32_t QoShapePad::press(Point p)
     return 1;
 }
 
-std::int32_t QoShapePad::handleMessage(const Message& m)
+std::int32_t QoShapePad::move(const Message& m)
 {
-    switch (m.type) {
-    case MessageType::Paint:
-        if (m.target)
-            paint(*m.target);
-        return 0;
-    case MessageType::KeyDown: return key(m.key);
-    case MessageType::LeftDown: return press(m.point);
-    case MessageType::MouseMove:
-        if (dragging_) {
-            Point cell = cellAt(m.point);
-            if (cell != Point{selX_, selY_}) {
-                selX_ = cell.x;
-                selY_ = cell.y;
-                notify();
-                invalidate(false);
-            }
-        }
-        return 1;
-    case MessageType::LeftUp:
-        if (dragging_) {
-            system().releaseCapture();
+    if (dragging_) {
+        Point cell = cellAt(m.point);
+        if (cell != Point{selX_, selY_}) {
+            selX_ = cell.x;
+            selY_ = cell.y;
             notify();
-            dragging_ = false;
+            invalidate(false);
         }
-        return 1;
-    default: return 0;
     }
+    return 1;
+}
+
+std::int32_t QoShapePad::release(const Message&)
+{
+    if (dragging_) {
+        system().releaseCapture();
+        notify();
+        dragging_ = false;
+    }
+    return 1;
 }
 
 } // namespace qo

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "controls/ControlEvents.h"
-#include "controls/QoGraphics.h"
+#include "controls/DragControl.h"
 
 namespace qo {
 
-class QoShapePad : public QoGraphics {
+class QoShapePad : public DragControl {
 public:
     QoShapePad(Window* parent, int id, int x, int y, const Image* background, const Image* highlight, const Image* glow,
                const Image* glowMask, const Palette* palette);
@@ -23,14 +23,13 @@ public:
     bool dragging() const { return dragging_; }
     Point cellAt(Point p) const; // the cell under a pointer position, clamped to the grid
 
-protected:
-    std::int32_t handleMessage(const Message& message) override;
-
 private:
-    void paint(Image& target);
+    void paint(Image& target) override;
     void notify();
-    std::int32_t key(int k);
-    std::int32_t press(Point p);
+    std::int32_t key(int k) override;
+    std::int32_t press(const Message& m) override;
+    std::int32_t move(const Message& m) override;
+    std::int32_t release(const Message& m) override;
 
     static constexpr int kGrabBox = 20; // layout pixels of the selection a press grabs
 

@@ -3,21 +3,12 @@
 #include "controls/QoSlider.h"
 
 #include "controls/BitmapSet.h"
-#include "controls/QoDial.h"
 #include "controls/RasterOps.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qo {
-
-namespace {
-
-constexpr Rect kUnclippedCursor = Rect::fromEdges(-32768, -32768, 32767, 32767);
-
-int clampIndex(long long n, int steps) { return int(std::clamp<long long>(n, 0, steps)); }
-
-} // namespace
 
 bool polygonContains(const std::vector<Point>& polygon, Point p)
 {
@@ -37,9 +28,9 @@ bool polygonContains(const std::vector<Point>& polygon, Point p)
 QoSlider::QoSlider(Window* parent, int id, int x, int y, const Image* track, const Image* fill, const Image* knob,
                    const Image* knobMask, int steps, const Rect* trackRect, std::vector<Point> knobOutline,
                    const Palette* palette)
-    : QoGraphics(parent, id), track_(track), fill_(fill), knob_(knob), knobMask_(knobMask),
-      knobRegion_(std::move(knobOutline)), steps_(steps), knobWidth_(knob ? knob->width() : 0),
-      knobHeight_(knob ? knob->height() : 0), pageStep_(steps < 100 ? 1 : 10)
+    : SteppedControl(parent, id, steps, Notify::Press | Notify::Drag | Notify::Key | Notify::Repeat), track_(track),
+      fill_(fill), knob_(knob), knobMask_(knobMask), knobRegion_(std::move(knobOutline)),
+      knobWidth_(knob ? knob->width() : 0), knobHeight_(knob ? knob->height() : 0)
 {
     palette_ = palette;
     Size size = track ? track->size() : Size{};
@@ -61,10 +52,6 @@ QoSlider::~QoSlider()
         window()->killTimer(kTimerId);
     destroyWindow();
 }
-
-float QoSlider::value() const { return range_.value(index_, steps_); }
-
-void QoSlider::setRange(float min, float max) { range_.set(min, max); }
 
 void QoSlider::setValue(float v)
 {
@@ -134,18 +121,6 @@ void QoSlider::paint(Image& target)
     drawFocusIndicator(target, 0);
 }
 
-std::int32_t QoSlider::key(int k)
-{
-    int n = keyedIndex(k, index_, steps_, pageStep_);
-    if (n < 0 || n == index_)
-        return 1;
-    store(n);
-    if (notifyMask_ & Notify::Key)
-        notify(k, Notify::Key);
-    invalidate(false);
-    return 1;
-}
-
 std::int32_t QoSlider::press(const Message& m)
 {
     system().setCapture(*window());
@@ -175,11 +150,8 @@ std::int32_t QoSlider::press(const Message& m)
         return 1;
     dragState_ = m.flags;
     press_ = last_ = p;
-    if ((m.flags & MouseFlag::Control) && fineMode()) {
-        savedClip_ = system().cursorClip();
-        savedCursor_ = system().setCursor(CursorShape::Hidden);
-        system().clipCursor(kUnclippedCursor);
-    }
+    if ((m.flags & MouseFlag::Control) && fineMode())
+        hidePointer();
     invalidate(false);
     return 1;
 }
@@ -195,20 +167,8 @@ std::int32_t QoSlider::move(const Message& m)
         long long travel = vertical_ ? height_ - knobHeight_ : width_ - knobWidth_;
         n = clampIndex(travel > 0 ? (long long)steps_ * along / travel : 0, steps_);
         last_ = p;
-    } else if (vertical_) {
-        int dy = p.y - last_.y;
-        if (dy > kFineStepDistance * scale() && index_ > 0)
-            n = index_ - 1;
-        else if (dy < -kFineStepDistance * scale() && index_ < steps_)
-            n = index_ + 1;
-        if (n != index_)
-            last_ = p;
     } else {
-        int dx = p.x - last_.x;
-        if (dx > kFineStepDistance * scale() && index_ < steps_)
-            n = index_ + 1;
-        else if (dx < -kFineStepDistance * scale() && index_ > 0)
-            n = index_ - 1;
+        n = fineIndex(vertical_ ? last_.y - p.y : p.x - last_.x);
         if (n != index_)
             last_ = p;
     }
@@ -226,12 +186,9 @@ std::int32_t QoSlider::release(const Message& m)
     system().releaseCapture();
     if (dragState_ == 0 && !repeating_)
         return 1;
-    if ((dragState_ & MouseFlag::Control) && fineMode()) {
-        system().clipCursor(savedClip_);
-        system().setCursor(savedCursor_);
-        Point back = vertical_ ? Point{press_.x, knobY_ + halfKnobHeight()} : Point{knobX_ + halfKnobWidth(), press_.y};
-        system().setCursorPos(window()->toScreen(back));
-    }
+    if ((dragState_ & MouseFlag::Control) && fineMode())
+        putPointerBack(vertical_ ? Point{press_.x, knobY_ + halfKnobHeight()}
+                                 : Point{knobX_ + halfKnobWidth(), press_.y});
     if ((notifyMask_ & Notify::Release) && (repeating_ || press_ != last_))
         notify(std::int32_t(m.flags), Notify::Release);
     if (repeating_)
@@ -270,20 +227,14 @@ std::int32_t QoSlider::tick()
     return 0;
 }
 
+// Besides the drag: a right press is swallowed while the knob is held or the track repeats, and
+// the repeat timer steps.
 std::int32_t QoSlider::handleMessage(const Message& m)
 {
     switch (m.type) {
-    case MessageType::Paint:
-        if (m.target)
-            paint(*m.target);
-        return 0;
-    case MessageType::KeyDown: return key(m.key);
-    case MessageType::LeftDown: return press(m);
-    case MessageType::MouseMove: return move(m);
-    case MessageType::LeftUp: return release(m);
     case MessageType::RightDown: return dragState_ != 0 || repeating_ ? 1 : 0;
     case MessageType::Timer: return m.timerId == kTimerId && repeating_ ? tick() : 0;
-    default: return 0;
+    default: return SteppedControl::handleMessage(m);
     }
 }
 

@@ -6,15 +6,13 @@
 // track beside it is pressed, and answers the navigation keys.
 #pragma once
 
-#include "controls/ControlEvents.h"
-#include "controls/QoGraphics.h"
-#include "controls/StepRange.h"
+#include "controls/SteppedControl.h"
 
 #include <vector>
 
 namespace qo {
 
-class QoSlider : public QoGraphics {
+class QoSlider : public SteppedControl {
 public:
     // Bit of the notify mask that switches the Ctrl fine mode off.
     static constexpr std::int32_t kNoFineMode = 64;
@@ -26,30 +24,25 @@ public:
              const Palette* palette);
     ~QoSlider() override;
 
-    float value() const;
-    void setRange(float min, float max);
     void setValue(float v);
     void setDisabledImage(const Image* image);
-    void setNotifyMask(std::int32_t mask) { notifyMask_ = mask; }
 
-    int index() const { return index_; }
     bool enabled() const { return enabled_; }
     bool vertical() const { return vertical_; }
     Point knobPosition() const { return {knobX_, knobY_}; }
     bool repeating() const { return repeating_; }
 
 protected:
-    virtual void paint(Image& target);
+    void paint(Image& target) override;
     std::int32_t handleMessage(const Message& message) override;
 
 private:
-    void store(int index);
-    void notify(std::int32_t modifiers, std::int32_t code);
+    void store(int index) override;
+    void notify(std::int32_t modifiers, std::int32_t code) override;
     bool onKnob(Point p) const;
-    std::int32_t key(int k);
-    std::int32_t press(const Message& m);
-    std::int32_t move(const Message& m);
-    std::int32_t release(const Message& m);
+    std::int32_t press(const Message& m) override;
+    std::int32_t move(const Message& m) override;
+    std::int32_t release(const Message& m) override;
     std::int32_t tick();
     void stopRepeat();
     bool fineMode() const { return !(notifyMask_ & kNoFineMode); }
@@ -71,24 +64,15 @@ private:
     ControlEvent event_{};
     bool enabled_ = true;
     bool vertical_;
-    int index_ = 0;
-    int steps_;
-    StepRange range_;
     Rect trackRect_;
     int knobWidth_;
     int knobHeight_;
     int knobX_ = 0;
     int knobY_ = 0;
-    Point last_{};
-    CursorShape savedCursor_ = CursorShape::Arrow;
     Point press_{};
-    Rect savedClip_{};
-    std::uint32_t dragState_ = 0;
-    int pageStep_;
     bool pageUp_ = false;
     int repeatDelay_ = 0;
     bool repeating_ = false;
-    std::int32_t notifyMask_ = Notify::Press | Notify::Drag | Notify::Key | Notify::Repeat;
 };
 
 // Whether the pixel at p lies inside the polygon (nonzero winding, pixel centres).
