@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Constants of the reverb network, shared by the engine and the voicing.
+// Constants of the engine: its block size, its history, and the bounds that keep it finite and
+// out of subnormal numbers; with the network's shape, which it shares with the voicing.
 #pragma once
+
+#include "voicing/NetworkShape.h"
 
 namespace qo {
 
@@ -11,25 +14,8 @@ inline constexpr int kMaxBlock = 2048;
 // Below this rate the shortest diffuser and comb lines would have no samples.
 inline constexpr int kMinSampleRate = 39;
 
-// 2π to twelve significant digits, as the network's pole formulas use it.
-inline constexpr double kTwoPi12 = 6.28318530718;
-
 // Seconds of input history kept for the pre-delay and the early taps.
 inline constexpr double kHistoryTime = 0.3;
-
-// All-pass diffuser line times, seconds.
-inline constexpr double kDiffuserTimes[2] = {0.0445017, 0.0258625};
-
-// Comb line times, seconds: each line is as long as the larger of the two; the difference sets
-// the right tap's delay.
-inline constexpr int kCombCount = 7;
-inline constexpr double kCombTimesT1[kCombCount] = {0.0266708, 0.0402875, 0.0441342, 0.0475592,
-                                                    0.0508842, 0.0584308, 0.0607692};
-inline constexpr double kCombTimesT2[kCombCount] = {0.0271108, 0.0302875, 0.0341342, 0.0375592,
-                                                    0.0408842, 0.0484308, 0.0507692};
-
-// Early reflection taps on each side, in groups of 3, 3 and 2.
-inline constexpr int kEarlyTapsPerSide = 8;
 
 // States and line samples below this magnitude are flushed to zero once per sub-block.
 inline constexpr double kTinyValue = 1e-15;

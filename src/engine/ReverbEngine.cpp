@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/BlockKernels.h"
+#include "voicing/Voicing.h"
 
 namespace qo {
 
@@ -89,7 +90,7 @@ std::unique_ptr<ReverbEngine> ReverbEngine::create(int sampleRate, int numInputs
 }
 
 ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory)
-    : sampleRate(sampleRate), omegaScale(-kTwoPi12 / sampleRate), numInputs(numInputs), numOutputs(numOutputs),
+    : sampleRate(sampleRate), omegaScale(omegaScaleAt(sampleRate)), numInputs(numInputs), numOutputs(numOutputs),
       memory(memory), earlyOutStorage(2 * kMaxBlock, memory), lateOutStorage(2 * kMaxBlock, memory)
 {
     earlyOut[0] = earlyOutStorage.data();
@@ -148,7 +149,7 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
             DelayLines lines(newRate, memory);
             adoptDelayLines(lines);
             sampleRate = newRate;
-            omegaScale = -kTwoPi12 / sampleRate;
+            omegaScale = omegaScaleAt(sampleRate);
             changed = true;
         } catch (...) {
             // The old lines are untouched: carry on at the old rate.
@@ -214,6 +215,15 @@ std::size_t ReverbEngine::heldBytes() const noexcept
     for (const SampleBuffer& line : combBuffer)
         floats += line.size();
     return sizeof(*this) + floats * sizeof(float);
+}
+
+bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record)
+{
+    const std::uint32_t parts = partsVoicedBy(index);
+    if (parts == 0)
+        return false;
+    voicing.edit(parts, [&](VoicedNetwork& set) { voiceParts(set, parts, record, sampleRate); });
+    return true;
 }
 
 // Record operations.

@@ -73,9 +73,9 @@ public:
     // Bytes this instance holds: the object and every buffer.
     std::size_t heldBytes() const noexcept;
 
-    // The voicing calculation (defined in src/voicing, not in this library): true when the index
-    // names something it recomputes, and the recomputed set is then published whole; any other
-    // index changes nothing. Any number of threads may call it at once, the processing thread
+    // The voicing calculation (src/voicing) of what the index names: true when it names something
+    // the voicing recomputes, and the recomputed set is then published whole; any other index
+    // changes nothing. Any number of threads may call it at once, the processing thread
     // among them; each thread's calls take effect in its order. The processing thread never
     // waits: what it voices while another thread is voicing is published when that one is done,
     // at the latest at the start of its next processing call.

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "engine/VoicedNetwork.h"
+#include "voicing/VoicedNetwork.h"
 
 namespace qo {
 
@@ -56,6 +56,23 @@ public:
     // The reader's side: the deferred parts into the draft and published, unless another writer
     // holds the writer side; the reader never waits for it.
     void publishDeferred() noexcept;
+
+    // compute(set) computes the given parts into the set they belong in, which is then published
+    // on whichever side the calling thread voices: the reader's thread defers to the writer side
+    // rather than wait for it, any other thread waits its turn.
+    template <class Compute> void edit(std::uint32_t parts, Compute compute) noexcept
+    {
+        if (onReaderThread()) {
+            compute(deferredDraft(parts));
+            publishDeferred();
+        } else {
+            lockWriter();
+            supersedeDeferred(parts);
+            compute(draft());
+            publish();
+            unlockWriter();
+        }
+    }
 
     // The reader's side, first in each call: notes its thread and publishes what it deferred.
     void startReading() noexcept

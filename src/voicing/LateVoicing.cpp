@@ -95,7 +95,7 @@ void Voicing::voiceLateInputLowpass(const ProgramRecord& record)
     set.lateInputLowpass = {1.0 - a, a};
 }
 
-void Voicing::setCombOutputGains()
+void Voicing::voiceCombOutputGains(const ProgramRecord&)
 {
     for (int i = 0; i < kCombCount; ++i) {
         set.combGainL[i] = -1.0f;

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-#include "engine/EngineConstants.h"
-
 namespace qo {
 
 // A negative cutoff, which only a record from outside can produce (through a large negative

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/EngineConstants.h"
+#include "voicing/NetworkShape.h"
 
 namespace qo {
 

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the voicing sets in the network, as one complete value: the gains, the tap delays
-// and every filter's coefficients. The voicing computes a whole set off the audio thread and
-// hands it over through a VoicingExchange; the engine adopts it at the start of a call.
+// and every filter's coefficients. The voicing computes it; the engine hands whole sets over to
+// its audio thread and adopts the newest at the start of a call.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
+#include "voicing/NetworkShape.h"
 
 namespace qo {
 
@@ -49,19 +49,20 @@ struct VoicedNetwork {
 };
 
 // The parts of a set, one bit each: the fields one voicing step computes, and nothing else
-// writes. A voicing that has to wait is kept as the parts it computed.
-inline constexpr std::uint32_t kMixGainsPart = 1u << 0;         // dryGain, wetGain
-inline constexpr std::uint32_t kInputGainPart = 1u << 1;        // inputGain
-inline constexpr std::uint32_t kOutputGainPart = 1u << 2;       // outputGain
-inline constexpr std::uint32_t kCombDampingPart = 1u << 3;      // combDamping
-inline constexpr std::uint32_t kDiffusionPart = 1u << 4;        // diffuserGain
-inline constexpr std::uint32_t kLevelsPart = 1u << 5;           // lateGain, earlyGain
-inline constexpr std::uint32_t kLatePreDelayPart = 1u << 6;     // lateTapDelay
-inline constexpr std::uint32_t kEarlyTapsPart = 1u << 7;        // early[].tapDelay
-inline constexpr std::uint32_t kLateInputLowpassPart = 1u << 8; // lateInputLowpass
-inline constexpr std::uint32_t kEarlyGainsPart = 1u << 9;       // early[].tapGain, early[].lowpass
-inline constexpr std::uint32_t kEarlyEqPart = 1u << 10;         // early[].eq
-inline constexpr std::uint32_t kCombOutputGainsPart = 1u << 11; // combGainL, combGainR
+// writes (kParts, in VoicedParts.cpp, names each part's step and fields). A voicing that has to
+// wait is kept as the parts it computed.
+inline constexpr std::uint32_t kMixGainsPart = 1u << 0;
+inline constexpr std::uint32_t kInputGainPart = 1u << 1;
+inline constexpr std::uint32_t kOutputGainPart = 1u << 2;
+inline constexpr std::uint32_t kCombDampingPart = 1u << 3;
+inline constexpr std::uint32_t kDiffusionPart = 1u << 4;
+inline constexpr std::uint32_t kLevelsPart = 1u << 5;
+inline constexpr std::uint32_t kLatePreDelayPart = 1u << 6;
+inline constexpr std::uint32_t kEarlyTapsPart = 1u << 7;
+inline constexpr std::uint32_t kLateInputLowpassPart = 1u << 8;
+inline constexpr std::uint32_t kEarlyGainsPart = 1u << 9;
+inline constexpr std::uint32_t kEarlyEqPart = 1u << 10;
+inline constexpr std::uint32_t kCombOutputGainsPart = 1u << 11;
 
 // to's fields of the given parts := from's; the rest of to stays as it is.
 void copyParts(VoicedNetwork& to, const VoicedNetwork& from, std::uint32_t parts) noexcept;

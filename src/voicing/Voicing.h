@@ -1,20 +1,29 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The steps that turn a program record into a voiced network. ReverbEngine::updateVoicing runs
-// the steps a changed field affects (UpdateVoicing.cpp) on the set it is drafting, then hands the
-// whole set to the audio thread. Each step writes only its own part of the set (the parts named in
-// VoicedNetwork.h) and reads only the record and the rate.
+// The voicing: a program record into a voiced network. partsVoicedBy says which parts of the set
+// a changed field affects, voiceParts computes them. Each step writes only its own part of the
+// set (the parts named in VoicedNetwork.h) and reads only the record and the rate.
 #pragma once
 
-#include "engine/VoicedNetwork.h"
+#include <cstdint>
+
 #include "program/ProgramRecord.h"
+#include "voicing/VoicedNetwork.h"
 
 namespace qo {
 
+// The parts a parameter index (or whole-record code) recomputes; 0 for an index that names
+// nothing the voicing computes.
+std::uint32_t partsVoicedBy(int index);
+
+// The given parts of set, computed from record at sampleRate; the rest of set stays as it is.
+void voiceParts(VoicedNetwork& set, std::uint32_t parts, const ProgramRecord& record, int sampleRate);
+
+// The steps, one for each part.
 struct Voicing {
     VoicedNetwork& set;
     int sampleRate;
-    double omegaScale; // as the engine's: -2pi / sampleRate
+    double omegaScale; // omegaScaleAt(sampleRate)
 
     // Levels and late pre-delay.
     void voiceMixGains(const ProgramRecord& record);
@@ -32,7 +41,8 @@ struct Voicing {
     void voiceCombDamping(const ProgramRecord& record);
     void voiceDiffusion(const ProgramRecord& record);
     void voiceLateInputLowpass(const ProgramRecord& record);
-    void setCombOutputGains();
+    // The same for every record.
+    void voiceCombOutputGains(const ProgramRecord& record);
 };
 
 } // namespace qo

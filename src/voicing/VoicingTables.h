@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
+#include "voicing/NetworkShape.h"
 
 namespace qo {
 
