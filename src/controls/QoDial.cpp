@@ -10,6 +10,15 @@
 
 namespace qo {
 
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kRounding = 0.49999f;
+
+} // namespace
+
 QoDial::QoDial(Window* parent, int id, int x, int y, const Image* background, const Image* knob, const Image* knobMask,
                const Palette* palette, int steps, float gapDegrees)
     : SteppedControl(parent, id, steps, Notify::Drag | Notify::Key), background_(background), knob_(knob),
@@ -47,6 +56,8 @@ void QoDial::setValue(float v)
     store(clampIndex(index, steps_));
     invalidate(false);
 }
+
+float QoDial::angleFor(int index) const { return (kTwoPi - gap_) - float(index) * radiansPerStep_; }
 
 void QoDial::store(int index)
 {

@@ -26,17 +26,12 @@ protected:
     void paint(Image& target) override;
 
 private:
-    float angleFor(int index) const { return (kTwoPi - gap_) - float(index) * radiansPerStep_; }
+    float angleFor(int index) const;
     void store(int index) override;
     void notify(std::int32_t modifiers, std::int32_t code) override;
     std::int32_t press(const Message& m) override;
     std::int32_t move(const Message& m) override;
     std::int32_t release(const Message& m) override;
-
-    static constexpr float kPi = 3.1415927f;
-    static constexpr float kTwoPi = 6.2831855f;
-    static constexpr float kRadiansPerDegree = 0.017453292f;
-    static constexpr float kRounding = 0.49999f;
 
     const Image* background_;
     const Image* knob_;

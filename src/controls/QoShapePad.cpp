@@ -28,8 +28,7 @@ QoShapePad::~QoShapePad() { destroyWindow(); }
 
 void QoShapePad::setPosition(int x, int y)
 {
-    selX_ = x;
-    selY_ = y;
+    selection_ = {x, y};
     invalidate(false);
 }
 
@@ -43,14 +42,14 @@ Point QoShapePad::cellAt(Point p) const
 
 void QoShapePad::paint(Image& target)
 {
-    const int cw = cellWidth_, ch = cellHeight_, r = 7 - selY_, k = scale_;
+    const int cw = cellWidth_, ch = cellHeight_, r = 7 - selection_.y, k = scale_;
     Image picture(width_, height_);
     if (background_)
         blit(picture, 0, 0, *background_);
     if (highlight_)
-        blit(picture, cw * selX_ + 4 * k, ch * r + 5 * k, cw + 6 * k, ch + 6 * k, *highlight_, cw * selX_ - k,
-             ch * r - k, RasterOp::Copy);
-    const int sx = glowOffsetX_ - cw * selX_ - 8 * k, sy = glowOffsetY_ - ch * r - 9 * k;
+        blit(picture, cw * selection_.x + 4 * k, ch * r + 5 * k, cw + 6 * k, ch + 6 * k, *highlight_,
+             cw * selection_.x - k, ch * r - k, RasterOp::Copy);
+    const int sx = glowOffsetX_ - cw * selection_.x - 8 * k, sy = glowOffsetY_ - ch * r - 9 * k;
     if (glowMask_)
         blit(picture, 0, 0, width_, width_, *glowMask_, sx, sy, RasterOp::And);
     if (glow_)
@@ -60,17 +59,17 @@ void QoShapePad::paint(Image& target)
 
 void QoShapePad::notify()
 {
-    event_ = {selX_, selY_};
+    event_ = {selection_.x, selection_.y};
     sendCommand(event_);
 }
 
 std::int32_t QoShapePad::key(int k)
 {
     switch (k) {
-    case VirtualKey::Left: selX_ = std::clamp(selX_ - 1, 0, 7); break;
-    case VirtualKey::Right: selX_ = std::clamp(selX_ + 1, 0, 7); break;
-    case VirtualKey::Up: selY_ = std::clamp(selY_ + 1, 0, 7); break;
-    case VirtualKey::Down: selY_ = std::clamp(selY_ - 1, 0, 7); break;
+    case VirtualKey::Left: selection_.x = std::clamp(selection_.x - 1, 0, 7); break;
+    case VirtualKey::Right: selection_.x = std::clamp(selection_.x + 1, 0, 7); break;
+    case VirtualKey::Up: selection_.y = std::clamp(selection_.y + 1, 0, 7); break;
+    case VirtualKey::Down: selection_.y = std::clamp(selection_.y - 1, 0, 7); break;
     default: return 1;
     }
     notify();
@@ -81,7 +80,7 @@ std::int32_t QoShapePad::key(int k)
 std::int32_t QoShapePad::press(const Message& m)
 {
     const Point p = m.point;
-    const int left = cellWidth_ * selX_, top = cellHeight_ * (6 - selY_);
+    const int left = cellWidth_ * selection_.x, top = cellHeight_ * (6 - selection_.y);
     const int grab = kGrabBox * scale_;
     if (left < p.x && p.x < left + grab && top < p.y && p.y < top + grab) {
         system().setCapture(*window());
@@ -89,8 +88,7 @@ std::int32_t QoShapePad::press(const Message& m)
         return 1;
     }
     Point cell = cellAt(p);
-    selX_ = cell.x;
-    selY_ = cell.y;
+    selection_ = cell;
     notify();
     invalidate(false);
     return 1;
@@ -100,9 +98,8 @@ std::int32_t QoShapePad::move(const Message& m)
 {
     if (dragging_) {
         Point cell = cellAt(m.point);
-        if (cell != Point{selX_, selY_}) {
-            selX_ = cell.x;
-            selY_ = cell.y;
+        if (cell != selection_) {
+            selection_ = cell;
             notify();
             invalidate(false);
         }

@@ -19,7 +19,7 @@ public:
     // Stores the selection as given (0..7 each) without notifying.
     void setPosition(int x, int y);
 
-    Point selection() const { return {selX_, selY_}; }
+    Point selection() const { return selection_; }
     bool dragging() const { return dragging_; }
     Point cellAt(Point p) const; // the cell under a pointer position, clamped to the grid
 
@@ -42,8 +42,7 @@ private:
     int cellWidth_;
     int cellHeight_;
     int scale_;
-    int selX_ = 3;
-    int selY_ = 3;
+    Point selection_{3, 3};
     ShapeEvent event_{};
     bool dragging_ = false;
 };

@@ -10,6 +10,15 @@
 
 namespace qo {
 
+namespace {
+
+constexpr int kTimerId = 100;
+constexpr unsigned kRepeatInterval = 150; // ms between the steps of a held track
+constexpr int kRepeatDelay = 1;           // ticks the first step waits
+constexpr float kRounding = 0.4999f;
+
+} // namespace
+
 bool polygonContains(const std::vector<Point>& polygon, Point p)
 {
     const double px = p.x + 0.5, py = p.y + 0.5;
@@ -76,11 +85,11 @@ void QoSlider::store(int index)
     index_ = index;
     float f = float(index) / float(steps_);
     if (vertical_) {
-        knobX_ = 0;
-        knobY_ = height_ - int(f * float(height_ - knobHeight_)) - knobHeight_;
+        knobAt_.x = 0;
+        knobAt_.y = height_ - int(f * float(height_ - knobHeight_)) - knobHeight_;
     } else {
-        knobX_ = int(f * float(width_ - knobWidth_));
-        knobY_ = 0;
+        knobAt_.x = int(f * float(width_ - knobWidth_));
+        knobAt_.y = 0;
     }
 }
 
@@ -90,7 +99,7 @@ void QoSlider::notify(std::int32_t modifiers, std::int32_t code)
     sendCommand(event_);
 }
 
-bool QoSlider::onKnob(Point p) const { return polygonContains(knobRegion_, {p.x - knobX_, p.y - knobY_}); }
+bool QoSlider::onKnob(Point p) const { return polygonContains(knobRegion_, {p.x - knobAt_.x, p.y - knobAt_.y}); }
 
 void QoSlider::paint(Image& target)
 {
@@ -103,18 +112,18 @@ void QoSlider::paint(Image& target)
         blit(picture, 0, 0, *track_);
     if (fill_) {
         if (vertical_) {
-            int top = knobY_ + halfKnobHeight();
-            blit(picture, 0, top, width_, height_ - knobY_, *fill_, 0, top, RasterOp::Copy);
+            int top = knobAt_.y + halfKnobHeight();
+            blit(picture, 0, top, width_, height_ - knobAt_.y, *fill_, 0, top, RasterOp::Copy);
         } else {
-            blit(picture, 0, 0, knobX_ + halfKnobWidth(), height_, *fill_, 0, 0, RasterOp::Copy);
+            blit(picture, 0, 0, knobAt_.x + halfKnobWidth(), height_, *fill_, 0, 0, RasterOp::Copy);
         }
     }
     if (knob_) {
         if (knobMask_) {
-            blit(picture, knobX_, knobY_, *knobMask_, RasterOp::And);
-            blit(picture, knobX_, knobY_, *knob_, RasterOp::Or);
+            blit(picture, knobAt_.x, knobAt_.y, *knobMask_, RasterOp::And);
+            blit(picture, knobAt_.x, knobAt_.y, *knob_, RasterOp::Or);
         } else {
-            blit(picture, knobX_, knobY_, *knob_, RasterOp::Copy);
+            blit(picture, knobAt_.x, knobAt_.y, *knob_, RasterOp::Copy);
         }
     }
     blit(target, 0, 0, picture);
@@ -132,7 +141,7 @@ std::int32_t QoSlider::press(const Message& m)
         notify(flags, Notify::Press);
     bool knob = onKnob(p), onTrack = trackRect_.contains(p);
     if (onTrack && !knob) {
-        pageUp_ = vertical_ ? p.y < knobY_ + halfKnobHeight() : p.x > knobX_ + halfKnobWidth();
+        pageUp_ = vertical_ ? p.y < knobAt_.y + halfKnobHeight() : p.x > knobAt_.x + halfKnobWidth();
         if (notifyMask_ & Notify::Page) {
             store(clampIndex((long long)index_ + (pageUp_ ? pageStep_ : -pageStep_), steps_));
             notify(flags, Notify::Page);
@@ -187,8 +196,8 @@ std::int32_t QoSlider::release(const Message& m)
     if (dragState_ == 0 && !repeating_)
         return 1;
     if ((dragState_ & MouseFlag::Control) && fineMode())
-        putPointerBack(vertical_ ? Point{press_.x, knobY_ + halfKnobHeight()}
-                                 : Point{knobX_ + halfKnobWidth(), press_.y});
+        putPointerBack(vertical_ ? Point{press_.x, knobAt_.y + halfKnobHeight()}
+                                 : Point{knobAt_.x + halfKnobWidth(), press_.y});
     if ((notifyMask_ & Notify::Release) && (repeating_ || press_ != last_))
         notify(std::int32_t(m.flags), Notify::Release);
     if (repeating_)
@@ -212,8 +221,8 @@ std::int32_t QoSlider::tick()
         return 0;
     }
     Point p = window()->toClient(system().cursorPos());
-    bool reached = vertical_ ? (pageUp_ ? p.y >= knobY_ + halfKnobHeight() : p.y <= knobY_)
-                             : (pageUp_ ? p.x <= knobX_ + halfKnobWidth() : p.x >= knobX_);
+    bool reached = vertical_ ? (pageUp_ ? p.y >= knobAt_.y + halfKnobHeight() : p.y <= knobAt_.y)
+                             : (pageUp_ ? p.x <= knobAt_.x + halfKnobWidth() : p.x >= knobAt_.x);
     if (reached) {
         stopRepeat();
         return 1;

@@ -29,7 +29,7 @@ public:
 
     bool enabled() const { return enabled_; }
     bool vertical() const { return vertical_; }
-    Point knobPosition() const { return {knobX_, knobY_}; }
+    Point knobPosition() const { return knobAt_; }
     bool repeating() const { return repeating_; }
 
 protected:
@@ -50,11 +50,6 @@ private:
     int halfKnobWidth() const { return knobWidth_ / scale() / 2 * scale(); }
     int halfKnobHeight() const { return knobHeight_ / scale() / 2 * scale(); }
 
-    static constexpr int kTimerId = 100;
-    static constexpr unsigned kRepeatInterval = 150;
-    static constexpr int kRepeatDelay = 1;
-    static constexpr float kRounding = 0.4999f;
-
     const Image* track_;
     const Image* fill_;
     const Image* knob_;
@@ -67,8 +62,7 @@ private:
     Rect trackRect_;
     int knobWidth_;
     int knobHeight_;
-    int knobX_ = 0;
-    int knobY_ = 0;
+    Point knobAt_{}; // the knob's top-left corner
     Point press_{};
     bool pageUp_ = false;
     int repeatDelay_ = 0;
