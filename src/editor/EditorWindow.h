@@ -43,14 +43,8 @@ public:
     EditorWindow(Window& parent, EditorAccess* access, EditorServices services = {});
     ~EditorWindow() override;
 
-    // Index -1 or 19: the whole record is shown; -2: all but mix, input and output level.
-    // Answers false, changing nothing, for any other index.
-    bool refreshFromRecord(int index, const ProgramRecord& record);
-    void refreshFromRecord(std::int32_t index, const ProgramRecord* record) override; // the bridge's
-    // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
-    void refreshDisplay();
-    // The help for a control, or the general topic; the F1 key and "What's This?" end here.
-    void showHelp(const HelpInfo* info);
+    // What the host loaded: the program line names the factory program it sounds as, if any.
+    void refreshFromRecord(std::int32_t index, const ProgramRecord* record) override;
 
     const Palette* palette() const override;
     std::int32_t handleMessage(const Message& message) override;
@@ -60,12 +54,9 @@ public:
     bool windowGone() const override { return windowGone_; }
 
     int scale() const { return scale_; }
-    const ProgramRecord& workingRecord() const { return workingRecord_; }
-    const ProgramRecord& compareRecord() const { return compareRecord_; }
-    int dialMode() const { return dialMode_; }
-    int factoryIndex() const { return factoryIndex_; }
-    const char* numberText() const { return numberText_; }
-    int lastEdited() const { return lastEdited_; }
+
+private:
+    friend struct EditorProbe; // the tests' view (tests/editor/EditorProbe.h)
 
     struct Controls {
         std::unique_ptr<QoMeter> inputMeter, outputMeter;
@@ -84,12 +75,7 @@ public:
         std::unique_ptr<QoStepDisplay> programLine, decayLine, sizeLine;
         std::unique_ptr<QoShapePad> colorPad;
     };
-    const Controls& controls() const { return c_; }
-    const Menu* peakMenu() const { return peakMenu_ ? &*peakMenu_ : nullptr; }
-    const Menu* programMenu() const { return programMenu_ ? &*programMenu_ : nullptr; }
-    const Menu* contextMenu() const { return contextMenu_ ? &*contextMenu_ : nullptr; }
 
-private:
     // Construction and painting (EditorWindow.cpp).
     void createControls();
     void createMenus();
@@ -97,6 +83,14 @@ private:
     std::int32_t paintAll(Image& target);
     void paintPictures(Image& target);
     void invalidatePictures();
+
+    // Index -1 or 19: the whole record is shown; -2: all but mix, input and output level.
+    // Answers false, changing nothing, for any other index.
+    bool refreshFromRecord(int index, const ProgramRecord& record);
+    // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
+    void refreshDisplay();
+    // The help for a control, or the general topic; the F1 key and "What's This?" end here.
+    void showHelp(const HelpInfo* info);
 
     // Interaction (EditorInteraction.cpp).
     void command(const CommandInfo& info);

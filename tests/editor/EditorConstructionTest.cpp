@@ -57,13 +57,13 @@ TEST_F(EditorTest, StartsInDecayModeShowingTheProgramTheHostChose)
     std::strcpy(access.current.name, "Host Pick");
     open();
     EXPECT_EQ(controls().programLine->text(), "07: Lrg Room Bright");
-    EXPECT_STREQ(editor->numberText(), "07");
+    EXPECT_STREQ(probe().numberText(), "07");
     access.current.decayTime += 1;
     editor.reset();
     open();
     EXPECT_EQ(controls().programLine->text(), "**: Host Pick");
-    EXPECT_EQ(editor->dialMode(), 1);
-    EXPECT_EQ(editor->lastEdited(), -1);
+    EXPECT_EQ(probe().dialMode(), 1);
+    EXPECT_EQ(probe().lastEdited(), -1);
     EXPECT_FALSE(controls().decayButton->enabled()); // the chosen look
     EXPECT_TRUE(controls().programButton->enabled());
     EXPECT_EQ(controls().valueDial->steps(), 199);
@@ -71,7 +71,7 @@ TEST_F(EditorTest, StartsInDecayModeShowingTheProgramTheHostChose)
     EXPECT_FALSE(controls().mixSlider->enabled());
     EXPECT_FALSE(controls().monoButton->enabled());
     EXPECT_EQ(working().mix, 100);
-    EXPECT_EQ(std::memcmp(&editor->compareRecord(), &working(), sizeof(ProgramRecord)), 0);
+    EXPECT_EQ(std::memcmp(&probe().compareRecord(), &working(), sizeof(ProgramRecord)), 0);
     EXPECT_TRUE(access.calls.empty()); // showing a record reports nothing
     EXPECT_TRUE(system.warnings().empty());
     EXPECT_TRUE(HeadlessWindowSystem::of(*editor->window()).timerRunning(100));
@@ -85,7 +85,7 @@ TEST_F(EditorTest, MonoAndMixNeverReact)
     key(Id::MixSlider, VirtualKey::Home); // keys still move a disabled slider; the editor ignores it
     EXPECT_TRUE(access.calls.empty());
     EXPECT_EQ(working().mix, 100);
-    EXPECT_EQ(editor->lastEdited(), -1);
+    EXPECT_EQ(probe().lastEdited(), -1);
     EXPECT_EQ(controls().programLine->text(), "01: Default");
 }
 
@@ -104,10 +104,10 @@ TEST_F(EditorTest, MixMovesInAReplacingHost)
     EXPECT_EQ(access.calls.back().index, 0);
     EXPECT_EQ(access.calls.back().record.mix, working().mix);
     EXPECT_NE(working().mix, 30);
-    EXPECT_EQ(editor->lastEdited(), 0);
+    EXPECT_EQ(probe().lastEdited(), 0);
     ProgramRecord fromHost = kFactoryPrograms[3];
     fromHost.mix = 55;
-    editor->refreshFromRecord(kWholeRecord, fromHost);
+    probe().refreshFromRecord(kWholeRecord, fromHost);
     EXPECT_EQ(working().mix, 55);
     EXPECT_EQ(controls().mixSlider->index(), 55);
     EXPECT_EQ(controls().mixDisplay->text(), "55%");
@@ -132,15 +132,15 @@ TEST_F(EditorTest, ReadOutsShowTheRecord)
 TEST_F(EditorTest, MenusHoldTheirItems)
 {
     open();
-    ASSERT_NE(editor->peakMenu(), nullptr);
-    const Menu& peak = *editor->peakMenu();
+    ASSERT_NE(probe().peakMenu(), nullptr);
+    const Menu& peak = *probe().peakMenu();
     ASSERT_EQ(peak.itemCount(), 6);
     EXPECT_EQ(peak.item(0).text, "&Reset Peak Hold");
     EXPECT_EQ(peak.item(0).id, 3);
     EXPECT_TRUE(peak.item(1).separator);
     EXPECT_EQ(peak.item(5).id, 0);
 
-    const Menu& programs = *editor->programMenu();
+    const Menu& programs = *probe().programMenu();
     ASSERT_EQ(programs.itemCount(), kFactoryProgramCount + 4);
     for (int i = 0; i < kFactoryProgramCount; ++i) {
         EXPECT_EQ(programs.item(i).id, i + 1);
@@ -150,15 +150,15 @@ TEST_F(EditorTest, MenusHoldTheirItems)
     EXPECT_EQ(programs.item(kFactoryProgramCount + 1).id, 1000);
     EXPECT_EQ(programs.item(kFactoryProgramCount + 1).text, "&Use Old Preset Handling (global)");
 
-    ASSERT_EQ(editor->contextMenu()->itemCount(), 1);
-    EXPECT_EQ(editor->contextMenu()->item(0).id, 9);
+    ASSERT_EQ(probe().contextMenu()->itemCount(), 1);
+    EXPECT_EQ(probe().contextMenu()->item(0).id, 9);
 }
 
 TEST_F(EditorTest, ShortScreenWrapsTheProgramMenu)
 {
     system.setScreen({800, 300}, 19); // 15 rows: a column holds 11 items
     open();
-    const Menu& programs = *editor->programMenu();
+    const Menu& programs = *probe().programMenu();
     EXPECT_TRUE(programs.item(11).columnBreak);
     EXPECT_TRUE(programs.item(22).columnBreak);
     EXPECT_FALSE(programs.item(12).columnBreak);
@@ -210,7 +210,7 @@ TEST_F(EditorTest, PartialPaintDrawsOnlyThePictures)
     HeadlessWindow& w = HeadlessWindowSystem::of(*editor->window());
     w.pixels().fill(0x123456);
     access.current.diffusion = 25;
-    editor->refreshFromRecord(-1, access.current);
+    probe().refreshFromRecord(-1, access.current);
     EXPECT_EQ(w.invalidations().back(), false);
     system.paint(w);
     EXPECT_EQ(w.pixels().pixel(300, 130), grey(diffusionFrameEntry(16)));
@@ -238,7 +238,7 @@ TEST_F(EditorTest, WindowDestroyedFromOutsideLeavesAnInertEditor)
     EXPECT_TRUE(editor->windowGone());
     EXPECT_EQ(editor->window(), nullptr);
     ProgramRecord record = kFactoryPrograms[3];
-    EXPECT_TRUE(editor->refreshFromRecord(19, record));
+    EXPECT_TRUE(probe().refreshFromRecord(19, record));
     EXPECT_EQ(working().decayTime, record.decayTime);
     editor.reset();
     EXPECT_EQ(gone, 1);

@@ -41,8 +41,8 @@ TEST_F(EditorTest, EachSliderAndTheDialEditItsField)
         ASSERT_EQ(access.calls.size(), 1u) << c.control;
         EXPECT_EQ(lastCall().index, c.parameter);
         EXPECT_TRUE(sameRecord(lastCall().record, working()));
-        EXPECT_EQ(editor->lastEdited(), c.parameter);
-        EXPECT_STREQ(editor->numberText(), "**");
+        EXPECT_EQ(probe().lastEdited(), c.parameter);
+        EXPECT_STREQ(probe().numberText(), "**");
         EXPECT_EQ(controls().programLine->text(), "**: Default");
         editor.reset();
         access.calls.clear();
@@ -75,7 +75,7 @@ TEST_F(EditorTest, EveryStepStoresItsOwnValue)
     click(Id::ProgramButton);
     for (int i = 1; i < kFactoryProgramCount; ++i) {
         key(Id::ValueDial, VirtualKey::Right);
-        ASSERT_EQ(editor->factoryIndex(), i);
+        ASSERT_EQ(probe().factoryIndex(), i);
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(EditorTest, ModeButtonsChooseWhatTheDialEdits)
     access.current.roomSize = 4;
     open();
     click(Id::SizeButton);
-    EXPECT_EQ(editor->dialMode(), 2);
+    EXPECT_EQ(probe().dialMode(), 2);
     EXPECT_FALSE(controls().sizeButton->enabled());
     EXPECT_TRUE(controls().decayButton->enabled());
     EXPECT_EQ(controls().decayButton->state(), 0);
@@ -122,7 +122,7 @@ TEST_F(EditorTest, ModeButtonsChooseWhatTheDialEdits)
     EXPECT_EQ(lastCall().index, 13);
     EXPECT_EQ(controls().sizeLine->text(), "Room Size: XTRA LARGE");
     click(Id::SizeButton); // the chosen button is disabled and does nothing
-    EXPECT_EQ(editor->dialMode(), 2);
+    EXPECT_EQ(probe().dialMode(), 2);
     EXPECT_TRUE(access.calls.size() == 1u);
 }
 
@@ -205,7 +205,7 @@ TEST_F(EditorTest, ColourPadSetsBothColoursWithoutStartingAnEdit)
 {
     open();
     key(Id::OutputSlider, VirtualKey::Left);
-    const ProgramRecord snapshot = editor->compareRecord();
+    const ProgramRecord snapshot = probe().compareRecord();
     access.calls.clear();
     press(Id::ColorPad, MessageType::LeftDown, {41, 42}, MouseFlag::Left); // the cell (7, 0)
     EXPECT_EQ(working().bassColor, 7);
@@ -213,8 +213,8 @@ TEST_F(EditorTest, ColourPadSetsBothColoursWithoutStartingAnEdit)
     EXPECT_EQ(access.indices(), (std::vector<std::int32_t>{8, 6}));
     EXPECT_EQ(controls().bassColorSlider->index(), 7);
     EXPECT_EQ(controls().trebleColorSlider->index(), 0);
-    EXPECT_EQ(editor->lastEdited(), 2);
-    EXPECT_TRUE(sameRecord(editor->compareRecord(), snapshot));
+    EXPECT_EQ(probe().lastEdited(), 2);
+    EXPECT_TRUE(sameRecord(probe().compareRecord(), snapshot));
 }
 
 // Typed entry: the dialog is asked at the pointer with the value and its units; the answer is
@@ -311,7 +311,7 @@ TEST_F(EditorTest, CancelledOrIgnoredEntryChangesNothing)
     doubleClick(Id::SizeLine);
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(access.calls.empty());
-    EXPECT_EQ(editor->lastEdited(), -1);
+    EXPECT_EQ(probe().lastEdited(), -1);
 }
 
 // Two output edits then an input edit: the snapshot is taken when a new run begins, and
@@ -322,10 +322,10 @@ TEST_F(EditorTest, CompareSwapsWithTheStateBeforeTheRun)
     const ProgramRecord start = working();
     key(Id::OutputSlider, VirtualKey::Left);
     key(Id::OutputSlider, VirtualKey::Left);
-    EXPECT_TRUE(sameRecord(editor->compareRecord(), start));
+    EXPECT_TRUE(sameRecord(probe().compareRecord(), start));
     const ProgramRecord afterOutput = working();
     key(Id::InputSlider, VirtualKey::Left);
-    EXPECT_TRUE(sameRecord(editor->compareRecord(), afterOutput));
+    EXPECT_TRUE(sameRecord(probe().compareRecord(), afterOutput));
     const ProgramRecord edited = working();
 
     access.calls.clear();
@@ -337,7 +337,7 @@ TEST_F(EditorTest, CompareSwapsWithTheStateBeforeTheRun)
     EXPECT_EQ(controls().programLine->text(), "**: Default");
     click(Id::CompareButton);
     EXPECT_TRUE(sameRecord(working(), edited));
-    EXPECT_EQ(editor->lastEdited(), 1);
+    EXPECT_EQ(probe().lastEdited(), 1);
 }
 
 } // namespace

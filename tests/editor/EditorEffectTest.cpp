@@ -111,7 +111,7 @@ TEST_F(EffectEditorTest, OldPresetItemWritesTheSettingsFile)
 TEST_F(EffectEditorTest, RefreshAfterHostChanges)
 {
     key(Id::InputSlider, VirtualKey::Left); // an edit run: "**" and a snapshot
-    const std::string number = editor->numberText();
+    const std::string number = probe().numberText();
     effect->setParameter(3, 0.5f); // decay 100
     effect->setParameter(1, 1.0f); // input -70 dB
     ProgramRecord r = current();
@@ -120,8 +120,8 @@ TEST_F(EffectEditorTest, RefreshAfterHostChanges)
     EXPECT_EQ(controls().decayLine->text(), "Decay Time: 10.0 secs");
     EXPECT_EQ(controls().inputDisplay->text(), "-70dB");
     EXPECT_EQ(controls().inputSlider->index(), 0);
-    EXPECT_EQ(editor->numberText(), number);
-    EXPECT_EQ(editor->lastEdited(), 1);
+    EXPECT_EQ(probe().numberText(), number);
+    EXPECT_EQ(probe().lastEdited(), 1);
 
     effect->setProgram(3);
     r = current();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorIds.h"
+#include "editor/EditorProbe.h"
 #include "editor/EditorWindow.h"
 #include "editor/TestBitmaps.h"
 #include "effect/EditorAccess.h"
@@ -109,9 +110,10 @@ protected:
     void doubleClick(int id) { deliver(id, Message::mouse(MessageType::LeftDoubleClick, {3, 3}, MouseFlag::Left)); }
     void rightClick(int id) { deliver(id, Message::mouse(MessageType::RightDown, {3, 3}, MouseFlag::Right)); }
 
-    const ProgramRecord& working() const { return editor->workingRecord(); }
+    EditorProbe probe() const { return EditorProbe(*editor); }
+    const ProgramRecord& working() const { return probe().workingRecord(); }
     const FakeAccess::Call& lastCall() const { return access.calls.back(); }
-    const EditorWindow::Controls& controls() const { return editor->controls(); }
+    const EditorProbe::Controls& controls() const { return probe().controls(); }
 
     int scale = 1;
     HeadlessWindowSystem system;

@@ -36,13 +36,13 @@ protected:
         expected.inputLevel = -10;
         expected.outputLevel = -20;
         EXPECT_EQ(std::memcmp(&working(), &expected, sizeof expected), 0) << i;
-        EXPECT_EQ(editor->factoryIndex(), i);
+        EXPECT_EQ(probe().factoryIndex(), i);
         char number[16];
         std::snprintf(number, sizeof number, "%.2d", i + 1);
-        EXPECT_STREQ(editor->numberText(), number);
+        EXPECT_STREQ(probe().numberText(), number);
         EXPECT_EQ(controls().programLine->text(), std::string(number) + ": " + kFactoryPrograms[std::size_t(i)].name);
         EXPECT_EQ(controls().inputDisplay->text(), "-10dB");
-        EXPECT_EQ(editor->lastEdited(), -2);
+        EXPECT_EQ(probe().lastEdited(), -2);
         ASSERT_FALSE(access.calls.empty());
         EXPECT_EQ(lastCall().index, -1);
         EXPECT_EQ(std::memcmp(&lastCall().record, &expected, sizeof expected), 0);
@@ -55,7 +55,7 @@ TEST_F(ProgramsTest, DialInProgramModeLoadsFactoryPrograms)
 {
     open();
     click(Id::ProgramButton);
-    EXPECT_EQ(editor->dialMode(), 0);
+    EXPECT_EQ(probe().dialMode(), 0);
     EXPECT_EQ(controls().valueDial->steps(), kFactoryProgramCount - 1);
     EXPECT_FLOAT_EQ(controls().valueDial->value(), 0.0f);
     key(Id::ValueDial, VirtualKey::Up);
@@ -82,8 +82,8 @@ TEST_F(ProgramsTest, ProgramLineStepsWithinTheTable)
     const std::size_t before = access.calls.size();
     press(Id::ProgramLine, MessageType::RightUp, {3, 3}, 0);
     EXPECT_EQ(access.calls.size(), before); // the release after the hold ends at beginEdit
-    EXPECT_STREQ(editor->numberText(), "**");
-    EXPECT_EQ(editor->factoryIndex(), 1);
+    EXPECT_STREQ(probe().numberText(), "**");
+    EXPECT_EQ(probe().factoryIndex(), 1);
 
     press(Id::ProgramLine, MessageType::LeftDown, {3, 3}, MouseFlag::Left | MouseFlag::Shift);
     press(Id::ProgramLine, MessageType::LeftUp, {3, 3}, MouseFlag::Shift);

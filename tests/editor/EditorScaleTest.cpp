@@ -132,7 +132,7 @@ TEST_F(ScaleTest, InteractionsOverTheSamePhysicalDistanceDoTheSameAtBothScales)
         {"IN read-out held with the right button",
          [this] {
              access.current.inputLevel = -70;
-             editor->refreshFromRecord(-1, access.current);
+             probe().refreshFromRecord(-1, access.current);
              mouse(Id::InputDisplay, MessageType::RightDown, at(10, 6), MouseFlag::Right);
              system.advance(3000);
              mouse(Id::InputDisplay, MessageType::RightUp, at(10, 6), 0);

@@ -110,7 +110,7 @@ protected:
 
     void show(const ProgramRecord& r)
     {
-        editor->refreshFromRecord(kWholeRecord, r);
+        probe().refreshFromRecord(kWholeRecord, r);
         checkAll();
     }
 
@@ -170,7 +170,7 @@ void TextFitTest::walk()
         checkAll();
         key(Id::ValueDial, VirtualKey::Right);
     }
-    EXPECT_EQ(editor->factoryIndex(), kFactoryProgramCount - 1);
+    EXPECT_EQ(probe().factoryIndex(), kFactoryProgramCount - 1);
 }
 
 } // namespace

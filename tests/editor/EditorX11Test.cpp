@@ -63,6 +63,7 @@ protected:
         system_.reset();
     }
 
+    EditorProbe probe() { return EditorProbe(*editor_); }
     void settle() { host_->settle(*system_, 2); }
     // A point of a control's client area on the screen.
     Point screenOf(int id, Point client)
@@ -134,16 +135,16 @@ TEST_F(EditorX11Test, PaintsThePanelAndItsControlsInTheHostWindow)
 TEST_F(EditorX11Test, ClicksAndDragsReachTheEffect)
 {
     clickAt(screenOf(Id::PreDelayUpButton, {18, 9}));
-    EXPECT_EQ(editor_->workingRecord().preDelayOffset, 1);
+    EXPECT_EQ(probe().workingRecord().preDelayOffset, 1);
     ASSERT_FALSE(access_.calls.empty());
     EXPECT_EQ(access_.calls.back().index, 17);
 
     // The input knob sits at the right end for 0 dB; dragging its centre to x = 71 gives -35 dB.
     const Point knob = screenOf(Id::InputSlider, {120 + 11, 5});
     host_->drag(knob, {knob.x - 60, knob.y}, [this] { settle(); });
-    EXPECT_EQ(editor_->workingRecord().inputLevel, -35);
+    EXPECT_EQ(probe().workingRecord().inputLevel, -35);
     EXPECT_EQ(access_.calls.back().index, 1);
-    EXPECT_EQ(editor_->controls().inputDisplay->text(), "-35dB");
+    EXPECT_EQ(probe().controls().inputDisplay->text(), "-35dB");
 }
 
 TEST_F(EditorX11Test, DoubleClickOpensTheValueEntryBoxForTyping)
@@ -157,8 +158,8 @@ TEST_F(EditorX11Test, DoubleClickOpensTheValueEntryBoxForTyping)
     host_->click(1);
     host_->click(1);
     settle();
-    EXPECT_EQ(editor_->workingRecord().decayTime, 33);
-    EXPECT_EQ(editor_->controls().decayLine->text(), "Decay Time: 3.3 secs");
+    EXPECT_EQ(probe().workingRecord().decayTime, 33);
+    EXPECT_EQ(probe().controls().decayLine->text(), "Decay Time: 3.3 secs");
     ASSERT_FALSE(access_.calls.empty());
     EXPECT_EQ(access_.calls.back().index, 3);
 }
@@ -187,15 +188,15 @@ TEST_F(EditorX11Test, IdleReturnsWhileAMenuOrTheValueBoxIsOpen)
     host_->click(1);
     settle();
     idleWhileOpen("menu");
-    EXPECT_EQ(editor_->factoryIndex(), 0);
+    EXPECT_EQ(probe().factoryIndex(), 0);
     host_->tap(XK_Down);
     host_->tap(XK_Down);
     host_->tap(XK_Down);
     host_->tap(XK_Return);
     settle();
     EXPECT_FALSE(popupShown());
-    EXPECT_EQ(editor_->factoryIndex(), 2);
-    EXPECT_STREQ(editor_->workingRecord().name, kFactoryPrograms[2].name);
+    EXPECT_EQ(probe().factoryIndex(), 2);
+    EXPECT_STREQ(probe().workingRecord().name, kFactoryPrograms[2].name);
 
     // The peak menu from a meter, dismissed by Escape.
     host_->moveTo(screenOf(Id::InputMeter, {20, 5}));
@@ -232,7 +233,7 @@ TEST_F(EditorX11Test, IdleReturnsWhileAMenuOrTheValueBoxIsOpen)
     for (KeySym k : {XK_4, XK_period, XK_2, XK_Return})
         host_->tap(k);
     settle();
-    EXPECT_EQ(editor_->workingRecord().decayTime, 42);
+    EXPECT_EQ(probe().workingRecord().decayTime, 42);
     XDestroyWindow(d, other);
 }
 
@@ -243,7 +244,7 @@ TEST_F(EditorX11Test, MeterTimerRunsFromThePumpedClock)
     now_ += 56;
     system_->pump();
     EXPECT_EQ(access_.levelReads, reads + 1);
-    EXPECT_EQ(editor_->controls().inputMeter->channel(0).bar, 121);
+    EXPECT_EQ(probe().controls().inputMeter->channel(0).bar, 121);
 }
 
 // A host idles the editor every `period` ms while the user holds a button for a second; what
@@ -277,8 +278,8 @@ TEST_F(EditorX11Test, HeldButtonsAndMetersFollowTheClockAtAnyIdleRate)
         holdFor(period, 1000, Id::PreDelayUpButton, {18, 9}, 1); // 55 ms auto-repeat
         holdFor(period, 2000, Id::InputDisplay, {14, 6}, 3);     // the read-out's accelerating steps
         holdFor(period, 1000, Id::OutputSlider, {10, 5}, 1);     // the slider paging toward the pointer
-        return HeldOutcome{editor_->workingRecord().preDelayOffset, editor_->workingRecord().inputLevel,
-                           editor_->workingRecord().outputLevel, access_.levelReads - reads};
+        return HeldOutcome{probe().workingRecord().preDelayOffset, probe().workingRecord().inputLevel,
+                           probe().workingRecord().outputLevel, access_.levelReads - reads};
     };
     access_.current.inputLevel = -70;
     const HeldOutcome at40 = run(40);
@@ -310,7 +311,7 @@ TEST_F(EditorX11Test, HostDestroyingItsWindowLeavesTheEditorInert)
     settle();
     EXPECT_EQ(gone_, 1);
     EXPECT_TRUE(editor_->windowGone());
-    editor_->refreshFromRecord(19, kFactoryPrograms[2]);
+    probe().refreshFromRecord(19, kFactoryPrograms[2]);
     now_ += 500;
     system_->pump();
     closeEditor(); // nothing left to destroy natively, and no X error ends us
