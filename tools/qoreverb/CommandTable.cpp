@@ -11,48 +11,42 @@ namespace qoreverb {
 
 namespace {
 
-// Name, synopsis, summary (`code` as the README marks it), handler.
+// Name, synopsis, summary (`code` as the README marks it).
 constexpr Command kCommands[] = {
     {"render",
      "IN OUT [--program N|NAME] [--set FIELD=VALUE ...] [--param INDEX|NAME=VALUE ...] [--block B] "
      "[--tail SECONDS] [--dry DB] [--format TYPE] [--bits 16|24|32f] [--dither none|tpdf] [--force] "
      "[--plugin PATH]",
      "runs a sound file through the plug-in and writes the stereo result with its tail, in the type OUT's "
-     "extension (or `--format`) names; `-` for IN or OUT reads standard input or writes standard output",
-     runRender},
+     "extension (or `--format`) names; `-` for IN or OUT reads standard input or writes standard output"},
     {"ir",
      "--plot FILE.png|.svg|.pdf [--scale linear|db] [--program N|NAME] [--set FIELD=VALUE ...] "
      "[--param INDEX|NAME=VALUE ...] [--sr RATE] [--seconds S] [--csv FILE] [--block B] [--force] "
      "[--plugin PATH]",
      "renders the impulse response, prints the reverberation time per octave band (T20, T30) and the early and "
-     "late energy, and draws them (the wet part, for a plug-in that mixes its dry signal in)",
-     runIr},
+     "late energy, and draws them (the wet part, for a plug-in that mixes its dry signal in)"},
     {"fields", "",
      "every field `--set` takes: name, unit, range, default, what it does, and the names of enumerated values "
-     "(`--set roomSize=grand`)",
-     runFields},
+     "(`--set roomSize=grand`)"},
     {"programs", "[--plugin PATH]",
      "the 24 factory programs with every field as a `FIELD=VALUE` word `--set` takes back, or another plug-in's "
-     "programs",
-     runPrograms},
+     "programs"},
     {"params", "[--plugin PATH] [--program N|NAME] [--set FIELD=VALUE ...] [--param INDEX|NAME=VALUE ...]",
-     "a plug-in's parameters: index, name, label, display text and 0..1 value, for `--param`", runParams},
+     "a plug-in's parameters: index, name, label, display text and 0..1 value, for `--param`"},
     {"bench",
      "[PLUGIN.so ...] [--blocks 32,64,256,2048] [--seconds S] [--runs N] [--plugin PATH]\n"
      "--render SECONDS[,SECONDS...] [--runs N] [--plugin PATH]",
      "CPU nanoseconds per frame side by side with peer reverbs that are installed; with `--render 60,3600`, whole "
-     "renders of files of those lengths against `sox IN OUT reverb`: CPU time and peak memory",
-     runBench},
+     "renders of files of those lengths against `sox IN OUT reverb`: CPU time and peak memory"},
     {"editor", "[--program N|NAME] [--scale 1|2] [--screenshot FILE.png] [--force] [--plugin PATH]",
-     "opens the plug-in's editor in a window of its own, at the scale asked for", runEditor},
+     "opens the plug-in's editor in a window of its own, at the scale asked for"},
     {"live",
      "[--program N|NAME] [--set FIELD=VALUE ...] [--param INDEX|NAME=VALUE ...] [--plugin PATH] [--name CLIENT] "
      "[--connect-in PORT] [--connect-out PORT,PORT] [--state FILE] [--no-editor]",
      "plays the plug-in live as a JACK client (jackd, or PipeWire's through `pw-jack`), with its editor; "
-     "`--state` brings the sound back as it was left",
-     runLive},
-    {"drums", "OUT.wav [--sr RATE] [--force]", "writes a dry drum pattern to try it on", runDrums},
-    {"--version", "[--plugin PATH]", "the tool's and the plug-in's versions", runVersion},
+     "`--state` brings the sound back as it was left"},
+    {"drums", "OUT.wav [--sr RATE] [--force]", "writes a dry drum pattern to try it on"},
+    {"--version", "[--plugin PATH]", "the tool's and the plug-in's versions"},
 };
 
 constexpr std::size_t kLineWidth = 92;
@@ -120,16 +114,17 @@ std::string usageEntry(const std::string& head, const char* summary)
     return out + wrap(lead, words(plain));
 }
 
-} // namespace
-
-std::span<const Command> commandTable() { return kCommands; }
-
+// The command of that name, or nullptr.
 const Command* findCommand(const std::string& name)
 {
     auto it =
         std::find_if(std::begin(kCommands), std::end(kCommands), [&](const Command& c) { return name == c.name; });
     return it == std::end(kCommands) ? nullptr : it;
 }
+
+} // namespace
+
+std::span<const Command> commandTable() { return kCommands; }
 
 std::string usageText()
 {

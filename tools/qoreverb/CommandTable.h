@@ -1,11 +1,9 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The commands of qoreverb, written once: the tool's usage text and each command's usage line
-// are made from this table, and the tests hold the README's command table and the manual
-// page's synopsis to it.
-
-#include "Commands.h"
+// The commands of qoreverb as they are written about, once: the tool's usage text and each
+// command's usage line are made from this table, and the tests hold the README's command table
+// and the manual page's synopsis to it. What each name runs is main.cpp's table.
 
 #include <span>
 #include <string>
@@ -16,13 +14,9 @@ struct Command {
     const char* name;     // as typed after qoreverb
     const char* synopsis; // what may follow the name; one form a line
     const char* summary;  // what it does, in a phrase, `code` marked as in Markdown
-    int (*run)(const Arguments& args);
 };
 
 std::span<const Command> commandTable();
-
-// The command of that name, or nullptr.
-const Command* findCommand(const std::string& name);
 
 // qoreverb --help: each command with its first form's words and its summary.
 std::string usageText();

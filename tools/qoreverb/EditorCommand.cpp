@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandTable.h"
-#include "SignalCleanup.h"
+#include "Commands.h"
 
 #include "CommandLine.h"
+#include "CommandTable.h"
 #include "HostWindow.h"
 #include "OutputFile.h"
 #include "PluginHost.h"

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommandTable.h"
+#include "Commands.h"
 
 #include "CommandLine.h"
+#include "CommandTable.h"
 #include "PluginHost.h"
 #include "ProgramChoice.h"
 #include "ToolError.h"

@@ -4,6 +4,7 @@
 // works it offline: render files, measure impulse responses, benchmark, list programs.
 
 #include "CommandTable.h"
+#include "Commands.h"
 #include "ConsoleStreams.h"
 #include "ToolError.h"
 
@@ -13,17 +14,45 @@
 
 namespace {
 
-int runCommand(const std::string& command, const qoreverb::Arguments& args)
+using qoreverb::Arguments;
+
+int runUsage(const Arguments&)
 {
-    using namespace qoreverb;
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (const Command* c = findCommand(command == "version" ? "--version" : command))
-        return c->run(args);
-    throw ToolError(command.empty() ? "no command given (see 'qoreverb --help')"
-                                    : "unknown command '" + command + "' (see 'qoreverb --help')");
+    std::fputs(qoreverb::usageText().c_str(), stdout);
+    return 0;
+}
+
+struct CommandRun {
+    const char* name;
+    int (*run)(const Arguments& args);
+};
+
+// What each word after qoreverb runs. The commands' synopses and summaries are CommandTable.cpp's;
+// the tool's own help and version answer to the spellings people try.
+constexpr CommandRun kCommands[] = {
+    {"render", qoreverb::runRender},
+    {"ir", qoreverb::runIr},
+    {"fields", qoreverb::runFields},
+    {"programs", qoreverb::runPrograms},
+    {"params", qoreverb::runParams},
+    {"bench", qoreverb::runBench},
+    {"editor", qoreverb::runEditor},
+    {"live", qoreverb::runLive},
+    {"drums", qoreverb::runDrums},
+    {"--version", qoreverb::runVersion},
+    {"version", qoreverb::runVersion},
+    {"--help", runUsage},
+    {"-h", runUsage},
+    {"help", runUsage},
+};
+
+int runCommand(const std::string& command, const Arguments& args)
+{
+    for (const CommandRun& c : kCommands)
+        if (command == c.name)
+            return c.run(args);
+    throw qoreverb::ToolError(command.empty() ? "no command given (see 'qoreverb --help')"
+                                              : "unknown command '" + command + "' (see 'qoreverb --help')");
 }
 
 } // namespace
