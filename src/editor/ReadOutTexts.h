@@ -4,6 +4,8 @@
 // the editor sizes each one's text once, for the widest it will ever hold.
 #pragma once
 
+#include "program/RecordFieldInfo.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@ namespace qo {
 constexpr std::int32_t kMinLevel = -70, kMaxLevel = 0; // dB, the level sliders' range
 constexpr std::int32_t kMaxMix = 100;                  // %
 constexpr int kMaxPreDelay = 100;                      // ms, the read-out's and the buttons' upper limit
-constexpr std::int32_t kMinDecay = 1, kMaxDecay = 200; // tenths of a second
+constexpr std::int32_t kMinDecay = kEditorDecayMinimum, kMaxDecay = 200; // tenths of a second
 
 std::string levelText(std::int32_t level);                     // "-12dB"
 std::string mixText(std::int32_t mix);                         // "25%"

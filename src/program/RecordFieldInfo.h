@@ -34,7 +34,7 @@ inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
      "dry/wet balance; held at 100 where the host adds the dry signal"},
     {"inputLevel", "Input level", FieldUnit::decibel, kLevelFloorDb, kGainCeilingDb, 1, "dB", "gain at the input"},
     {"outputLevel", "Output level", FieldUnit::decibel, kLevelFloorDb, kGainCeilingDb, 1, "dB", "gain at the output"},
-    {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10, "0.1 s", "reverberation time"},
+    {"decayTime", "Decay time", FieldUnit::seconds, 0, 200, 10, "0.1 s", "reverberation time"}, // editor's floor below
     {"lateLevel", "Late level", FieldUnit::decibel, 0, kLevelCeilingDb, 1, "dB",
      "level of the late reverberation, added to the room's"},
     {"trebleColor", "Treble colour", FieldUnit::none, 0, 7, 1, "row",
@@ -61,6 +61,8 @@ inline constexpr RecordFieldInfo kRecordFieldInfo[kRecordValueCount] = {
     {"reverbLevel", "Reverb level", FieldUnit::decibel, kLevelFloorDb, kLevelCeilingDb, 1, "dB",
      "level offset of the early and late parts together"},
 };
+// The editor's least decayTime: it never sets a decay of nothing; a host's or chunk's 0 sounds as 1 and 2 do.
+inline constexpr std::int32_t kEditorDecayMinimum = 1;
 
 inline constexpr const char* kRoomShapeNames[] = {"round", "curved", "square"};
 

@@ -217,6 +217,32 @@ TEST_F(EditorTest, ColourPadSetsBothColoursWithoutStartingAnEdit)
     EXPECT_TRUE(sameRecord(probe().compareRecord(), snapshot));
 }
 
+// A host or a chunk may store a decay of nothing: the editor keeps and shows it, but the line's
+// steps down and the typed entry stop at the editor's floor (the dial's stop there too).
+TEST_F(EditorTest, AStoredDecayOfNothingIsShownWhileEditsStopAtTheFloor)
+{
+    access.current.decayTime = 0;
+    open();
+    EXPECT_EQ(working().decayTime, 0);
+    EXPECT_EQ(controls().decayLine->text(), "Decay Time: 0.0 secs");
+    EXPECT_TRUE(access.calls.empty());
+    for (std::int32_t from : {0, 2, 1}) {
+        ProgramRecord r = working();
+        r.decayTime = from;
+        static_cast<EditorView&>(*editor).refreshFromRecord(kWholeRecord, &r);
+        EXPECT_EQ(working().decayTime, from);
+        press(Id::DecayLine, MessageType::LeftDown, {3, 3}, MouseFlag::Left);
+        system.advance(1100);
+        press(Id::DecayLine, MessageType::LeftUp, {3, 3}, 0);
+        EXPECT_EQ(working().decayTime, kEditorDecayMinimum) << from;
+        EXPECT_EQ(lastCall().record.decayTime, kEditorDecayMinimum) << from;
+    }
+    answer = -3.0f;
+    doubleClick(Id::DecayLine);
+    EXPECT_EQ(working().decayTime, kEditorDecayMinimum);
+    EXPECT_EQ(controls().decayLine->text(), "Decay Time: 0.1 secs");
+}
+
 // Typed entry: the dialog is asked at the pointer with the value and its units; the answer is
 // truncated and clamped.
 TEST_F(EditorTest, TypedDecayRoundsToTenths)
