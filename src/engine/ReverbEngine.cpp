@@ -7,7 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/BlockKernels.h"
+#include "engine/kernels/CombBank.h"
+#include "engine/kernels/Diffusers.h"
+#include "engine/kernels/EarlyReflections.h"
+#include "engine/kernels/Input.h"
+#include "engine/kernels/OutputMix.h"
 #include "voicing/Voicing.h"
 
 namespace qo {

@@ -35,11 +35,12 @@
 #include <memory>
 #include <memory_resource>
 
-#include "engine/BlockKernels.h"
 #include "engine/EngineConstants.h"
 #include "engine/FilterRecords.h"
 #include "engine/SampleBuffer.h"
 #include "engine/VoicingExchange.h"
+#include "engine/kernels/CombBank.h"
+#include "engine/kernels/Lanes.h"
 
 namespace qo {
 

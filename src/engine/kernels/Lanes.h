@@ -1,10 +1,17 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the block kernels take from the processor architecture: the further versions of the
-// kernels chosen as the library loads, and the rounding of two double lanes to float and back,
-// which the compiler would not find in its best form for itself. Each gives the same values on
-// every architecture: lane by lane IEEE arithmetic, no fused multiply-add.
+// What every kernel shares: the further versions of the kernels chosen as the library loads, the
+// lanes of double and float vectors, the rounding of two double lanes to float and back (which
+// the compiler would not find in its best form for itself), magnitudes as bits, the flush of tiny
+// states and the delay line. Each gives the same values on every architecture: lane by lane IEEE
+// arithmetic, no fused multiply-add.
 #pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/EngineConstants.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +30,9 @@
 #define VECTOR_LOOP
 #endif
 
+// A kernel's part, inlined into each version of the kernel that calls it.
+#define INLINE_PART [[gnu::always_inline]] inline
+
 namespace qo {
 
 namespace kernel {
@@ -33,7 +43,7 @@ typedef float Float2 __attribute__((vector_size(8)));
 // Each lane rounded to float, through the conversions of a whole register: the compiler would
 // move a two-float vector through memory on x86 and convert it lane by lane on aarch64, which
 // lengthens the equaliser's recursion.
-[[gnu::always_inline]] inline Double2 toFloatAndBack(Double2 v)
+INLINE_PART Double2 toFloatAndBack(Double2 v)
 {
 #if defined(__SSE2__)
     return _mm_cvtps_pd(_mm_cvtpd_ps(v));
@@ -42,6 +52,26 @@ typedef float Float2 __attribute__((vector_size(8)));
 #else
     return __builtin_convertvector(__builtin_convertvector(v, Float2), Double2);
 #endif
+}
+
+// A magnitude as the bits of the float with its sign cleared: for numbers they order as the
+// magnitudes do, and a NaN's lie above them all. A maximum of integers vectorises where one of
+// floats would not.
+INLINE_PART std::uint32_t magnitudeBits(float v) { return std::bit_cast<std::uint32_t>(v) & 0x7fffffffu; }
+
+inline double flushTiny(double state) { return std::fabs(state) < kTinyValue ? 0.0 : state; }
+
+// One delay line with a read-then-write position that wraps from its end to its start.
+struct Line {
+    float* start;
+    float* end;
+};
+
+// p moved on n samples (at most the line's length), wrapped once.
+inline float* advance(Line line, float* p, int n)
+{
+    p += n;
+    return p >= line.end ? p - (line.end - line.start) : p;
 }
 
 } // namespace kernel
