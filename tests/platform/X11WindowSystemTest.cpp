@@ -93,23 +93,29 @@ protected:
 
     void settle() { host_->settle(*system_); }
 
-    // Opens a popup menu and pumps until it answers (the modal hook acts as the user); -1 when
-    // it did not answer within a few pumps.
-    int track(const Menu& menu, Window& owner, Point at)
+    // Opens a popup menu, lets the user act on it once it is on the screen (given where it is)
+    // and pumps until it answers; -1 when it did not answer within a few pumps.
+    int track(const Menu& menu, Window& owner, Point at, const std::function<void(Rect popup)>& user)
     {
         int answer = -1;
         system_->popupMenu(menu, owner, at, [&](int id) { answer = id; });
+        settle();
+        if (const Rect popup = host_->shownPopup(); popup.width > 0)
+            user(popup);
         for (int i = 0; i < 10 && answer == -1; ++i)
             settle();
         return answer;
     }
 
-    // Opens the dialog as the editor does and pumps until it answers; -1 when it did not answer
-    // within a few pumps.
-    std::int32_t run(ValueEntryDialog& dialog, const ValueEntryRequest& r)
+    // Opens the dialog as the editor does, lets the user act on it once it is on the screen and
+    // pumps until it answers; -1 when it did not answer within a few pumps.
+    std::int32_t run(ValueEntryDialog& dialog, const ValueEntryRequest& r, const std::function<void(Window&)>& user)
     {
         answer_ = -1;
         dialog.open(&r, [this](std::int32_t accepted) { answer_ = accepted; });
+        settle();
+        if (Window* modal = dialog.dialog())
+            user(*modal);
         for (int i = 0; i < 10 && answer_ == -1; ++i)
             settle();
         return answer_;
@@ -518,12 +524,12 @@ TEST_F(X11Test, PopupMenuAnswersTheChoiceOfKeysOrPointer)
     int shown = 0;
     for (const Case& c : cases) {
         host_->moveTo({at.x - 1, at.y - 1});
-        system_->setModalHook([&](Window& popup) {
+        const int answer = track(menu, *owner, at, [&](Rect popup) {
             ++shown;
-            EXPECT_EQ(popup.toScreen({0, 0}), at) << c.what;
+            EXPECT_EQ(popup.origin(), at) << c.what;
             c.user();
         });
-        EXPECT_EQ(track(menu, *owner, at), c.answer) << c.what;
+        EXPECT_EQ(answer, c.answer) << c.what;
     }
     EXPECT_EQ(shown, int(cases.size()));
     EXPECT_EQ(ownerHandler.count(MessageType::KeyDown), 0);
@@ -544,12 +550,12 @@ TEST_F(X11Test, PopupMenuOpenedByARightPressTakesTheDragAndRelease)
     settle();
     const Point at{kHostOrigin.x + 110, kHostOrigin.y + 105};
     host_->moveTo(at);
-    system_->setModalHook([&](Window&) {
-        Rect item = layout.itemRect(2); // "Activate Peak Hold"
-        host_->moveTo({at.x + item.x + 10, at.y + item.y + 5});
-        host_->button(3, false);
-    });
     host_->button(3, true);
+    settle();
+    ASSERT_GT(host_->shownPopup().width, 0); // open, the button still down
+    Rect item = layout.itemRect(2);          // "Activate Peak Hold"
+    host_->moveTo({at.x + item.x + 10, at.y + item.y + 5});
+    host_->button(3, false);
     settle();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(meter.count(MessageType::RightUp), 0); // the release belonged to the menu
@@ -563,11 +569,10 @@ TEST_F(X11Test, PopupMenuOpensOnTheSideWhereItFits)
     Recorder ownerHandler;
     auto owner = child(ownerHandler, {0, 0, 100, 100});
     Point origin{};
-    system_->setModalHook([&](Window& popup) {
-        origin = popup.toScreen({0, 0});
+    track(menu, *owner, {screen.width - 5, screen.height - 5}, [&](Rect popup) {
+        origin = popup.origin();
         host_->tap(XK_Escape);
     });
-    track(menu, *owner, {screen.width - 5, screen.height - 5});
     EXPECT_EQ(origin, (Point{screen.width - 5 - size.width, screen.height - 5 - size.height}));
 }
 
@@ -575,32 +580,37 @@ TEST_F(X11Test, WarningAndHelpBoxesCloseFromTheirKeysAndClicks)
 {
     Recorder ownerHandler;
     auto owner = child(ownerHandler, {0, 0, 300, 200});
+    system_->setFocus(owner.get());
     settle();
-    int hooks = 0;
-    system_->setModalHook([&](Window&) {
-        ++hooks;
-        host_->tap(XK_Return);
-    });
+    // The warning box pumps by itself until it ends: the user answers it once it has taken the
+    // keyboard from its owner.
+    int warned = 0;
+    ownerHandler.react = [&](Window&, const Message& m) {
+        if (m.type == MessageType::KillFocus && warned++ == 0)
+            host_->tap(XK_Return);
+    };
     system_->showWarning(owner.get(), "Too much timer!", "QoReverb");
-    system_->setModalHook([&](Window&) {
-        ++hooks;
-        host_->tap(XK_Escape);
-    });
+    ownerHandler.react = nullptr;
+    EXPECT_EQ(warned, 1);
+
     HelpRequest request;
     request.command = HelpRequest::Command::Popup;
     request.window = owner.get();
     request.context = 104;
     request.topic = "Value\nTurn the dial to change the value its mode button chose: a program, the decay or the size.";
     system_->showHelp(request);
+    settle();
+    EXPECT_GT(host_->shownPopup().width, 0);
+    host_->tap(XK_Escape);
     settle(); // the topic is open until the pump sees the key
-    system_->setModalHook([&](Window& popup) {
-        ++hooks;
-        host_->moveTo(popup.toScreen({4, 4}));
-        host_->click(1);
-    });
+    EXPECT_EQ(host_->shownPopup(), Rect{});
     request.command = HelpRequest::Command::Context;
     system_->showHelp(request);
-    EXPECT_EQ(hooks, 3);
+    settle();
+    const Rect topic = host_->shownPopup();
+    EXPECT_GT(topic.width, 0);
+    host_->moveTo({topic.x + 4, topic.y + 4});
+    host_->click(1);
     settle();
     EXPECT_EQ(host_->children(), 1u); // only the owner: the boxes are gone
 }
@@ -617,23 +627,25 @@ TEST_F(X11Test, ValueEntryDialogTakesTypedTextAtThePointerAndCancelsOnAClickElse
     r.screenX = 300;
     r.screenY = 320;
     Point corner{}, lowerRight{};
-    system_->setModalHook([&](Window& modal) {
-        corner = modal.toScreen({0, 0});
-        lowerRight = modal.toScreen({modal.rect().width, modal.rect().height});
-        for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
-            host_->tap(k);
-    });
-    EXPECT_EQ(run(dialog, r), 1);
+    EXPECT_EQ(run(dialog, r,
+                  [&](Window& modal) {
+                      corner = modal.toScreen({0, 0});
+                      lowerRight = modal.toScreen({modal.rect().width, modal.rect().height});
+                      for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
+                          host_->tap(k);
+                  }),
+              1);
     EXPECT_FLOAT_EQ(dialog.value(), 3.26f);
     EXPECT_EQ(corner.x, 300);
     EXPECT_EQ(lowerRight.y, 320 + 2 * kDialogBorder); // the lower edge of the line on the point
     EXPECT_EQ(system_->focus(), control.get());
 
-    system_->setModalHook([&](Window&) {
-        host_->moveTo({kHostOrigin.x + 60, kHostOrigin.y + 60}); // over the control
-        host_->click(1);
-    });
-    EXPECT_EQ(run(dialog, r), 0);
+    EXPECT_EQ(run(dialog, r,
+                  [&](Window&) {
+                      host_->moveTo({kHostOrigin.x + 60, kHostOrigin.y + 60}); // over the control
+                      host_->click(1);
+                  }),
+              0);
     EXPECT_EQ(controlHandler.count(MessageType::LeftDown), 0); // the press ended the dialog and went no further
     EXPECT_EQ(system_->focus(), control.get());
 }

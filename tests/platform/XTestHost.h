@@ -89,6 +89,27 @@ public:
             XDestroyImage(x);
         return value;
     }
+    // Where the popup on top is on the screen: the topmost shown override-redirect window of the
+    // screen, as menus, help topics and dialogs are; an empty rectangle when none is shown.
+    Rect shownPopup() const
+    {
+        const ::Window root = DefaultRootWindow(display_);
+        ::Window rootReturn, parentReturn, *list = nullptr;
+        unsigned count = 0;
+        XQueryTree(display_, root, &rootReturn, &parentReturn, &list, &count);
+        Rect shown{};
+        for (unsigned i = count; i-- > 0 && shown.width == 0;) {
+            XWindowAttributes a;
+            ::Window child;
+            int x = 0, y = 0;
+            if (XGetWindowAttributes(display_, list[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+                XTranslateCoordinates(display_, list[i], root, 0, 0, &x, &y, &child))
+                shown = {x, y, a.width, a.height};
+        }
+        if (list)
+            XFree(list);
+        return shown;
+    }
     unsigned children() const
     {
         ::Window rootReturn, parentReturn, *list = nullptr;
