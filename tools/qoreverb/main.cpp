@@ -6,6 +6,7 @@
 #include "CommandTable.h"
 #include "Commands.h"
 #include "ConsoleStreams.h"
+#include "OfflineCommands.h"
 #include "ToolError.h"
 
 #include <cstdio>

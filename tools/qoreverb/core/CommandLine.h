@@ -10,6 +10,10 @@
 
 namespace qoreverb {
 
+// The words after a command's name. A command takes them and answers the exit code; a ToolError
+// thrown from one becomes a one-line message and code 2.
+using Arguments = std::vector<std::string>;
+
 struct OptionSpec {
     const char* name; // with the leading dashes
     bool takesValue;
