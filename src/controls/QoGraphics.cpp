@@ -67,10 +67,8 @@ std::int32_t QoGraphics::dispatch(Window& window, const Message& m)
         handleMessage(m);
         return 0;
     case MessageType::DrawBackground: return handleMessage(m);
-    case MessageType::GetDialogCode: return kDialogWantsAllKeys;
     case MessageType::KeyDown:
-        // No control uses F1: as the system's default handling does, it goes up to the parent,
-        // which answers it with help.
+        // No control uses F1: it goes up to the parent, which answers it with help.
         if (m.key == VirtualKey::F1 && id_ != 0)
             return parent_->send(m);
         handleMessage(m);

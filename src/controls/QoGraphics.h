@@ -30,11 +30,9 @@ public:
     virtual const Palette* palette() const; // the palette field
     virtual std::int32_t handleMessage(const Message& message);
 
-    // The window procedure: every event of the window arrives here first.
+    // The window's handler: every event of the window arrives here first.
     std::int32_t dispatch(Window& window, const Message& message) final;
 
-    // Realises the palette when `window` is the control's own and there is a palette; with
-    // changed entries the window and its children are invalidated (erasing unless foreground).
     // The focus indicator, when the options and the focus state ask for it.
     void drawFocusIndicator(Image& target, int inset);
 

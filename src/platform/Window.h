@@ -46,7 +46,7 @@ namespace qo {
 class Menu;
 class WindowSystem;
 
-// The object bound to a window: the window procedure.
+// The object bound to a window: every event of the window is dispatched to it.
 class WindowHandler {
 public:
     virtual std::int32_t dispatch(Window& window, const Message& message) = 0;

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The event vocabulary of the window layer: what a window system delivers to a window's
 // handler, and what controls send to their parent. The numbers that reach a parent (mouse
-// flags, key codes, notification codes, the dialog code) keep their customary values, since
-// parents test them.
+// flags, key codes, notification codes) keep their customary values, since parents test them.
 #pragma once
 
 #include "platform/Geometry.h"
@@ -23,7 +22,6 @@ enum class MessageType {
     DrawBackground, // draw the background into `target`; answer non-zero when done
     SetFocus,       // keyboard focus arrived; `window` is the window that lost it (or null)
     KillFocus,      // keyboard focus left; `window` is the window that gets it (or null)
-    GetDialogCode,  // which keys the window wants from a dialog manager
     LeftDown,       // mouse messages: `point` in client coordinates, `flags` the MouseFlag bits
     LeftUp,
     LeftDoubleClick, // the second press of a double-click, in place of its LeftDown
@@ -78,9 +76,6 @@ constexpr int RightDoubleClick = -6;
 constexpr int SetFocus = -7;
 constexpr int KillFocus = -8;
 } // namespace NotifyCode
-
-// Answer to GetDialogCode: arrows, Tab, all keys and characters.
-constexpr std::int32_t kDialogWantsAllKeys = 0x87;
 
 // A value notification: `number` for controls that report a plain number (a state, a duration,
 // mouse flags), `record` for controls that report a record; the record is valid only while the

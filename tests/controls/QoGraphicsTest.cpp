@@ -45,7 +45,6 @@ TEST_F(Graphics, PressesBecomeNotificationsUnlessTheHandlerConsumesThem)
     send(p.window(), MessageType::RightDoubleClick, {1, 1}, MouseFlag::Right);
     EXPECT_EQ(notifyCodes(), (std::vector<int>{NotifyCode::DoubleClick, NotifyCode::RightDoubleClick}));
     EXPECT_EQ(p.seen.back(), MessageType::RightDoubleClick); // the handler ran before the notification
-    EXPECT_EQ(hl.deliver(*p.window(), Message::of(MessageType::GetDialogCode)), 0x87);
 }
 
 TEST_F(Graphics, IdZeroSendsNothingButHandlesEverything)
