@@ -7,7 +7,6 @@
 
 namespace qoreverb {
 
-int runBench(const Arguments& args);
 int runPrograms(const Arguments& args);
 int runFields(const Arguments& args);
 int runParams(const Arguments& args);

@@ -3,6 +3,7 @@
 // qoreverb: a command-line host that loads a Linux VST plug-in the way a DAW does and
 // works it offline: render files, measure impulse responses, benchmark, list programs.
 
+#include "BenchCommand.h"
 #include "CommandTable.h"
 #include "Commands.h"
 #include "ConsoleStreams.h"
