@@ -7,10 +7,6 @@
 
 namespace qoreverb {
 
-int runPrograms(const Arguments& args);
-int runFields(const Arguments& args);
-int runParams(const Arguments& args);
-int runVersion(const Arguments& args);
 int runEditor(const Arguments& args);
 int runLive(const Arguments& args);
 
