@@ -7,7 +7,6 @@
 
 namespace qoreverb {
 
-int runEditor(const Arguments& args);
 int runLive(const Arguments& args);
 
 } // namespace qoreverb

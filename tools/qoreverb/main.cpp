@@ -7,6 +7,7 @@
 #include "CommandTable.h"
 #include "Commands.h"
 #include "ConsoleStreams.h"
+#include "EditorCommand.h"
 #include "InspectCommands.h"
 #include "OfflineCommands.h"
 #include "ToolError.h"
