@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// qoreverb: a command-line host that loads a Linux VST plug-in the way a DAW does and
-// works it offline: render files, measure impulse responses, benchmark, list programs.
+// qoreverb: a command-line host that loads a Linux VST plug-in the way a DAW does and renders
+// files through it, measures its impulse response, benchmarks it, lists its programs and
+// parameters, opens its editor and plays it live. Here: which name runs which command.
 
 #include "BenchCommand.h"
 #include "CommandTable.h"
-#include "Commands.h"
 #include "ConsoleStreams.h"
 #include "EditorCommand.h"
 #include "InspectCommands.h"
+#include "LiveCommand.h"
 #include "OfflineCommands.h"
 #include "ToolError.h"
 
@@ -16,13 +17,12 @@
 #include <exception>
 #include <new>
 
+namespace qoreverb {
 namespace {
-
-using qoreverb::Arguments;
 
 int runUsage(const Arguments&)
 {
-    std::fputs(qoreverb::usageText().c_str(), stdout);
+    std::fputs(usageText().c_str(), stdout);
     return 0;
 }
 
@@ -31,23 +31,24 @@ struct CommandRun {
     int (*run)(const Arguments& args);
 };
 
-// What each word after qoreverb runs. The commands' synopses and summaries are CommandTable.cpp's;
-// the tool's own help and version answer to the spellings people try.
+// What each word after qoreverb runs, and the folder the command lives in. The commands' synopses
+// and summaries are CommandTable.cpp's; the tool's own help and version answer to the spellings
+// people try.
 constexpr CommandRun kCommands[] = {
-    {"render", qoreverb::runRender},
-    {"ir", qoreverb::runIr},
-    {"fields", qoreverb::runFields},
-    {"programs", qoreverb::runPrograms},
-    {"params", qoreverb::runParams},
-    {"bench", qoreverb::runBench},
-    {"editor", qoreverb::runEditor},
-    {"live", qoreverb::runLive},
-    {"drums", qoreverb::runDrums},
-    {"--version", qoreverb::runVersion},
-    {"version", qoreverb::runVersion},
-    {"--help", runUsage},
-    {"-h", runUsage},
-    {"help", runUsage},
+    {"render", runRender},     // offline/
+    {"ir", runIr},             // offline/
+    {"fields", runFields},     // inspect/
+    {"programs", runPrograms}, // inspect/
+    {"params", runParams},     // inspect/
+    {"bench", runBench},       // bench/
+    {"editor", runEditor},     // editor/
+    {"live", runLive},         // live/
+    {"drums", runDrums},       // offline/
+    {"--version", runVersion}, // inspect/
+    {"version", runVersion},   // inspect/
+    {"--help", runUsage},      // above
+    {"-h", runUsage},          // above
+    {"help", runUsage},        // above
 };
 
 int runCommand(const std::string& command, const Arguments& args)
@@ -55,11 +56,12 @@ int runCommand(const std::string& command, const Arguments& args)
     for (const CommandRun& c : kCommands)
         if (command == c.name)
             return c.run(args);
-    throw qoreverb::ToolError(command.empty() ? "no command given (see 'qoreverb --help')"
-                                              : "unknown command '" + command + "' (see 'qoreverb --help')");
+    throw ToolError(command.empty() ? "no command given (see 'qoreverb --help')"
+                                    : "unknown command '" + command + "' (see 'qoreverb --help')");
 }
 
 } // namespace
+} // namespace qoreverb
 
 int main(int argc, char** argv)
 {

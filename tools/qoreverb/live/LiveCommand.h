@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The subcommands of qoreverb not yet in a library of their own.
+// `qoreverb live`: the plug-in played as a JACK client, with its editor, until Ctrl-C, SIGTERM
+// or the window's close box.
 
 #include "CommandLine.h"
 

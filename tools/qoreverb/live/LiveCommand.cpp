@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Commands.h"
+#include "LiveCommand.h"
 
 #include "CommandLine.h"
 #include "CommandTable.h"
