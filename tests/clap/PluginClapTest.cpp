@@ -14,144 +14,26 @@
 
 #include "clap/ClapHost.h"
 #include "effect/ChunkBytes.h"
-#include "host/ParameterConversion.h"
-#include "host/PluginHost.h"
+#include "host/Vst2Replacing.h"
 #include "program/FactoryPrograms.h"
 #include "program/RecordFieldInfo.h"
+#include "support/DoorRender.h"
 
 using namespace qo;
 using namespace qo::test;
 
 namespace {
 
-constexpr int kFrames = 6000;
 constexpr const char* kPluginId = "org.qo-reverb.QoReverb";
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
-// Both plug-ins read one settings file of the test's own, which announces the replacing routine
-// to the VST2 build so that its mix is live, as it is in every other door.
-void useTestSettings()
-{
-    static ScopedSettings settings;
-    static bool written = (settings.write("AnnounceReplacing=1\n"), true);
-    (void)written;
-}
-
+// Both plug-ins read the same settings file, which announces the replacing routine to VST2.
 ClapLibrary& clapLibrary()
 {
-    useTestSettings();
+    replacingSettings();
     static ClapLibrary loaded;
     return loaded;
 }
-
-// Noise, then an impulse, then the tail: what every render feeds.
-std::vector<float> testSignal()
-{
-    std::vector<float> signal(kFrames, 0.0f);
-    std::minstd_rand random(12);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (int i = 0; i < 2500; ++i)
-        signal[i] = noise(random);
-    signal[3000] = 1.0f;
-    return signal;
-}
-
-// Block lengths, cycling; the last pattern changes the size from block to block.
-const std::vector<std::vector<std::uint32_t>> kBlockPatterns = {
-    {1}, {64}, {256}, {2048}, {1, 300, 64, 2048, 7, 511, 0, 2500}};
-
-struct Stereo {
-    std::vector<float> left, right;
-    bool operator==(const Stereo& o) const
-    {
-        return std::memcmp(left.data(), o.left.data(), left.size() * sizeof(float)) == 0 &&
-            std::memcmp(right.data(), o.right.data(), right.size() * sizeof(float)) == 0;
-    }
-    bool finite() const
-    {
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                return false;
-        }
-        return true;
-    }
-};
-
-// Runs `signal` through `run(in, left, right, n, block)` in blocks of the pattern.
-template <class Run>
-Stereo render(const std::vector<std::uint32_t>& pattern, Run run, const std::vector<float>& signal = testSignal())
-{
-    Stereo out{std::vector<float>(signal.size(), 3.0f), std::vector<float>(signal.size(), 3.0f)};
-    std::size_t at = 0;
-    for (std::size_t block = 0; at < signal.size(); ++block) {
-        std::uint32_t n = std::min<std::uint32_t>(pattern[block % pattern.size()], std::uint32_t(signal.size() - at));
-        run(signal.data() + at, out.left.data() + at, out.right.data() + at, n, block);
-        at += n;
-    }
-    return out;
-}
-
-// A render step that runs every block as it comes.
-template <class Target> auto blockByBlock(Target& target)
-{
-    return [&target](const float* in, float* l, float* r, std::uint32_t n, std::size_t) { target.run(in, l, r, n); };
-}
-
-std::vector<std::int32_t> valuesOf(const ProgramRecord& r)
-{
-    std::vector<std::int32_t> v;
-    for (int field = 0; field < kRecordValueCount; ++field)
-        v.push_back(recordValue(r, field));
-    return v;
-}
-
-Bytes stateOf(const ProgramRecord& r) { return presetChunk(programData(valuesOf(r), r.name)); }
-
-ProgramRecord factoryWithMix(int program, std::int32_t mix)
-{
-    ProgramRecord r = kFactoryPrograms[std::size_t(program)];
-    r.mix = mix;
-    return r;
-}
-
-// The VST2 build in a host that takes the replacing routine.
-class Vst2Replacing {
-public:
-    explicit Vst2Replacing(double rate) { plugin.startAudio(float(rate)); }
-    void load(const ProgramRecord& r)
-    {
-        plugin.setChunk(stateOf(r), true);
-        plugin.setProgram(0); // a load runs no voicing; the program change voices the record
-    }
-    void setField(int field, std::int32_t stored)
-    {
-        const int index = parameterOfField(field);
-        const float x = hostFromStored(index, stored);
-        ASSERT_EQ(storedFromHost(index, x), stored);
-        plugin.setParameter(index, x);
-        // The other doors design the early equaliser again after a room change, as a VST2 host
-        // gets it by touching a colour.
-        if (field == fieldOf(&ProgramRecord::roomShape) || field == fieldOf(&ProgramRecord::roomSize)) {
-            const int earlyColor = parameterOfField(fieldOf(&ProgramRecord::earlyColor));
-            plugin.setParameter(earlyColor, plugin.getParameter(earlyColor));
-        }
-    }
-    void run(const float* in, float* left, float* right, std::uint32_t n)
-    {
-        float* inputs[1] = {const_cast<float*>(in)};
-        float* outputs[2] = {left, right};
-        plugin.effect->processReplacing(plugin.effect, inputs, outputs, std::int32_t(n));
-    }
-    PluginInstance plugin{library()};
-
-private:
-    static PluginLibrary& library()
-    {
-        useTestSettings();
-        static PluginLibrary loaded;
-        return loaded;
-    }
-};
 
 class ClapDoor : public ::testing::Test {
 protected:
@@ -350,7 +232,7 @@ TEST_F(ClapDoor, ProgramsSoundBitForBitAsTheVst2ReplacingRoutine)
             const ProgramRecord record = factoryWithMix(program, (program * 37) % 101);
             for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
                 ClapPlugin clap(clapLibrary(), host);
-                ASSERT_TRUE(clap.load(stateOf(record)));
+                ASSERT_TRUE(clap.load(programBytes(record)));
                 ASSERT_TRUE(clap.activate(rate));
                 Vst2Replacing vst(rate);
                 vst.load(record);
@@ -362,37 +244,28 @@ TEST_F(ClapDoor, ProgramsSoundBitForBitAsTheVst2ReplacingRoutine)
     }
 }
 
-struct Change {
-    std::size_t block;
-    int field;
-    std::int32_t stored;
-};
-
 // Changes between blocks: as events at the block's start on one side, through setParameter on
 // the other; room changes among them.
 TEST_F(ClapDoor, EventsBetweenBlocksMatchVst2Parameters)
 {
-    const Change changes[] = {{3, 3, 42},  {3, 12, 6},   {5, 5, 3},    {9, 10, -10}, {9, 0, 70},
-                              {12, 1, -6}, {15, 16, 20}, {20, 13, 12}, {24, 7, 6},   {30, 11, 1},
-                              {31, 2, -3}, {40, 17, 2},  {41, 3, 7}};
     for (const auto& pattern : {std::vector<std::uint32_t>{64}, kBlockPatterns.back()}) {
         auto clap = make(48000.0);
         Vst2Replacing vst(48000.0);
         const Stereo a = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
             EventList events;
-            for (const Change& c : changes)
+            for (const Change& c : kChangesBetweenBlocks)
                 if (c.block == block)
                     events.value(clap_id(c.field), unitsFromStored(c.field, c.stored));
             clap->run(in, l, r, n, &events);
         });
         const Stereo b = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
-            for (const Change& c : changes)
+            for (const Change& c : kChangesBetweenBlocks)
                 if (c.block == block)
                     vst.setField(c.field, c.stored);
             vst.run(in, l, r, n);
         });
         EXPECT_TRUE(a == b);
-        for (const Change& c : changes) {
+        for (const Change& c : kChangesBetweenBlocks) {
             if (pattern.size() == 1 && (c.block != 3 || c.field != 3)) { // the decay time changes again at 41
                 EXPECT_EQ(clap->value(clap_id(c.field)), unitsFromStored(c.field, c.stored)) << c.field;
             }
@@ -439,7 +312,7 @@ TEST_F(ClapDoor, AnEventInsideABlockTakesEffectAtItsSample)
 TEST_F(ClapDoor, StateIsThePresetChunkAndComesBackInAFreshInstance)
 {
     auto first = make(44100.0);
-    ASSERT_TRUE(first->load(stateOf(kFactoryPrograms[14])));
+    ASSERT_TRUE(first->load(programBytes(kFactoryPrograms[14])));
     ASSERT_EQ(host.rescans, std::vector<clap_param_rescan_flags>{CLAP_PARAM_RESCAN_VALUES});
     EventList events;
     events.value(0, 40.0);
@@ -449,7 +322,7 @@ TEST_F(ClapDoor, StateIsThePresetChunkAndComesBackInAFreshInstance)
     ProgramRecord expected = factoryWithMix(14, 40);
     expected.inputLevel = -12;
     const Bytes saved = first->save();
-    EXPECT_EQ(saved, stateOf(expected));
+    EXPECT_EQ(saved, programBytes(expected));
     // A stream that takes a byte at a time gets the same bytes; one that fails gets none.
     WriteStream trickle({1});
     EXPECT_TRUE(first->state->save(first->plugin, &trickle.stream));
@@ -495,9 +368,9 @@ TEST_F(ClapDoor, BadStateIsRefusedAndTheInstanceKeepsItsSound)
     const std::string foreign = "<?xml version=\"1.0\"?><state plugin=\"other\"><param id=\"0\" value=\"1\"/></state>";
     with(Bytes(foreign.begin(), foreign.end()));
     with(bankChunk({{"Default", programData(kDefaultValues, "Default")}}, 1));
-    with(good, {SIZE_MAX, 50});                   // fails midway
-    with(good, {SIZE_MAX, 0});                    // fails at once
-    with(stateOf(kFactoryPrograms[3]), {7, 200}); // a good program cut by an error
+    with(good, {SIZE_MAX, 50});                        // fails midway
+    with(good, {SIZE_MAX, 0});                         // fails at once
+    with(programBytes(kFactoryPrograms[3]), {7, 200}); // a good program cut by an error
     std::minstd_rand random(7);
     for (int i = 0; i < 200; ++i) {
         Bytes blob(random() % 400);
@@ -622,7 +495,7 @@ TEST_F(ClapDoor, CallsOnTheWrongThreadAreRefused)
     host.onMainThread = false;
     EXPECT_FALSE(p.plugin->activate(p.plugin, 44100.0, 1, 512));
     EXPECT_EQ(p.params->count(p.plugin), 0u);
-    EXPECT_FALSE(p.load(stateOf(kFactoryPrograms[5])));
+    EXPECT_FALSE(p.load(programBytes(kFactoryPrograms[5])));
     EventList events;
     events.value(0, 75.0);
     p.params->flush(p.plugin, &events.list, nullptr);

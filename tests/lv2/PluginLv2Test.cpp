@@ -14,59 +14,16 @@
 #include <vector>
 
 #include "effect/ChunkBytes.h"
-#include "host/ParameterConversion.h"
-#include "host/PluginHost.h"
+#include "host/Vst2Replacing.h"
 #include "lv2/Lv2Host.h"
 #include "program/FactoryPrograms.h"
 #include "program/RecordFieldInfo.h"
+#include "support/DoorRender.h"
 
 using namespace qo;
 using namespace qo::test;
 
 namespace {
-
-constexpr int kFrames = 6000;
-
-// Noise, then an impulse, then the tail: what every render feeds.
-std::vector<float> testSignal()
-{
-    std::vector<float> signal(kFrames, 0.0f);
-    std::minstd_rand random(12);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (int i = 0; i < 2500; ++i)
-        signal[i] = noise(random);
-    signal[3000] = 1.0f;
-    return signal;
-}
-
-// Block lengths, cycling; the last pattern changes the size from block to block.
-const std::vector<std::vector<std::uint32_t>> kBlockPatterns = {
-    {1}, {64}, {256}, {2048}, {1, 300, 64, 2048, 7, 511, 0, 2500}};
-
-struct Stereo {
-    std::vector<float> left, right;
-    bool operator==(const Stereo& o) const
-    {
-        return std::memcmp(left.data(), o.left.data(), left.size() * sizeof(float)) == 0 &&
-            std::memcmp(right.data(), o.right.data(), right.size() * sizeof(float)) == 0;
-    }
-};
-
-// Runs `signal` through `run(in, left, right, n)` in blocks of the pattern, calling
-// `between(block)` before each block.
-template <class Run, class Between> Stereo render(const std::vector<std::uint32_t>& pattern, Run run, Between between)
-{
-    const std::vector<float> signal = testSignal();
-    Stereo out{std::vector<float>(kFrames, 3.0f), std::vector<float>(kFrames, 3.0f)};
-    std::size_t at = 0;
-    for (std::size_t block = 0; at < signal.size(); ++block) {
-        std::uint32_t n = std::min<std::uint32_t>(pattern[block % pattern.size()], std::uint32_t(kFrames - at));
-        between(block);
-        run(signal.data() + at, out.left.data() + at, out.right.data() + at, n);
-        at += n;
-    }
-    return out;
-}
 
 std::vector<std::string> factoryNames()
 {
@@ -75,49 +32,6 @@ std::vector<std::string> factoryNames()
         names.push_back(r.name);
     return names;
 }
-
-ProgramRecord factoryWithMix(int program, std::int32_t mix)
-{
-    ProgramRecord r = kFactoryPrograms[std::size_t(program)];
-    r.mix = mix;
-    return r;
-}
-
-std::vector<std::int32_t> valuesOf(const ProgramRecord& r)
-{
-    std::vector<std::int32_t> v;
-    for (int field = 0; field < kRecordValueCount; ++field)
-        v.push_back(recordValue(r, field));
-    return v;
-}
-
-// The VST2 build in a host that takes the replacing routine.
-class Vst2Replacing {
-public:
-    explicit Vst2Replacing(double rate) { plugin.startAudio(float(rate)); }
-    void load(const ProgramRecord& r)
-    {
-        plugin.setChunk(presetChunk(programData(valuesOf(r), r.name)), true);
-        plugin.setProgram(0); // a load runs no voicing; the program change voices the record
-    }
-    void run(const float* in, float* left, float* right, std::uint32_t n)
-    {
-        float* inputs[1] = {const_cast<float*>(in)};
-        float* outputs[2] = {left, right};
-        plugin.effect->processReplacing(plugin.effect, inputs, outputs, std::int32_t(n));
-    }
-    PluginInstance plugin{library()};
-
-private:
-    static PluginLibrary& library()
-    {
-        static ScopedSettings settings;
-        static bool written = (settings.write("AnnounceReplacing=1\n"), true);
-        (void)written;
-        static PluginLibrary loaded;
-        return loaded;
-    }
-};
 
 class Lv2Plugin : public ::testing::Test {
 protected:
@@ -278,22 +192,18 @@ TEST_F(Lv2Plugin, StereoFormSoundsAsTheMonoFormFedTheMeanOfItsInputs)
                     i->setField(0, 100.0f); // the wet signal alone shows what the room hears
                     i->activate();
                 }
-                const Stereo a = render(
-                    pattern,
-                    [&](const float* in, float* left, float* right, std::uint32_t n) {
+                const Stereo a =
+                    render(pattern, [&](const float* in, float* left, float* right, std::uint32_t n, std::size_t) {
                         std::vector<float> scaled(in, in + n);
                         for (float& v : scaled)
                             v *= c.monoScale;
                         mono->run(scaled.data(), left, right, n);
-                    },
-                    [](std::size_t) {});
-                const Stereo b = render(
-                    pattern,
-                    [&](const float* in, float* left, float* right, std::uint32_t n) {
+                    });
+                const Stereo b =
+                    render(pattern, [&](const float* in, float* left, float* right, std::uint32_t n, std::size_t) {
                         const std::vector<float> silence(n, 0.0f);
                         stereo->runStereo(in, c.rightIsLeft ? in : silence.data(), left, right, n);
-                    },
-                    [](std::size_t) {});
+                    });
                 EXPECT_TRUE(a == b) << c.what << ", promise " << promise << ", blocks from " << pattern[0];
             }
         }
@@ -352,10 +262,8 @@ TEST_F(Lv2Plugin, PresetsSoundBitForBitAsTheVst2ReplacingRoutine)
                 lv2->activate();
                 Vst2Replacing vst(rate);
                 vst.load(factoryWithMix(program, mix));
-                const Stereo a = render(
-                    kBlockPatterns[p], [&](auto... a) { lv2->run(a...); }, [](std::size_t) {});
-                const Stereo b = render(
-                    kBlockPatterns[p], [&](auto... a) { vst.run(a...); }, [](std::size_t) {});
+                const Stereo a = render(kBlockPatterns[p], blockByBlock(*lv2));
+                const Stereo b = render(kBlockPatterns[p], blockByBlock(vst));
                 EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
             }
         }
@@ -365,44 +273,23 @@ TEST_F(Lv2Plugin, PresetsSoundBitForBitAsTheVst2ReplacingRoutine)
 // Changes between blocks: through the ports on one side, through setParameter on the other.
 TEST_F(Lv2Plugin, ControlChangesBetweenBlocksMatchVst2Parameters)
 {
-    struct Change {
-        std::size_t block;
-        int field;
-        std::int32_t stored;
-    };
-    const Change changes[] = {{3, 3, 42},  {3, 12, 6},   {5, 5, 3},    {9, 10, -10}, {9, 0, 70},
-                              {12, 1, -6}, {15, 16, 20}, {20, 13, 12}, {24, 7, 6},   {30, 11, 1},
-                              {31, 2, -3}, {40, 17, 2},  {41, 3, 7}};
     for (const auto& pattern : {std::vector<std::uint32_t>{64}, kBlockPatterns.back()}) {
         auto lv2 = Lv2Instance::make(48000.0);
         ASSERT_NE(lv2, nullptr);
         lv2->activate();
         Vst2Replacing vst(48000.0);
-        const Stereo a = render(
-            pattern, [&](auto... a) { lv2->run(a...); },
-            [&](std::size_t block) {
-                for (const Change& c : changes)
-                    if (c.block == block)
-                        lv2->setField(c.field, unitsFromStored(c.field, c.stored));
-            });
-        const Stereo b = render(
-            pattern, [&](auto... a) { vst.run(a...); },
-            [&](std::size_t block) {
-                for (const Change& c : changes) {
-                    if (c.block != block)
-                        continue;
-                    const int index = parameterOfField(c.field);
-                    const float x = hostFromStored(index, c.stored);
-                    ASSERT_EQ(storedFromHost(index, x), c.stored);
-                    vst.plugin.setParameter(index, x);
-                    // The LV2 door designs the early equaliser again after a room change, as a VST2 host
-                    // gets it by touching a colour.
-                    if (c.field == fieldOf(&ProgramRecord::roomShape) || c.field == fieldOf(&ProgramRecord::roomSize)) {
-                        const int earlyColor = parameterOfField(fieldOf(&ProgramRecord::earlyColor));
-                        vst.plugin.setParameter(earlyColor, vst.plugin.getParameter(earlyColor));
-                    }
-                }
-            });
+        const Stereo a = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
+            for (const Change& c : kChangesBetweenBlocks)
+                if (c.block == block)
+                    lv2->setField(c.field, unitsFromStored(c.field, c.stored));
+            lv2->run(in, l, r, n);
+        });
+        const Stereo b = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
+            for (const Change& c : kChangesBetweenBlocks)
+                if (c.block == block)
+                    vst.setField(c.field, c.stored);
+            vst.run(in, l, r, n);
+        });
         EXPECT_TRUE(a == b);
     }
 }
@@ -433,10 +320,8 @@ TEST_F(Lv2Plugin, StateIsThePresetChunkAndComesBackInAFreshInstance)
     EXPECT_EQ(again.bytes, saved.bytes);
     first->activate();
     fresh->activate();
-    const Stereo a = render(
-        {256}, [&](auto... a) { first->run(a...); }, [](std::size_t) {});
-    const Stereo b = render(
-        {256}, [&](auto... a) { fresh->run(a...); }, [](std::size_t) {});
+    const Stereo a = render({256}, blockByBlock(*first));
+    const Stereo b = render({256}, blockByBlock(*fresh));
     EXPECT_TRUE(a == b);
 }
 
@@ -492,10 +377,8 @@ TEST_F(Lv2Plugin, ForeignStateIsRefusedAndTheInstanceKeepsWorking)
     Lv2World::get().logged.clear();
     EXPECT_EQ(plugin->restore(portsOnly), LV2_STATE_SUCCESS);
     EXPECT_TRUE(Lv2World::get().logged.empty());
-    const Stereo a = render(
-        {256}, [&](auto... a) { plugin->run(a...); }, [](std::size_t) {});
-    const Stereo b = render(
-        {256}, [&](auto... a) { twin->run(a...); }, [](std::size_t) {});
+    const Stereo a = render({256}, blockByBlock(*plugin));
+    const Stereo b = render({256}, blockByBlock(*twin));
     EXPECT_TRUE(a == b);
 }
 

@@ -17,9 +17,10 @@
 #include "effect/ChunkBytes.h"
 #include "effect/FieldText.h"
 #include "host/ParameterConversion.h"
-#include "host/PluginHost.h"
+#include "host/Vst2Replacing.h"
 #include "program/FactoryPrograms.h"
 #include "program/RecordFieldInfo.h"
+#include "support/DoorRender.h"
 #include "vst3/Vst3Host.h"
 
 using namespace qo;
@@ -27,90 +28,17 @@ using namespace qo::test;
 
 namespace {
 
-constexpr int kFrames = 6000;
 constexpr v3_param_id kProgramId = 1000;
 const int kRoomShape = fieldOf(&ProgramRecord::roomShape);
 const int kRoomSize = fieldOf(&ProgramRecord::roomSize);
 
 // The VST2 library reads its settings as it loads, the VST3 one as instances are made: both
-// get a file of the test's own, which announces the replacing routine to VST2.
-ScopedSettings& settings()
-{
-    static ScopedSettings scoped;
-    static bool written = (scoped.write("AnnounceReplacing=1\n"), true);
-    (void)written;
-    return scoped;
-}
-
+// get the same file, which announces the replacing routine to VST2.
 Vst3Module& module()
 {
-    settings();
+    replacingSettings();
     static Vst3Module loaded;
     return loaded;
-}
-
-// Noise, then an impulse, then the tail: what every render feeds.
-std::vector<float> testSignal(unsigned seed = 12)
-{
-    std::vector<float> signal(kFrames, 0.0f);
-    std::minstd_rand random(seed);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (int i = 0; i < 2500; ++i)
-        signal[std::size_t(i)] = noise(random);
-    signal[3000] = 1.0f;
-    return signal;
-}
-
-// Block lengths, cycling; the last pattern changes the size from block to block.
-const std::vector<std::vector<std::int32_t>> kBlockPatterns = {
-    {1}, {64}, {256}, {2048}, {1, 300, 64, 2048, 7, 511, 0, 2500}};
-
-struct Stereo {
-    std::vector<float> left, right;
-    bool operator==(const Stereo& o) const
-    {
-        return std::memcmp(left.data(), o.left.data(), left.size() * sizeof(float)) == 0 &&
-            std::memcmp(right.data(), o.right.data(), right.size() * sizeof(float)) == 0;
-    }
-    bool finite() const
-    {
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                return false;
-        }
-        return true;
-    }
-};
-
-// Runs the signal through `run(in, left, right, n, block)` in blocks of the pattern.
-template <class Run> Stereo render(const std::vector<std::int32_t>& pattern, Run run)
-{
-    const std::vector<float> signal = testSignal();
-    Stereo out{std::vector<float>(kFrames, 3.0f), std::vector<float>(kFrames, 3.0f)};
-    std::size_t at = 0;
-    for (std::size_t block = 0; at < signal.size(); ++block) {
-        const auto n = std::min<std::int32_t>(pattern[block % pattern.size()], std::int32_t(kFrames - at));
-        run(signal.data() + at, out.left.data() + at, out.right.data() + at, n, block);
-        at += std::size_t(n);
-    }
-    return out;
-}
-
-std::vector<std::int32_t> valuesOf(const ProgramRecord& r)
-{
-    std::vector<std::int32_t> v;
-    for (int field = 0; field < kRecordValueCount; ++field)
-        v.push_back(recordValue(r, field));
-    return v;
-}
-
-Bytes programBytes(const ProgramRecord& r) { return presetChunk(programData(valuesOf(r), r.name)); }
-
-ProgramRecord factoryWithMix(int program, std::int32_t mix)
-{
-    ProgramRecord r = kFactoryPrograms[std::size_t(program)];
-    r.mix = mix;
-    return r;
 }
 
 // The stored value a host's normalised value stands for.
@@ -125,45 +53,6 @@ double normalized(int field, std::int32_t stored)
     const RecordFieldInfo& info = kRecordFieldInfo[field];
     return double(stored - info.minimum) / double(info.maximum - info.minimum);
 }
-
-// The VST2 build in a host that takes the replacing routine.
-class Vst2Replacing {
-public:
-    explicit Vst2Replacing(double rate) { plugin.startAudio(float(rate)); }
-    void load(const ProgramRecord& r)
-    {
-        plugin.setChunk(programBytes(r), true);
-        plugin.setProgram(0); // a load runs no voicing; the program change voices the record
-    }
-    void run(const float* in, float* left, float* right, std::int32_t n)
-    {
-        float* inputs[1] = {const_cast<float*>(in)};
-        float* outputs[2] = {left, right};
-        plugin.effect->processReplacing(plugin.effect, inputs, outputs, n);
-    }
-    // A field as a VST2 host sets it; the VST3 door designs the early equaliser again after a
-    // room change, as a VST2 host gets it by touching a colour.
-    void setField(int field, std::int32_t stored)
-    {
-        const int index = parameterOfField(field);
-        const float x = hostFromStored(index, stored);
-        ASSERT_EQ(storedFromHost(index, x), stored);
-        plugin.setParameter(index, x);
-        if (field == kRoomShape || field == kRoomSize) {
-            const int earlyColor = parameterOfField(fieldOf(&ProgramRecord::earlyColor));
-            plugin.setParameter(earlyColor, plugin.getParameter(earlyColor));
-        }
-    }
-    PluginInstance plugin{library()};
-
-private:
-    static PluginLibrary& library()
-    {
-        settings();
-        static PluginLibrary loaded;
-        return loaded;
-    }
-};
 
 class Vst3Plugin : public ::testing::Test {
 protected:
@@ -339,39 +228,29 @@ TEST_F(Vst3Plugin, ProgramsSoundBitForBitAsTheVst2ReplacingRoutine)
                 ASSERT_EQ(vst3->setState(programBytes(record)), V3_OK);
                 Vst2Replacing vst2(rate);
                 vst2.load(record);
-                const Stereo a = render(kBlockPatterns[p],
-                                        [&](auto in, auto l, auto r, auto n, std::size_t) { vst3->run(in, l, r, n); });
-                const Stereo b = render(kBlockPatterns[p],
-                                        [&](auto in, auto l, auto r, auto n, std::size_t) { vst2.run(in, l, r, n); });
+                const Stereo a = render(kBlockPatterns[p], blockByBlock(*vst3));
+                const Stereo b = render(kBlockPatterns[p], blockByBlock(vst2));
                 EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
             }
         }
     }
 }
 
-struct Change {
-    std::size_t block;
-    int field;
-    std::int32_t stored;
-};
-const Change kChanges[] = {{3, 3, 42},   {3, 12, 6}, {5, 5, 3},   {9, 10, -10}, {9, 0, 70},  {12, 1, -6}, {15, 16, 20},
-                           {20, 13, 12}, {24, 7, 6}, {30, 11, 1}, {31, 2, -3},  {40, 17, 2}, {41, 3, 7}};
-
 // Changes between blocks: points at offset 0 on one side, setParameter on the other.
 TEST_F(Vst3Plugin, ParameterChangesBetweenBlocksMatchVst2Parameters)
 {
-    for (const auto& pattern : {std::vector<std::int32_t>{64}, kBlockPatterns.back()}) {
+    for (const auto& pattern : {std::vector<std::uint32_t>{64}, kBlockPatterns.back()}) {
         auto vst3 = make(48000.0);
         Vst2Replacing vst2(48000.0);
         const Stereo a = render(pattern, [&](auto in, auto l, auto r, auto n, std::size_t block) {
             ParameterChanges changes;
-            for (const Change& c : kChanges)
+            for (const Change& c : kChangesBetweenBlocks)
                 if (c.block == block)
                     changes.add(v3_param_id(c.field), 0, normalized(c.field, c.stored));
             vst3->run(in, l, r, n, &changes);
         });
         const Stereo b = render(pattern, [&](auto in, auto l, auto r, auto n, std::size_t block) {
-            for (const Change& c : kChanges)
+            for (const Change& c : kChangesBetweenBlocks)
                 if (c.block == block)
                     vst2.setField(c.field, c.stored);
             vst2.run(in, l, r, n);
@@ -502,7 +381,7 @@ TEST_F(Vst3Plugin, StateIsTheProgramAndComesBackInAFreshInstance)
     EXPECT_EQ(stream.refs, 1);
     auto run = [](Vst3Instance& p) {
         v3_cpp_obj(p.component)->set_active(p.component, true);
-        return render({256}, [&](auto in, auto l, auto r, auto n, std::size_t) { p.run(in, l, r, n); });
+        return render({256}, blockByBlock(p));
     };
     EXPECT_TRUE(run(*first) == run(*fresh));
 }
@@ -549,8 +428,8 @@ TEST_F(Vst3Plugin, ForeignStateIsRefusedAndTheInstanceKeepsItsSound)
     EXPECT_NE(v3_cpp_obj(plugin->component)->set_state(plugin->component, nullptr), V3_OK);
     EXPECT_NE(v3_cpp_obj(plugin->component)->get_state(plugin->component, nullptr), V3_OK);
     ASSERT_EQ(plugin->state(), good);
-    const Stereo a = render({256}, [&](auto in, auto l, auto r, auto n, std::size_t) { plugin->run(in, l, r, n); });
-    const Stereo b = render({256}, [&](auto in, auto l, auto r, auto n, std::size_t) { twin->run(in, l, r, n); });
+    const Stereo a = render({256}, blockByBlock(*plugin));
+    const Stereo b = render({256}, blockByBlock(*twin));
     EXPECT_TRUE(a == b);
 }
 
