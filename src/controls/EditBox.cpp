@@ -83,7 +83,7 @@ void EditBox::key(Window& window, int key)
             parent->send(command);
         }
         return; // the dialog may be gone now
-    case VirtualKey::Back: erase(false); break;
+    case VirtualKey::Backspace: erase(false); break;
     case VirtualKey::Delete: erase(true); break;
     case VirtualKey::Left:
         moveCaret(selection && !extend ? selectionStart() : (caret_ > 0 ? caret_ - 1 : 0), extend);

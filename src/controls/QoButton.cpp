@@ -63,7 +63,7 @@ std::int32_t QoButton::press(const Message& m)
     if (!inside(m.point))
         return 1;
     if (mode_ & (ButtonMode::Momentary | ButtonMode::Timed)) {
-        pressTime_ = system().tickCount();
+        pressTime_ = system().now();
         state_ = 1;
         if (autoRepeat_ && !repeating_ && !(m.flags & MouseFlag::Shift)) {
             if (!window()->setTimer(kTimerId, kRepeatInterval))
@@ -88,7 +88,7 @@ std::int32_t QoButton::release(const Message& m)
         return 0;
     if (pressed_ && inside(m.point)) {
         if (mode_ & ButtonMode::Timed) {
-            notify(std::intptr_t(system().tickCount() - pressTime_));
+            notify(std::intptr_t(system().now() - pressTime_));
             state_ = 0;
             pressTime_ = 0;
         } else if (mode_ & ButtonMode::Momentary) {

@@ -125,7 +125,7 @@ public:
     void clipCursor(const Rect& screenRect) override { clip_ = screenRect; }
     bool keyDown(int virtualKey) const override;
     unsigned doubleClickTime() const override { return doubleClickTime_; }
-    std::uint32_t tickCount() const override { return now_; }
+    std::uint32_t now() const override { return now_; }
     Size screenSize() const override { return screen_; }
     int menuItemHeight() const override { return menuItemHeight_; }
     int scale() const override { return scale_; }

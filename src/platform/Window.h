@@ -4,8 +4,8 @@
 //
 // A control owns one Window, created through its parent's WindowSystem with a WindowHandler
 // (the control) bound to it. The system delivers every event to the handler's dispatch()
-// synchronously, on the thread that created the window; dispatch() is the control's window
-// procedure. Windows form a tree: each has a parent (or none, for a top-level or a foreign
+// synchronously, on the thread that created the window; every event of the control's window
+// arrives there. Windows form a tree: each has a parent (or none, for a top-level or a foreign
 // window), children in creation order (the sibling order Tab follows), a rectangle in its
 // parent's client coordinates, and a backing store that Paint and DrawBackground draw into.
 //
@@ -136,7 +136,7 @@ public:
 
     virtual bool keyDown(int virtualKey) const = 0; // Shift and Control at least
     virtual unsigned doubleClickTime() const = 0;   // ms
-    virtual std::uint32_t tickCount() const = 0;    // ms, monotonic
+    virtual std::uint32_t now() const = 0;          // ms, monotonic
 
     virtual Size screenSize() const = 0;
     virtual int menuItemHeight() const = 0;

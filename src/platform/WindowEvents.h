@@ -49,7 +49,7 @@ constexpr std::uint32_t Middle = 0x10;
 
 // Virtual-key codes of the keys the toolkit and the editor use.
 namespace VirtualKey {
-constexpr int Back = 0x08;
+constexpr int Backspace = 0x08;
 constexpr int Tab = 0x09;
 constexpr int Return = 0x0D;
 constexpr int Shift = 0x10;

@@ -16,7 +16,7 @@ struct KeyMapping {
     int virtualKey;
 };
 constexpr KeyMapping kKeys[] = {
-    {XK_BackSpace, VirtualKey::Back},
+    {XK_BackSpace, VirtualKey::Backspace},
     {XK_Tab, VirtualKey::Tab},
     {XK_ISO_Left_Tab, VirtualKey::Tab},
     {XK_Return, VirtualKey::Return},

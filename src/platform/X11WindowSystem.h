@@ -79,7 +79,7 @@ public:
     void clipCursor(const Rect& screenRect) override { clip_ = screenRect; }
     bool keyDown(int virtualKey) const override;
     unsigned doubleClickTime() const override;
-    std::uint32_t tickCount() const override { return clock_(); }
+    std::uint32_t now() const override { return clock_(); }
     Size screenSize() const override;
     int menuItemHeight() const override;
     int scale() const override { return scale_; }

@@ -91,7 +91,7 @@ TEST_F(Button, AutoRepeatTiming)
             send(b->window(), MessageType::MouseMove, {99, 1}, MouseFlag::Left);
         hl.advance(5);
         while (times.size() < commands().size())
-            times.push_back(hl.tickCount());
+            times.push_back(hl.now());
     }
     // Every second 55 ms tick up to the 20th, then every tick.
     std::vector<std::uint32_t> expected;

@@ -28,7 +28,7 @@ struct Display : ControlFixture {
     void record()
     {
         while (stepTimes.size() < commands().size())
-            stepTimes.push_back(hl.tickCount());
+            stepTimes.push_back(hl.now());
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(Display, PlainHoldStepsEverySecondTickThenEveryTick)
     EXPECT_EQ(numbers(), (std::vector<std::intptr_t>{1, 1})); // the modifiers of the press
     clear();
     stepTimes.clear();
-    std::uint32_t start = hl.tickCount();
+    std::uint32_t start = hl.now();
     hold(d, MessageType::RightDown, MessageType::RightUp, MouseFlag::Right, 6000);
     int first5 = 0, after = 0;
     for (auto t : stepTimes)
@@ -115,7 +115,7 @@ TEST_F(Display, ClickModeTellsClicksFromHolds)
     // A hold: steps at 4T, 6T, ..., 20T, then every T; the release reports code 2.
     clear();
     stepTimes.clear();
-    std::uint32_t start = hl.tickCount();
+    std::uint32_t start = hl.now();
     hold(d, MessageType::LeftDown, MessageType::LeftUp, MouseFlag::Left, 5500);
     auto steps = records<StepEvent>();
     ASSERT_EQ(steps.size(), 9u + 2u + 1u);

@@ -155,14 +155,14 @@ TEST_F(Slider, CtrlDragStepsPerElevenPixelsAndPutsThePointerOnTheKnob)
 TEST_F(Slider, TrackPressPagesUnderTheRepeatTimerUntilTheKnobReachesThePointer)
 {
     auto s = horizontal();
-    std::uint32_t start = hl.tickCount();
+    std::uint32_t start = hl.now();
     send(s->window(), MessageType::LeftDown, {140, 5}, MouseFlag::Left);
     EXPECT_EQ(s->index(), 50); // no immediate page with the default mask
     std::vector<std::uint32_t> times;
     for (int t = 0; t < 2000; t += 10) {
         hl.advance(10);
         while (times.size() < commands().size())
-            times.push_back(hl.tickCount() - start);
+            times.push_back(hl.now() - start);
     }
     EXPECT_EQ(times, (std::vector<std::uint32_t>{300, 450, 600, 750, 900}));
     EXPECT_EQ(s->index(), 100);

@@ -155,7 +155,7 @@ TEST_F(ValueEntryDialogTest, EditingKeysAndTheLengthLimit)
         {"end then backspace",
          [](auto& t) {
              t.key(VirtualKey::End);
-             t.key(VirtualKey::Back);
+             t.key(VirtualKey::Backspace);
          },
          "-12 d"},
         {"left collapses to the start",
@@ -182,12 +182,12 @@ TEST_F(ValueEntryDialogTest, EditingKeysAndTheLengthLimit)
         {"backspace at the start and delete at the end do nothing",
          [](auto& t) {
              t.key(VirtualKey::Home);
-             t.key(VirtualKey::Back);
+             t.key(VirtualKey::Backspace);
              t.key(VirtualKey::End);
              t.key(VirtualKey::Delete);
          },
          "-12 dB"},
-        {"backspace removes the selection", [](auto& t) { t.key(VirtualKey::Back); }, ""},
+        {"backspace removes the selection", [](auto& t) { t.key(VirtualKey::Backspace); }, ""},
         {"shift extends",
          [](auto& t) {
              t.key(VirtualKey::End);

@@ -20,7 +20,7 @@ struct Recorder : WindowHandler {
     {
         seen.push_back(m);
         if (clock && m.type == MessageType::Timer)
-            times.push_back(clock->tickCount());
+            times.push_back(clock->now());
         return answer;
     }
     int count(MessageType t) const
@@ -74,7 +74,7 @@ TEST_F(Layer, TimersFireInTimeOrderAsTheClockAdvances)
     wa->killTimer(100);
     hl.advance(1000);
     EXPECT_EQ(a.times.size(), 2u);
-    EXPECT_EQ(hl.tickCount(), 1300u);
+    EXPECT_EQ(hl.now(), 1300u);
     hl.setTimersFail(true);
     EXPECT_FALSE(wa->setTimer(100, 10));
 }
