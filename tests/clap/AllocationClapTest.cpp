@@ -5,20 +5,15 @@
 // the operators bind to the program's.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "clap/ClapHost.h"
+#include "effect/AllocationCount.h"
 #include "host/ScopedSettings.h"
 
 using namespace qo::test;
 
 namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
 
 TEST(ClapAudioThread, ProcessFlushResetAndTailAllocateNothing)
 {
@@ -27,10 +22,10 @@ TEST(ClapAudioThread, ProcessFlushResetAndTailAllocateNothing)
     TestHost host;
 
     // The count is live: making an instance allocates.
-    counting = true;
+    countingAllocations = true;
     auto plugin = std::make_unique<ClapPlugin>(library, host);
-    counting = false;
-    EXPECT_GT(allocations.exchange(0), 0);
+    countingAllocations = false;
+    EXPECT_GT(allocationCount.exchange(0), 0);
     ASSERT_TRUE(plugin->portConfigs->select(plugin->plugin, 1));
     ASSERT_TRUE(plugin->activate(48000.0, 256));
     const auto* tail = plugin->extension<clap_plugin_tail_t>(CLAP_EXT_TAIL);
@@ -44,44 +39,14 @@ TEST(ClapAudioThread, ProcessFlushResetAndTailAllocateNothing)
     }
     OutputList out;
     out.sent.reserve(64);
-    counting = true;
+    countingAllocations = true;
     plugin->process({left.data(), right.data()}, outLeft.data(), outRight.data(), 5000, &events, &out);
     plugin->process({left.data()}, outLeft.data(), outRight.data(), 5000, &again, &out);
     plugin->params->flush(plugin->plugin, &events.list, &out.list);
     plugin->plugin->reset(plugin->plugin);
     static_cast<void>(tail->get(plugin->plugin));
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    countingAllocations = false;
+    EXPECT_EQ(allocationCount.load(), 0);
 }
 
 } // namespace
-
-// The replacements pair malloc with free themselves; the compiler sees only the calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-void* counted(std::size_t size) noexcept
-{
-    if (counting)
-        allocations.fetch_add(1);
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = counted(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
