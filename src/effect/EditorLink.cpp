@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effect/EditorLink.h"
 
+#include "effect/RecordRequest.h"
+
 namespace qo {
 
 std::int32_t EditorLink::setFromEditor(std::int32_t index, const ProgramRecord* edited)
@@ -25,10 +27,7 @@ std::int32_t EditorLink::setFromEditor(std::int32_t index, const ProgramRecord* 
 
 std::int32_t EditorLink::getProgramRecord(std::int32_t index, ProgramRecord* destination)
 {
-    if (index != kWholeRecord)
-        return 0;
-    *destination = effect.currentRecord();
-    return 1;
+    return answerRecordRequest(index, effect.currentRecord(), destination);
 }
 
 std::int32_t EditorLink::readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,

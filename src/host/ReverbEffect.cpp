@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "effect/RecordRequest.h"
 #include "effect/SharedSettings.h"
 #include "host/EditorBridge.h"
 #include "host/ParameterConversion.h"
@@ -142,10 +143,7 @@ std::int32_t ReverbEffect::setFromEditor(std::int32_t index, const ProgramRecord
 
 std::int32_t ReverbEffect::getProgramRecord(std::int32_t index, ProgramRecord* destination)
 {
-    if (index != kWholeRecord)
-        return 0;
-    *destination = core->currentRecord();
-    return 1;
+    return answerRecordRequest(index, core->currentRecord(), destination);
 }
 
 std::int32_t ReverbEffect::readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,

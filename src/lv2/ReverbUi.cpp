@@ -12,6 +12,7 @@
 #include <lv2/urid/urid.h>
 
 #include "editor/EditorScale.h"
+#include "effect/RecordRequest.h"
 #include "lv2/HostFeature.h"
 #include "program/RecordFieldInfo.h"
 
@@ -120,10 +121,7 @@ std::int32_t ReverbUi::setFromEditor(std::int32_t index, const ProgramRecord* ed
 
 std::int32_t ReverbUi::getProgramRecord(std::int32_t index, ProgramRecord* destination)
 {
-    if (index != kWholeRecord)
-        return 0;
-    *destination = record;
-    return 1;
+    return answerRecordRequest(index, record, destination);
 }
 
 std::int32_t ReverbUi::readLevels(float* inputPeaks, std::int32_t inputCount, float* outputPeaks,
