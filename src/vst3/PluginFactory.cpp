@@ -51,26 +51,31 @@ v3_result factoryInfo(void*, v3_factory_info* info)
     return V3_OK;
 }
 
-v3_result classInfo(void*, std::int32_t index, v3_class_info* info)
+// What every form of the class info tells alike, into a cleared info: the class, any number of
+// instances, its category. False for no info or an index other than the one class's.
+template <class Info> bool startClassInfo(std::int32_t index, Info* info)
 {
     if (info == nullptr || !isOurs(index))
-        return V3_INVALID_ARG;
+        return false;
     *info = {};
     std::memcpy(info->class_id, kClassId, sizeof(v3_tuid));
     info->cardinality = kManyInstances;
     copyText(info->category, sizeof info->category, kAudioModuleClass);
+    return true;
+}
+
+v3_result classInfo(void*, std::int32_t index, v3_class_info* info)
+{
+    if (!startClassInfo(index, info))
+        return V3_INVALID_ARG;
     copyText(info->name, sizeof info->name, kPluginName);
     return V3_OK;
 }
 
 v3_result classInfo2(void*, std::int32_t index, v3_class_info_2* info)
 {
-    if (info == nullptr || !isOurs(index))
+    if (!startClassInfo(index, info))
         return V3_INVALID_ARG;
-    *info = {};
-    std::memcpy(info->class_id, kClassId, sizeof(v3_tuid));
-    info->cardinality = kManyInstances;
-    copyText(info->category, sizeof info->category, kAudioModuleClass);
     copyText(info->name, sizeof info->name, kPluginName);
     copyText(info->sub_categories, sizeof info->sub_categories, kSubCategories);
     copyText(info->vendor, sizeof info->vendor, kVendorName);
@@ -81,12 +86,8 @@ v3_result classInfo2(void*, std::int32_t index, v3_class_info_2* info)
 
 v3_result classInfoUtf16(void*, std::int32_t index, v3_class_info_3* info)
 {
-    if (info == nullptr || !isOurs(index))
+    if (!startClassInfo(index, info))
         return V3_INVALID_ARG;
-    *info = {};
-    std::memcpy(info->class_id, kClassId, sizeof(v3_tuid));
-    info->cardinality = kManyInstances;
-    copyText(info->category, sizeof info->category, kAudioModuleClass);
     toUtf16(kPluginName, info->name, 64);
     copyText(info->sub_categories, sizeof info->sub_categories, kSubCategories);
     toUtf16(kVendorName, info->vendor, 64);
