@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/ValueEntryDialog.h"
+#include "editor/EditRange.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorWindow.h"
 #include "editor/MeterScale.h"
@@ -47,18 +48,6 @@ std::int64_t stepped(std::int64_t value, Step step, std::int64_t reset, std::int
     case Step::None: break;
     }
     return value;
-}
-
-std::int32_t clamped(std::int64_t v, std::int32_t lo, std::int32_t hi)
-{
-    return std::int32_t(std::clamp<std::int64_t>(v, lo, hi));
-}
-
-// A typed or reported value truncated toward zero and held to lo..hi; the clamp comes first
-// so that a huge typed number cannot overflow the conversion.
-std::int32_t truncatedInto(float v, std::int32_t lo, std::int32_t hi)
-{
-    return std::int32_t(std::trunc(std::clamp(v, float(lo), float(hi))));
 }
 
 // A slider's or the dial's value truncated to an integer; their values are whole numbers at
@@ -296,7 +285,7 @@ void EditorWindow::stepLevel(int index, std::int32_t modifiers)
 {
     beginEdit(index);
     std::int32_t& level = recordValue(workingRecord_, index);
-    level = clamped(stepped(level, stepOf(modifiers), 0, 1), kMinLevel, kMaxLevel);
+    level = editRange(index).clamped(stepped(level, stepOf(modifiers), 0, 1));
     apply(index);
     showLevels();
     (index == kInputLevelParameter ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
@@ -306,7 +295,7 @@ void EditorWindow::stepPreDelay(int delta)
 {
     beginEdit(kPreDelayOffsetParameter);
     const std::int64_t sum = roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset + delta;
-    if (delta > 0 ? sum <= kMaxPreDelay : sum >= 0)
+    if (delta > 0 ? sum <= kShownPreDelay.maximum : sum >= kShownPreDelay.minimum)
         workingRecord_.preDelayOffset += delta;
     apply(kPreDelayOffsetParameter);
     showPreDelay();
@@ -317,7 +306,7 @@ void EditorWindow::stepPreDelayDisplay(std::int32_t modifiers)
     beginEdit(kPreDelayOffsetParameter);
     const std::int64_t room = roomPreDelay(workingRecord_);
     const std::int64_t offset = stepped(workingRecord_.preDelayOffset, stepOf(modifiers), 0, 1);
-    workingRecord_.preDelayOffset = std::int32_t(std::clamp<std::int64_t>(room + offset, 0, kMaxPreDelay) - room);
+    workingRecord_.preDelayOffset = std::int32_t(kShownPreDelay.clamped(room + offset) - room);
     apply(kPreDelayOffsetParameter);
     showPreDelay();
 }
@@ -336,7 +325,7 @@ void EditorWindow::stepDecayLine(const StepEvent& e)
     if (e.code == kReleaseAfterRepeat)
         return;
     const std::int64_t decay = stepped(workingRecord_.decayTime, stepOf(e.modifiers), kResetDecay, e.step);
-    workingRecord_.decayTime = clamped(decay, kMinDecay, kMaxDecay);
+    workingRecord_.decayTime = editRange(kDecayTimeParameter).clamped(decay);
     apply(kDecayTimeParameter);
     refreshDisplay();
 }
@@ -346,7 +335,7 @@ void EditorWindow::stepSizeLine(const StepEvent& e)
 {
     beginEdit(kRoomSizeParameter);
     const std::int64_t size = stepped(workingRecord_.roomSize, stepOf(e.modifiers), kResetSize, 1);
-    workingRecord_.roomSize = clamped(size, 0, kRoomSizeCount - 1);
+    workingRecord_.roomSize = editRange(kRoomSizeParameter).clamped(size);
     apply(kRoomSizeParameter);
     refreshDisplay();
 }
@@ -435,7 +424,7 @@ void EditorWindow::typedAnswer(TypedTarget target, float v)
         const int index = target == TypedTarget::Input ? kInputLevelParameter : kOutputLevelParameter;
         beginEdit(index);
         std::int32_t& level = recordValue(workingRecord_, index);
-        level = truncatedInto(v, kMinLevel, kMaxLevel);
+        level = editRange(index).truncated(v);
         apply(index);
         showLevels();
         (index == kInputLevelParameter ? c_.inputSlider : c_.outputSlider)->setValue(float(level));
@@ -444,14 +433,14 @@ void EditorWindow::typedAnswer(TypedTarget target, float v)
     case TypedTarget::PreDelay: {
         beginEdit(kPreDelayOffsetParameter);
         const std::int64_t room = roomPreDelay(workingRecord_);
-        workingRecord_.preDelayOffset = std::int32_t(truncatedInto(v, 0, kMaxPreDelay) - room);
+        workingRecord_.preDelayOffset = std::int32_t(kShownPreDelay.truncated(v) - room);
         showPreDelay();
         apply(kPreDelayOffsetParameter);
         return;
     }
     case TypedTarget::Decay:
         beginEdit(kDecayTimeParameter);
-        workingRecord_.decayTime = truncatedInto(v * 10.0f + 0.4999f, kMinDecay, kMaxDecay);
+        workingRecord_.decayTime = editRange(kDecayTimeParameter).truncated(v * 10.0f + 0.4999f);
         apply(kDecayTimeParameter);
         refreshDisplay();
         return;
@@ -590,8 +579,10 @@ bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
     }
     c_.trebleColorSlider->setValue(float(workingRecord_.trebleColor));
     c_.bassColorSlider->setValue(float(workingRecord_.bassColor));
-    // The pad draws cell (x, y) of its 8 x 8 grid; a record from outside may hold other rows.
-    c_.colorPad->setPosition(std::clamp(workingRecord_.bassColor, 0, 7), std::clamp(workingRecord_.trebleColor, 0, 7));
+    // The pad draws cell (x, y) of its 8 x 8 grid, a row of each colour; a record from outside
+    // may hold other rows.
+    c_.colorPad->setPosition(editRange(kBassColorParameter).clamped(workingRecord_.bassColor),
+                             editRange(kTrebleColorParameter).clamped(workingRecord_.trebleColor));
     showPreDelay();
     c_.diffusionSlider->setValue(float(workingRecord_.diffusion));
     c_.shapeSlider->setValue(float(workingRecord_.roomShape));
@@ -642,7 +633,7 @@ void EditorWindow::showLevels()
 
 int EditorWindow::shownPreDelay() const
 {
-    return int(std::clamp<std::int64_t>(roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset, 0, kMaxPreDelay));
+    return int(kShownPreDelay.clamped(roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset));
 }
 
 void EditorWindow::showPreDelay() { c_.preDelayDisplay->setText("%s", preDelayText(shownPreDelay()).c_str()); }

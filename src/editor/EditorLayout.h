@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/HelpFile.h"
+#include "editor/EditRange.h"
 #include "editor/EditorIds.h"
 #include "platform/Geometry.h"
 #include "platform/Palette.h"
@@ -74,16 +75,22 @@ constexpr int kMeterTimer = 100;
 constexpr unsigned kMeterInterval = 55; // ms
 constexpr int kNameStripTop = 218;      // a click below opens the program menu
 
-// What the value dial edits, by dial mode.
+// What the value dial edits, by dial mode: the factory programs (a load, reported as -2), the
+// decay, the room size.
 struct DialMode {
+    int parameter;
     int steps;
     float min;
     float max;
 };
+constexpr DialMode dialOver(int parameter, EditRange range)
+{
+    return {parameter, range.steps(), float(range.minimum), float(range.maximum)};
+}
 constexpr DialMode kDialModes[3] = {
-    {kFactoryProgramCount - 1, 0.0f, float(kFactoryProgramCount - 1)}, // program
-    {199, 1.0f, 200.0f},                                               // decay
-    {8, 0.0f, 8.0f},                                                   // size
+    dialOver(kWholeRecordExceptLevels, {0, kFactoryProgramCount - 1}),
+    dialOver(kDecayTimeParameter, editRange(kDecayTimeParameter)),
+    dialOver(kRoomSizeParameter, editRange(kRoomSizeParameter)),
 };
 
 // Control ids with their help contexts; the diffusion and colour sliders are not listed and

@@ -7,6 +7,7 @@
 #include "controls/MenuWrapping.h"
 #include "controls/RasterOps.h"
 #include "controls/TextDrawing.h"
+#include "editor/EditRange.h"
 #include "editor/EditorLayout.h"
 #include "editor/ReadOutTexts.h"
 #include "program/FactoryPrograms.h"
@@ -98,10 +99,12 @@ void EditorWindow::createControls()
     auto button = [&](int id, std::int32_t mode, int x, int y, int on, int off) {
         return std::make_unique<QoButton>(w, id, mode, x * k, y * k, bitmap(on), bitmap(off), nullptr, pal);
     };
-    auto slider = [&](int id, int x, int y, int track, int knob, int mask, int steps, float min, float max) {
+    // A slider steps through its field's whole range.
+    auto slider = [&](int id, int parameter, int x, int y, int track, int knob, int mask) {
+        const EditRange range = editRange(parameter);
         auto s = std::make_unique<QoSlider>(w, id, x * k, y * k, bitmap(track), nullptr, bitmap(knob), bitmap(mask),
-                                            steps, nullptr, std::vector<Point>{}, pal);
-        s->setRange(min, max);
+                                            range.steps(), nullptr, std::vector<Point>{}, pal);
+        s->setRange(float(range.minimum), float(range.maximum));
         return s;
     };
     auto readOut = [&](int id, int x, int y, int background, Colour colour) {
@@ -144,7 +147,7 @@ void EditorWindow::createControls()
     c_.preDelayDisplay = readOut(Id::PreDelayDisplay, 479, 154, B::PreDelayBackground, kLineColour);
     showPreDelay();
 
-    c_.mixSlider = slider(Id::MixSlider, 31, 164, B::LongTrack, B::Knob, B::KnobMask, kMaxMix, 0.0f, float(kMaxMix));
+    c_.mixSlider = slider(Id::MixSlider, kMixParameter, 31, 164, B::LongTrack, B::Knob, B::KnobMask);
     const MixRule mix = mixRule();
     workingRecord_.mix = mix.live() ? mix.held(workingRecord_.mix) : workingRecord_.mix;
     c_.mixSlider->setValue(float(workingRecord_.mix));
@@ -155,21 +158,20 @@ void EditorWindow::createControls()
     c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
     if (!mix.live() && c_.mixDisplay->window())
         c_.mixDisplay->window()->show(false);
-    constexpr int levelSteps = kMaxLevel - kMinLevel;
-    const float minLevel = float(kMinLevel), maxLevel = float(kMaxLevel);
-    c_.inputSlider =
-        slider(Id::InputSlider, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask, levelSteps, minLevel, maxLevel);
+    c_.inputSlider = slider(Id::InputSlider, kInputLevelParameter, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask);
     c_.inputDisplay = readOut(Id::InputDisplay, 176, 122, B::LevelBackground, kLevelColour);
     c_.outputSlider =
-        slider(Id::OutputSlider, 31, 143, B::LongTrack, B::OutputKnob, B::KnobMask, levelSteps, minLevel, maxLevel);
+        slider(Id::OutputSlider, kOutputLevelParameter, 31, 143, B::LongTrack, B::OutputKnob, B::KnobMask);
     c_.outputDisplay = readOut(Id::OutputDisplay, 176, 142, B::LevelBackground, kLevelColour);
     showLevels();
 
-    c_.shapeSlider = slider(Id::ShapeSlider, 220, 185, B::ShortTrack, B::Knob, B::KnobMask, 2, 0.0f, 2.0f);
-    c_.diffusionSlider = slider(Id::DiffusionSlider, 296, 185, B::ShortTrack, B::Knob, B::KnobMask, 50, -25.0f, 25.0f);
-    c_.bassColorSlider = slider(Id::BassColorSlider, 373, 185, B::ShortTrack, B::Knob, B::KnobMask, 7, 0.0f, 7.0f);
-    c_.trebleColorSlider =
-        slider(Id::TrebleColorSlider, 438, 122, B::VerticalTrack, B::VerticalKnob, B::VerticalKnobMask, 7, 0.0f, 7.0f);
+    c_.shapeSlider = slider(Id::ShapeSlider, kRoomShapeParameter, 220, 185, B::ShortTrack, B::Knob, B::KnobMask);
+    c_.diffusionSlider =
+        slider(Id::DiffusionSlider, kDiffusionParameter, 296, 185, B::ShortTrack, B::Knob, B::KnobMask);
+    c_.bassColorSlider =
+        slider(Id::BassColorSlider, kBassColorParameter, 373, 185, B::ShortTrack, B::Knob, B::KnobMask);
+    c_.trebleColorSlider = slider(Id::TrebleColorSlider, kTrebleColorParameter, 438, 122, B::VerticalTrack,
+                                  B::VerticalKnob, B::VerticalKnobMask);
 
     c_.valueDial = std::make_unique<QoDial>(w, Id::ValueDial, 468 * k, 34 * k, bitmap(B::DialFace), bitmap(B::DialKnob),
                                             bitmap(B::DialKnobMask), pal, 100, 45.0f);

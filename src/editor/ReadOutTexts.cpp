@@ -19,10 +19,10 @@ template <class... Args> std::string formatted(const char* format, Args... args)
     return buffer;
 }
 
-template <class Text> std::vector<std::string> textsOf(int first, int last, Text text)
+template <class Text> std::vector<std::string> textsOf(EditRange range, Text text)
 {
     std::vector<std::string> texts;
-    for (int v = first; v <= last; ++v)
+    for (std::int32_t v = range.minimum; v <= range.maximum; ++v)
         texts.push_back(text(v));
     return texts;
 }
@@ -49,15 +49,16 @@ std::string programNumber(int factoryIndex)
     return formatted("%.2d", std::clamp(factoryIndex, 0, kFactoryProgramCount - 1) + 1);
 }
 
-std::vector<std::string> levelTexts() { return textsOf(kMinLevel, kMaxLevel, levelText); }
+// The input's and the output's, over one range.
+std::vector<std::string> levelTexts() { return textsOf(editRange(kInputLevelParameter), levelText); }
 
-std::vector<std::string> mixTexts() { return textsOf(0, kMaxMix, mixText); }
+std::vector<std::string> mixTexts() { return textsOf(editRange(kMixParameter), mixText); }
 
-std::vector<std::string> preDelayTexts() { return textsOf(0, kMaxPreDelay, preDelayText); }
+std::vector<std::string> preDelayTexts() { return textsOf(kShownPreDelay, preDelayText); }
 
-std::vector<std::string> decayTexts() { return textsOf(kMinDecay, kMaxDecay, decayText); }
+std::vector<std::string> decayTexts() { return textsOf(editRange(kDecayTimeParameter), decayText); }
 
-std::vector<std::string> sizeTexts() { return textsOf(0, kRoomSizeCount - 1, sizeText); }
+std::vector<std::string> sizeTexts() { return textsOf({0, kRoomSizeCount - 1}, sizeText); }
 
 std::vector<std::string> programTexts()
 {

@@ -4,7 +4,7 @@
 // the editor sizes each one's text once, for the widest it will ever hold.
 #pragma once
 
-#include "program/RecordFieldInfo.h"
+#include "editor/EditRange.h"
 
 #include <cstdint>
 #include <string>
@@ -12,10 +12,9 @@
 
 namespace qo {
 
-constexpr std::int32_t kMinLevel = -70, kMaxLevel = 0; // dB, the level sliders' range
-constexpr std::int32_t kMaxMix = 100;                  // %
-constexpr int kMaxPreDelay = 100;                      // ms, the read-out's and the buttons' upper limit
-constexpr std::int32_t kMinDecay = kEditorDecayMinimum, kMaxDecay = 200; // tenths of a second
+// ms: the pre-delay read-out shows the room's pre-delay and the offset together, held to this,
+// and its buttons and typed entry edit the offset within it.
+constexpr EditRange kShownPreDelay = {0, 100};
 
 std::string levelText(std::int32_t level);                     // "-12dB"
 std::string mixText(std::int32_t mix);                         // "25%"
