@@ -6,7 +6,6 @@
 #include "editor/EditorWindow.h"
 #include "editor/MeterScale.h"
 #include "editor/ReadOutTexts.h"
-#include "effect/SharedSettings.h"
 #include "program/FactoryPrograms.h"
 #include "voicing/SelectedRows.h"
 #include "voicing/VoicingTables.h"
@@ -374,7 +373,7 @@ void EditorWindow::padChanged(const ShapeEvent& e)
     c_.trebleColorSlider->setValue(float(e.y));
 }
 
-// ---- typed entry, popup menus, help ----
+// ---- typed entry ----
 
 void EditorWindow::typedEntry(const NotifyHeader& header)
 {
@@ -467,68 +466,6 @@ void EditorWindow::askValue(const ValueQuestion& q, ValueAnswer answer)
     entryDialog_->open(&entryRequest_, [dialog, answer = std::move(answer)](std::int32_t accepted) {
         answer(accepted == 1 ? std::optional<float>(dialog->value()) : std::nullopt);
     });
-}
-
-void EditorWindow::contextClick(const NotifyHeader& header)
-{
-    const Point at = system().cursorPos();
-    if (header.id == ControlId::InputMeter || header.id == ControlId::OutputMeter) {
-        system().popupMenu(*peakMenu_, *window(), at, [this](int choice) { peakMenuChoice(choice); });
-        return;
-    }
-    const int id = header.id;
-    Window* from = header.from;
-    system().popupMenu(*contextMenu_, *window(), at, [this, id, from](int choice) {
-        if (choice != MenuId::WhatsThis)
-            return;
-        HelpInfo info{true, id, from};
-        showHelp(&info);
-    });
-}
-
-void EditorWindow::peakMenuChoice(int choice)
-{
-    for (QoMeter* meter : {c_.inputMeter.get(), c_.outputMeter.get()}) {
-        if (choice == MenuId::ResetPeakHold)
-            meter->resetPeaks();
-        else if (choice == MenuId::ActivatePeakHold || choice == MenuId::DeactivatePeakHold)
-            meter->setPeakHold(choice == MenuId::ActivatePeakHold);
-    }
-}
-
-void EditorWindow::showHelp(const HelpInfo* info)
-{
-    if (!help_)
-        return;
-    if (info) {
-        help_->show(info);
-        return;
-    }
-    // F1: the focused control's topic, or the general one.
-    Window* focused = system().focus();
-    const bool ours = focused && focused->parent() == window();
-    HelpInfo forFocus{ours, ours ? focused->id() : 0, ours ? focused : window()};
-    help_->show(&forFocus);
-}
-
-void EditorWindow::programMenuClick()
-{
-    const bool grayed = SharedSettings::hostVersion.load() < kFirstChunkHostVersion;
-    const bool checked = SharedSettings::oldPresetHandling.load() == 1;
-    programMenu_->modify(MenuId::OldPresetHandling, "&Use Old Preset Handling (global)", grayed, checked);
-    system().popupMenu(*programMenu_, *window(), system().cursorPos(),
-                       [this](int choice) { programMenuChoice(choice); });
-}
-
-void EditorWindow::programMenuChoice(int choice)
-{
-    if (choice == MenuId::OldPresetHandling) {
-        if (access_)
-            access_->toggleOldPresetHandling();
-    } else if (choice >= 1 && choice <= kFactoryProgramCount) {
-        beginEdit(kWholeRecordExceptLevels);
-        loadFactory(choice - 1);
-    }
 }
 
 // ---- meters ----

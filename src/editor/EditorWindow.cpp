@@ -4,13 +4,11 @@
 
 #include "controls/FileVersionInfo.h"
 #include "controls/Font.h"
-#include "controls/MenuWrapping.h"
 #include "controls/RasterOps.h"
 #include "controls/TextDrawing.h"
 #include "editor/EditRange.h"
 #include "editor/EditorLayout.h"
 #include "editor/ReadOutTexts.h"
-#include "program/FactoryPrograms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,28 +191,6 @@ void EditorWindow::createControls()
     shareTextSize({{c_.preDelayDisplay.get(), preDelayTexts()}});
     shareTextSize(
         {{c_.programLine.get(), programTexts()}, {c_.decayLine.get(), decayTexts()}, {c_.sizeLine.get(), sizeTexts()}});
-}
-
-void EditorWindow::createMenus()
-{
-    peakMenu_.emplace();
-    peakMenu_->appendString(MenuId::ResetPeakHold, "&Reset Peak Hold");
-    peakMenu_->appendSeparator();
-    peakMenu_->appendString(MenuId::ActivatePeakHold, "&Activate Peak Hold");
-    peakMenu_->appendString(MenuId::DeactivatePeakHold, "&Deactivate Peak Hold");
-    peakMenu_->appendSeparator();
-    peakMenu_->appendString(MenuId::Cancel, "&Cancel");
-
-    programMenu_.emplace();
-    for (int i = 0; i < kFactoryProgramCount; ++i)
-        appendMenuItemWrapped(*programMenu_, i + 1, kFactoryPrograms[std::size_t(i)].name, system());
-    programMenu_->appendSeparator();
-    programMenu_->appendString(MenuId::OldPresetHandling, "&Use Old Preset Handling (global)");
-    programMenu_->appendSeparator();
-    programMenu_->appendString(MenuId::Cancel, "&Cancel");
-
-    contextMenu_.emplace();
-    contextMenu_->appendString(MenuId::WhatsThis, "&What's This?");
 }
 
 EditorWindow::~EditorWindow()

@@ -78,7 +78,6 @@ private:
 
     // Construction and painting (EditorWindow.cpp).
     void createControls();
-    void createMenus();
     const Image* bitmap(int id) const { return bitmaps_ ? bitmaps_->bitmap(id) : nullptr; }
     std::int32_t paintAll(Image& target);
     void paintPictures(Image& target);
@@ -89,9 +88,6 @@ private:
     bool refreshFromRecord(int index, const ProgramRecord& record);
     // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
     void refreshDisplay();
-    // The help for a control, or the general topic; the F1 key and "What's This?" end here.
-    void showHelp(const HelpInfo* info);
-
     // Interaction (EditorInteraction.cpp).
     void command(const CommandInfo& info);
     void notification(const NotifyHeader& header);
@@ -112,11 +108,16 @@ private:
     void typedEntry(const NotifyHeader& header);
     void typedAnswer(TypedTarget target, float typed);
     void askValue(const ValueQuestion& question, ValueAnswer answer);
+    void timerTick();
+
+    // Popup menus and help (EditorMenus.cpp).
+    void createMenus();
     void contextClick(const NotifyHeader& header);
     void peakMenuChoice(int choice);
     void programMenuClick();
     void programMenuChoice(int choice);
-    void timerTick();
+    // The help for a control, or the general topic; the F1 key and "What's This?" end here.
+    void showHelp(const HelpInfo* info);
     void showLevels();
     void showPreDelay();
     void showLines();
