@@ -253,17 +253,12 @@ TEST_F(ClapDoor, EventsBetweenBlocksMatchVst2Parameters)
         Vst2Replacing vst(48000.0);
         const Stereo a = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
             EventList events;
-            for (const Change& c : kChangesBetweenBlocks)
-                if (c.block == block)
-                    events.value(clap_id(c.field), unitsFromStored(c.field, c.stored));
+            changesBefore(block,
+                          [&](const Change& c) { events.value(clap_id(c.field), unitsFromStored(c.field, c.stored)); });
             clap->run(in, l, r, n, &events);
         });
-        const Stereo b = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
-            for (const Change& c : kChangesBetweenBlocks)
-                if (c.block == block)
-                    vst.setField(c.field, c.stored);
-            vst.run(in, l, r, n);
-        });
+        const Stereo b =
+            render(pattern, changingBetweenBlocks(vst, [&](const Change& c) { vst.setField(c.field, c.stored); }));
         EXPECT_TRUE(a == b);
         for (const Change& c : kChangesBetweenBlocks) {
             if (pattern.size() == 1 && (c.block != 3 || c.field != 3)) { // the decay time changes again at 41

@@ -278,18 +278,11 @@ TEST_F(Lv2Plugin, ControlChangesBetweenBlocksMatchVst2Parameters)
         ASSERT_NE(lv2, nullptr);
         lv2->activate();
         Vst2Replacing vst(48000.0);
-        const Stereo a = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
-            for (const Change& c : kChangesBetweenBlocks)
-                if (c.block == block)
-                    lv2->setField(c.field, unitsFromStored(c.field, c.stored));
-            lv2->run(in, l, r, n);
-        });
-        const Stereo b = render(pattern, [&](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
-            for (const Change& c : kChangesBetweenBlocks)
-                if (c.block == block)
-                    vst.setField(c.field, c.stored);
-            vst.run(in, l, r, n);
-        });
+        const Stereo a = render(pattern, changingBetweenBlocks(*lv2, [&](const Change& c) {
+                                    lv2->setField(c.field, unitsFromStored(c.field, c.stored));
+                                }));
+        const Stereo b =
+            render(pattern, changingBetweenBlocks(vst, [&](const Change& c) { vst.setField(c.field, c.stored); }));
         EXPECT_TRUE(a == b);
     }
 }

@@ -76,6 +76,24 @@ Stereo render(const std::vector<std::uint32_t>& pattern, Run run, const std::vec
     return out;
 }
 
+// Calls `apply(change)` for each of kChangesBetweenBlocks due before `block`.
+template <class Apply> void changesBefore(std::size_t block, Apply apply)
+{
+    for (const Change& c : kChangesBetweenBlocks)
+        if (c.block == block)
+            apply(c);
+}
+
+// A render step that applies the changes due before each block through `apply(change)`, then
+// runs the block.
+template <class Target, class Apply> auto changingBetweenBlocks(Target& target, Apply apply)
+{
+    return [&target, apply](const float* in, float* l, float* r, std::uint32_t n, std::size_t block) {
+        changesBefore(block, apply);
+        target.run(in, l, r, n);
+    };
+}
+
 // A render step that runs every block as it comes.
 template <class Target> auto blockByBlock(Target& target)
 {

@@ -244,17 +244,12 @@ TEST_F(Vst3Plugin, ParameterChangesBetweenBlocksMatchVst2Parameters)
         Vst2Replacing vst2(48000.0);
         const Stereo a = render(pattern, [&](auto in, auto l, auto r, auto n, std::size_t block) {
             ParameterChanges changes;
-            for (const Change& c : kChangesBetweenBlocks)
-                if (c.block == block)
-                    changes.add(v3_param_id(c.field), 0, normalized(c.field, c.stored));
+            changesBefore(
+                block, [&](const Change& c) { changes.add(v3_param_id(c.field), 0, normalized(c.field, c.stored)); });
             vst3->run(in, l, r, n, &changes);
         });
-        const Stereo b = render(pattern, [&](auto in, auto l, auto r, auto n, std::size_t block) {
-            for (const Change& c : kChangesBetweenBlocks)
-                if (c.block == block)
-                    vst2.setField(c.field, c.stored);
-            vst2.run(in, l, r, n);
-        });
+        const Stereo b =
+            render(pattern, changingBetweenBlocks(vst2, [&](const Change& c) { vst2.setField(c.field, c.stored); }));
         EXPECT_TRUE(a == b);
         // The controller reads what the automation stored.
         for (int field = 0; field < kRecordValueCount; ++field) {
