@@ -4,19 +4,16 @@
 // window of the host's own on a virtual X server, pumped by the host's timer, XTest clicks
 // reaching the host as parameter events, the host's changes showing in it, and any number of
 // opens and closes leaving nothing behind.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "clap/ClapHost.h"
 #include "effect/ChunkBytes.h"
-#include "host/ScopedSettings.h"
 #include "program/ProgramRecord.h"
+#include "support/EditorHarness.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
@@ -28,35 +25,7 @@ using namespace qo::test;
 
 namespace {
 
-constexpr qo::Point kFrameOrigin{40, 30};
-constexpr std::uint32_t kWidth = 550, kHeight = 250;
-constexpr int kPreDelayUpX = 477 + 18, kPreDelayUpY = 132 + 9;
-constexpr int kPreDelayDownX = 477 + 18, kPreDelayDownY = 170 + 9;
 constexpr clap_id kPreDelay = clap_id(fieldOf(&ProgramRecord::preDelayOffset));
-
-struct FontCaches : ::testing::Environment {
-    void TearDown() override
-    {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
-
-std::size_t entries(const char* folder)
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++n;
-    return n;
-}
-
-// A settings file of the test's own, read as the binary loads and as the editor opens.
-ScopedSettings& testSettings()
-{
-    static ScopedSettings settings;
-    return settings;
-}
 
 std::vector<SentEvent> editOf(clap_id id, double value)
 {
@@ -70,8 +39,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
-        testSettings().write("");
-        window = std::make_unique<XTestHost>(kFrameOrigin, qo::Size{int(kWidth), int(kHeight)});
+        editorSettings().write("");
+        window = std::make_unique<XTestHost>(kHostWindowOrigin, qo::Size{kEditorWidth, kEditorHeight});
         ASSERT_TRUE(window->ok());
         library = std::make_unique<ClapLibrary>();
         plugin = std::make_unique<ClapPlugin>(*library, host);
@@ -86,7 +55,7 @@ protected:
     }
 
     // Opens the editor in the host's window; it says it will open at `told` pixels.
-    bool open(std::pair<std::uint32_t, std::uint32_t> told = {kWidth, kHeight})
+    bool open(std::pair<std::uint32_t, std::uint32_t> told = {kEditorWidth, kEditorHeight})
     {
         if (!plugin->gui->create(plugin->plugin, CLAP_WINDOW_API_X11, false))
             return false;
@@ -157,7 +126,7 @@ TEST_F(ClapGui, OpensInTheHostsWindowAndClicksBecomeParameterEvents)
     EXPECT_LE(host.timers.begin()->second, 55u);
     EXPECT_FALSE(gui->can_resize(p));
     EXPECT_FALSE(gui->set_scale(p, -1.0));
-    EXPECT_TRUE(gui->set_size(p, kWidth, kHeight));
+    EXPECT_TRUE(gui->set_size(p, kEditorWidth, kEditorHeight));
     EXPECT_FALSE(gui->set_size(p, 800, 600));
     EXPECT_TRUE(host.resizeRequests.empty());
     ASSERT_EQ(window->children(), 1u);
@@ -251,14 +220,14 @@ TEST_F(ClapGui, CallsOutOfOrderAreRefusedOrHarmless)
 // for it, asked of the host once open when the server's resolution decides.
 TEST_F(ClapGui, ScaleComesFromTheSettingsOrTheServersResolution)
 {
-    const std::pair<std::uint32_t, std::uint32_t> doubled{2 * kWidth, 2 * kHeight};
-    testSettings().write("EditorScale=2\n");
+    const std::pair<std::uint32_t, std::uint32_t> doubled{2 * kEditorWidth, 2 * kEditorHeight};
+    editorSettings().write("EditorScale=2\n");
     ASSERT_TRUE(open(doubled));
     EXPECT_EQ(size(), doubled);
     EXPECT_TRUE(host.resizeRequests.empty());
     close();
 
-    testSettings().write("");
+    editorSettings().write("");
     Display* display = window->display();
     const char dense[] = "Xft.dpi:\t192\n";
     XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
@@ -277,7 +246,7 @@ TEST_F(ClapGui, ScaleComesFromTheSettingsOrTheServersResolution)
 // opens and kept once open, with no resize to ask for.
 TEST_F(ClapGui, TheHostsScaleDecides)
 {
-    const std::pair<std::uint32_t, std::uint32_t> doubled{2 * kWidth, 2 * kHeight};
+    const std::pair<std::uint32_t, std::uint32_t> doubled{2 * kEditorWidth, 2 * kEditorHeight};
     const clap_plugin_t* p = plugin->plugin;
     const clap_plugin_gui_t* gui = plugin->gui;
     ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
@@ -293,7 +262,7 @@ TEST_F(ClapGui, TheHostsScaleDecides)
     close();
     ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
     EXPECT_TRUE(gui->set_scale(p, 1.0));
-    EXPECT_EQ(size(), (std::pair<std::uint32_t, std::uint32_t>{kWidth, kHeight}));
+    EXPECT_EQ(size(), (std::pair<std::uint32_t, std::uint32_t>{kEditorWidth, kEditorHeight}));
     close();
 }
 
@@ -301,8 +270,7 @@ TEST_F(ClapGui, OpensAndClosesManyTimesLeavingNothing)
 {
     ASSERT_TRUE(open()); // the first open loads what stays loaded: fonts, the X libraries
     close();
-    const std::size_t descriptors = entries("/proc/self/fd");
-    const std::size_t threads = entries("/proc/self/task");
+    const Holdings before{};
     for (int round = 0; round < 50; ++round) {
         ASSERT_TRUE(open()) << round;
         ASSERT_EQ(window->children(), 1u) << round;
@@ -313,8 +281,7 @@ TEST_F(ClapGui, OpensAndClosesManyTimesLeavingNothing)
         close();
         ASSERT_EQ(window->children(), 0u) << round;
         ASSERT_TRUE(host.timers.empty()) << round;
-        ASSERT_EQ(entries("/proc/self/fd"), descriptors) << round;
-        ASSERT_EQ(entries("/proc/self/task"), threads) << round;
+        ASSERT_EQ(Holdings(), before) << round;
     }
 }
 

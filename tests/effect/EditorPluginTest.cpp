@@ -4,18 +4,16 @@
 // host's own on a virtual X server, idled by the host, XTest input reaching the host as
 // automation, and any number of opens and closes leaving nothing behind. A screenshot of the
 // editor is left beside the test binary for a person to look at.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "host/PluginHost.h"
 #include "platform/Image.h"
+#include "support/EditorHarness.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
@@ -26,38 +24,17 @@ using namespace qo::test;
 namespace {
 
 constexpr qo::Point kFrameOrigin{30, 20}; // where the host's window sits on the screen
-constexpr int kWidth = 550, kHeight = 250;
 
 // Control positions in the editor, and points within them.
-constexpr int kPreDelayUpX = 477 + 18, kPreDelayUpY = 132 + 9;
 constexpr int kInputKnobX = 31 + 120 + 11, kInputKnobY = 123 + 5; // the knob's centre at 0 dB
 constexpr int kInputSliderX = 31, kInputSliderY = 123, kInputSliderWidth = 142, kInputSliderHeight = 11;
-
-// The font libraries stay loaded across the plug-in's reloads; their process-wide caches are let
-// go at the end of the run, so that the leak checker sees only what the plug-in keeps.
-struct FontCaches : ::testing::Environment {
-    void TearDown() override
-    {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
-
-std::size_t openDescriptors()
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
 
 class EditorPlugin : public qo::test::XvfbSuite {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
-        host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
+        host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kEditorWidth, kEditorHeight});
         ASSERT_TRUE(host->ok());
     }
     void TearDown() override
@@ -106,8 +83,8 @@ TEST_F(EditorPlugin, OpensInTheHostsWindowAndClicksAndDragsReachTheHost)
     ERect* rect = nullptr;
     ASSERT_EQ(plugin.dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right - rect->left, kWidth);
-    EXPECT_EQ(rect->bottom - rect->top, kHeight);
+    EXPECT_EQ(rect->right - rect->left, kEditorWidth);
+    EXPECT_EQ(rect->bottom - rect->top, kEditorHeight);
 
     ASSERT_EQ(openEditor(host->window()), 1);
     ASSERT_EQ(host->children(), 1u);
@@ -158,13 +135,13 @@ TEST_F(EditorPlugin, HostParameterChangesShowAtTheNextIdle)
 
 TEST_F(EditorPlugin, WindowDestroyedByTheHostIsForgotten)
 {
-    const std::size_t descriptors = openDescriptors();
+    const std::size_t descriptors = entries("/proc/self/fd");
     openEditor(host->window());
     host->replaceWindow(); // the host's next window
     idle();
     plugin.setParameter(3, 0.25f);
     idle();
-    EXPECT_EQ(openDescriptors(), descriptors) << "the forgotten editor's connection is closed";
+    EXPECT_EQ(entries("/proc/self/fd"), descriptors) << "the forgotten editor's connection is closed";
     plugin.dispatch(effEditClose);
     ASSERT_EQ(openEditor(host->window()), 1);
     EXPECT_EQ(host->children(), 1u);
@@ -174,16 +151,16 @@ TEST_F(EditorPlugin, WindowDestroyedByTheHostIsForgotten)
 // makes no window and keeps no connection; idle and close then do nothing.
 TEST_F(EditorPlugin, OpenThatCannotMakeTheWindowLeavesNothing)
 {
-    const std::size_t descriptors = openDescriptors();
+    const std::size_t descriptors = entries("/proc/self/fd");
     const std::string displayName = std::getenv("DISPLAY");
     const ::Window absent = host->window() + 0x10000; // an id of the host's range it never made
     EXPECT_EQ(openEditor(absent), 1);
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(entries("/proc/self/fd"), descriptors);
     EXPECT_EQ(openEditor(0), 1);
     unsetenv("DISPLAY");
     EXPECT_EQ(openEditor(host->window()), 1);
     setenv("DISPLAY", displayName.c_str(), 1);
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(entries("/proc/self/fd"), descriptors);
     EXPECT_EQ(host->children(), 0u);
     plugin.setParameter(1, 0.5f);
     idle();
@@ -193,17 +170,17 @@ TEST_F(EditorPlugin, OpenThatCannotMakeTheWindowLeavesNothing)
 // A host that closes the effect with the editor still open loses nothing either.
 TEST_F(EditorPlugin, EffectClosedWithItsEditorOpenTakesTheEditorAlong)
 {
-    const std::size_t descriptors = openDescriptors();
+    const std::size_t descriptors = entries("/proc/self/fd");
     openEditor(host->window());
     plugin.close();
     host->sync();
     EXPECT_EQ(host->children(), 0u);
-    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(entries("/proc/self/fd"), descriptors);
 }
 
 TEST_F(EditorPlugin, OpensAndClosesManyTimesLeavingNothing)
 {
-    const std::size_t descriptors = openDescriptors();
+    const std::size_t descriptors = entries("/proc/self/fd");
     for (int round = 0; round < 50; ++round) {
         ASSERT_EQ(openEditor(host->window()), 1) << round;
         if (round % 10 == 0)
@@ -212,7 +189,7 @@ TEST_F(EditorPlugin, OpensAndClosesManyTimesLeavingNothing)
         plugin.dispatch(effEditClose);
         host->sync();
         ASSERT_EQ(host->children(), 0u) << round;
-        ASSERT_EQ(openDescriptors(), descriptors) << round;
+        ASSERT_EQ(entries("/proc/self/fd"), descriptors) << round;
     }
 }
 

@@ -6,52 +6,30 @@
 // any number of opens and closes leaving nothing behind, and the host's ui:scaleFactor choosing
 // the editor's scale. A screenshot of the editor is left
 // beside the test binary for a person to look at.
-#include <cairo.h>
 #include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lv2/PortLayout.h"
 #include "program/ProgramRecord.h"
+#include "support/EditorHarness.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include "platform/XTestHost.h"
 
 using namespace qo;
+using namespace qo::test;
 
 namespace {
 
-constexpr qo::Point kFrameOrigin{40, 30};
-constexpr int kWidth = 550, kHeight = 250;
-constexpr int kPreDelayUpX = 477 + 18, kPreDelayUpY = 132 + 9;
-constexpr int kPreDelayDownX = 477 + 18, kPreDelayDownY = 170 + 9;
 constexpr std::uint32_t kPreDelayPort = lv2port::ofField(fieldOf(&ProgramRecord::preDelayOffset));
-
-struct FontCaches : ::testing::Environment {
-    void TearDown() override
-    {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
-
-std::size_t entries(const char* folder)
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++n;
-    return n;
-}
 
 struct Write {
     std::uint32_t port;
@@ -79,7 +57,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
-        host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
+        host = std::make_unique<qo::test::XTestHost>(kHostWindowOrigin, qo::Size{kEditorWidth, kEditorHeight});
         ASSERT_TRUE(host->ok());
         library = dlopen(QO_LV2_UI_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
@@ -179,7 +157,7 @@ TEST_F(Lv2Ui, OpensInTheParentAndClicksReachTheWriteFunction)
     EXPECT_NE(widget, nullptr);
     ASSERT_EQ(host->children(), 1u);
     ASSERT_EQ(sizes.size(), 1u);
-    EXPECT_EQ(sizes[0], (qo::Size{kWidth, kHeight}));
+    EXPECT_EQ(sizes[0], (qo::Size{kEditorWidth, kEditorHeight}));
     const qo::Image shot = host->image();
     EXPECT_TRUE(shot.writePng(QO_LV2_UI_SCREENSHOT));
     EXPECT_NE(shot.pixel(5, 5), 0x202020u) << "nothing was drawn";
@@ -210,7 +188,7 @@ protected:
         previousDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
         setenv("DISPLAY", wide.display().c_str(), 1);
         Lv2Ui::SetUp();
-        host = std::make_unique<qo::test::XTestHost>(kFrameOrigin, qo::Size{2 * kWidth, 2 * kHeight});
+        host = std::make_unique<qo::test::XTestHost>(kHostWindowOrigin, qo::Size{2 * kEditorWidth, 2 * kEditorHeight});
         ASSERT_TRUE(host->ok());
     }
     void TearDown() override
@@ -231,11 +209,11 @@ TEST_F(Lv2UiOnAWideScreen, TheHostsScaleFactorChoosesTheScale)
         float factor;
         qo::Size drawn;
     };
-    const Case cases[] = {{1.0f, {kWidth, kHeight}},
-                          {1.25f, {kWidth, kHeight}},
-                          {1.5f, {2 * kWidth, 2 * kHeight}},
-                          {2.0f, {2 * kWidth, 2 * kHeight}},
-                          {3.0f, {2 * kWidth, 2 * kHeight}}};
+    const Case cases[] = {{1.0f, {kEditorWidth, kEditorHeight}},
+                          {1.25f, {kEditorWidth, kEditorHeight}},
+                          {1.5f, {2 * kEditorWidth, 2 * kEditorHeight}},
+                          {2.0f, {2 * kEditorWidth, 2 * kEditorHeight}},
+                          {3.0f, {2 * kEditorWidth, 2 * kEditorHeight}}};
     for (const Case& c : cases) {
         sizes.clear();
         ASSERT_TRUE(open(true, c.factor)) << c.factor;
@@ -250,7 +228,7 @@ TEST_F(Lv2UiOnAWideScreen, TheHostsScaleFactorChoosesTheScale)
         idle();
         const qo::Image shot = host->image();
         EXPECT_NE(shot.pixel(c.drawn.width - 2, c.drawn.height - 2), 0x202020u) << c.factor;
-        if (c.drawn.width < 2 * kWidth) {
+        if (c.drawn.width < 2 * kEditorWidth) {
             EXPECT_EQ(shot.pixel(c.drawn.width + 2, c.drawn.height + 2), 0x202020u) << c.factor;
         }
         close();
@@ -267,8 +245,7 @@ TEST_F(Lv2Ui, OpensAndClosesManyTimesLeavingNothing)
 {
     ASSERT_TRUE(open()); // the first open loads what stays loaded: fonts, the X libraries
     close();
-    const std::size_t descriptors = entries("/proc/self/fd");
-    const std::size_t threads = entries("/proc/self/task");
+    const Holdings before{};
     for (int round = 0; round < 50; ++round) {
         ASSERT_TRUE(open()) << round;
         ASSERT_EQ(host->children(), 1u) << round;
@@ -276,8 +253,7 @@ TEST_F(Lv2Ui, OpensAndClosesManyTimesLeavingNothing)
         idle();
         close();
         ASSERT_EQ(host->children(), 0u) << round;
-        ASSERT_EQ(entries("/proc/self/fd"), descriptors) << round;
-        ASSERT_EQ(entries("/proc/self/task"), threads) << round;
+        ASSERT_EQ(Holdings(), before) << round;
     }
 }
 

@@ -4,18 +4,15 @@
 // a window of the host's own on a virtual X server, idled by the timer it registers with the
 // frame's run loop, XTest clicks reaching the component handler as edits, the host's changes
 // showing in it, and any number of attaches and removals leaving nothing behind.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "effect/ChunkBytes.h"
-#include "host/ScopedSettings.h"
 #include "program/ProgramRecord.h"
 #include "program/RecordFieldInfo.h"
+#include "support/EditorHarness.h"
 #include "vst3/Vst3Host.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -26,35 +23,7 @@ using namespace qo::test;
 
 namespace {
 
-constexpr qo::Point kFrameOrigin{40, 30};
-constexpr int kWidth = 550, kHeight = 250;
-constexpr int kPreDelayUpX = 477 + 18, kPreDelayUpY = 132 + 9;
-constexpr int kPreDelayDownX = 477 + 18, kPreDelayDownY = 170 + 9;
 const v3_param_id kPreDelay = v3_param_id(fieldOf(&ProgramRecord::preDelayOffset));
-
-struct FontCaches : ::testing::Environment {
-    void TearDown() override
-    {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
-
-// No test reads the user's settings (the editor's scale among them).
-ScopedSettings& settings()
-{
-    static ScopedSettings scoped;
-    return scoped;
-}
-
-std::size_t entries(const char* folder)
-{
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++n;
-    return n;
-}
 
 double preDelay(std::int32_t stored)
 {
@@ -78,9 +47,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(serverStarted()) << "Xvfb did not start";
-        host = std::make_unique<XTestHost>(kFrameOrigin, qo::Size{kWidth, kHeight});
+        host = std::make_unique<XTestHost>(kHostWindowOrigin, qo::Size{kEditorWidth, kEditorHeight});
         ASSERT_TRUE(host->ok());
-        settings();
+        editorSettings();
         module = std::make_unique<Vst3Module>();
         plugin = std::make_unique<Vst3Instance>(*module);
         ASSERT_TRUE(plugin->ok());
@@ -154,13 +123,13 @@ TEST_F(Vst3Editor, OpensInTheHostsWindowAndClicksReachTheHost)
     EXPECT_NE(v3_cpp_obj(view)->is_platform_type_supported(view, V3_VIEW_PLATFORM_TYPE_HWND), V3_OK);
     v3_view_rect rect{};
     ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
-    EXPECT_EQ(rect.right - rect.left, kWidth);
-    EXPECT_EQ(rect.bottom - rect.top, kHeight);
+    EXPECT_EQ(rect.right - rect.left, kEditorWidth);
+    EXPECT_EQ(rect.bottom - rect.top, kEditorHeight);
     EXPECT_NE(v3_cpp_obj(view)->can_resize(view), V3_OK);
     v3_view_rect asked{0, 0, 800, 600};
     ASSERT_EQ(v3_cpp_obj(view)->check_size_constraint(view, &asked), V3_OK);
-    EXPECT_EQ(asked.right, kWidth);
-    EXPECT_EQ(asked.bottom, kHeight);
+    EXPECT_EQ(asked.right, kEditorWidth);
+    EXPECT_EQ(asked.bottom, kEditorHeight);
 
     ASSERT_TRUE(attach());
     ASSERT_EQ(host->children(), 1u);
@@ -168,7 +137,7 @@ TEST_F(Vst3Editor, OpensInTheHostsWindowAndClicksReachTheHost)
     EXPECT_GE(frame.loop.timers[0].second, 30u);
     EXPECT_LE(frame.loop.timers[0].second, 55u);
     ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
-    EXPECT_EQ(rect.right, kWidth);
+    EXPECT_EQ(rect.right, kEditorWidth);
     EXPECT_NE(host->image().pixel(5, 5), 0x202020u) << "nothing was drawn";
 
     clickAt(kPreDelayUpX, kPreDelayUpY);
@@ -235,18 +204,18 @@ TEST_F(Vst3Editor, SurvivesTheHostsOddOrders)
 // At the settings file's scale 2 the view asks for twice the size, before and after it opens.
 TEST_F(Vst3Editor, AsksForTheSizeOfItsScale)
 {
-    settings().write("EditorScale=2\n");
+    editorSettings().write("EditorScale=2\n");
     view = create();
     v3_view_rect rect{};
     ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
-    EXPECT_EQ(rect.right, 2 * kWidth);
-    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    EXPECT_EQ(rect.right, 2 * kEditorWidth);
+    EXPECT_EQ(rect.bottom, 2 * kEditorHeight);
     const bool attached = attach();
-    settings().write("");
+    editorSettings().write("");
     ASSERT_TRUE(attached);
     ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
-    EXPECT_EQ(rect.right, 2 * kWidth);
-    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    EXPECT_EQ(rect.right, 2 * kEditorWidth);
+    EXPECT_EQ(rect.bottom, 2 * kEditorHeight);
     remove();
 }
 
@@ -262,12 +231,12 @@ TEST_F(Vst3Editor, TakesTheHostsContentScale)
     EXPECT_EQ(v3_cpp_obj(scale)->set_content_scale_factor(scale, 2.0f), V3_OK);
     v3_view_rect rect{};
     ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
-    EXPECT_EQ(rect.right, 2 * kWidth);
-    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    EXPECT_EQ(rect.right, 2 * kEditorWidth);
+    EXPECT_EQ(rect.bottom, 2 * kEditorHeight);
     ASSERT_TRUE(attach());
     ASSERT_EQ(v3_cpp_obj(view)->get_size(view, &rect), V3_OK);
-    EXPECT_EQ(rect.right, 2 * kWidth);
-    EXPECT_EQ(rect.bottom, 2 * kHeight);
+    EXPECT_EQ(rect.right, 2 * kEditorWidth);
+    EXPECT_EQ(rect.bottom, 2 * kEditorHeight);
     remove();
     v3_cpp_obj_unref(scale);
 }
@@ -276,8 +245,7 @@ TEST_F(Vst3Editor, AttachesAndRemovesManyTimesLeavingNothing)
 {
     ASSERT_TRUE(attach()); // the first open loads what stays loaded: fonts, the X libraries
     remove();
-    const std::size_t descriptors = entries("/proc/self/fd");
-    const std::size_t threads = entries("/proc/self/task");
+    const Holdings before{};
     for (int round = 0; round < 50; ++round) {
         ASSERT_TRUE(attach()) << round;
         ASSERT_EQ(host->children(), 1u) << round;
@@ -288,8 +256,7 @@ TEST_F(Vst3Editor, AttachesAndRemovesManyTimesLeavingNothing)
             release();
         ASSERT_EQ(host->children(), 0u) << round;
         ASSERT_TRUE(frame.loop.timers.empty()) << round;
-        ASSERT_EQ(entries("/proc/self/fd"), descriptors) << round;
-        ASSERT_EQ(entries("/proc/self/task"), threads) << round;
+        ASSERT_EQ(Holdings(), before) << round;
     }
 }
 
