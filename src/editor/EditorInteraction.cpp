@@ -7,7 +7,6 @@
 #include "editor/MeterScale.h"
 #include "editor/ReadOutTexts.h"
 #include "program/FactoryPrograms.h"
-#include "voicing/SelectedRows.h"
 #include "voicing/VoicingTables.h"
 
 #include <algorithm>
@@ -57,9 +56,6 @@ template <class T> const T* recordOf(const CommandInfo& info)
 {
     return info.record && info.recordSize == sizeof(T) ? static_cast<const T*>(info.record) : nullptr;
 }
-
-// The working record's room: the early pre-delay the read-out adds the offset to.
-std::int64_t roomPreDelay(const ProgramRecord& r) { return selectedRoom(r).earlyPreDelay; }
 
 } // namespace
 
@@ -134,7 +130,7 @@ void EditorWindow::command(const CommandInfo& info)
         beginEdit(kMixParameter);
         workingRecord_.mix = mixRule().held(stepValue(ce->value));
         apply(kMixParameter);
-        c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
+        showMix();
         return;
     case Id::InputDisplay: stepLevel(kInputLevelParameter, flags); return;
     case Id::OutputDisplay: stepLevel(kOutputLevelParameter, flags); return;
@@ -163,7 +159,7 @@ void EditorWindow::command(const CommandInfo& info)
             beginEdit(bass ? kBassColorParameter : kTrebleColorParameter);
             (bass ? workingRecord_.bassColor : workingRecord_.trebleColor) = stepValue(ce->value);
             apply(bass ? kBassColorParameter : kTrebleColorParameter);
-            c_.colorPad->setPosition(workingRecord_.bassColor, workingRecord_.trebleColor);
+            showColourPad();
         }
         return;
     case Id::ColorPad:
@@ -293,7 +289,7 @@ void EditorWindow::stepLevel(int index, std::int32_t modifiers)
 void EditorWindow::stepPreDelay(int delta)
 {
     beginEdit(kPreDelayOffsetParameter);
-    const std::int64_t sum = roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset + delta;
+    const std::int64_t sum = std::int64_t(roomPreDelay()) + workingRecord_.preDelayOffset + delta;
     if (delta > 0 ? sum <= kShownPreDelay.maximum : sum >= kShownPreDelay.minimum)
         workingRecord_.preDelayOffset += delta;
     apply(kPreDelayOffsetParameter);
@@ -303,7 +299,7 @@ void EditorWindow::stepPreDelay(int delta)
 void EditorWindow::stepPreDelayDisplay(std::int32_t modifiers)
 {
     beginEdit(kPreDelayOffsetParameter);
-    const std::int64_t room = roomPreDelay(workingRecord_);
+    const std::int64_t room = std::int64_t(roomPreDelay());
     const std::int64_t offset = stepped(workingRecord_.preDelayOffset, stepOf(modifiers), 0, 1);
     workingRecord_.preDelayOffset = std::int32_t(kShownPreDelay.clamped(room + offset) - room);
     apply(kPreDelayOffsetParameter);
@@ -431,7 +427,7 @@ void EditorWindow::typedAnswer(TypedTarget target, float v)
     }
     case TypedTarget::PreDelay: {
         beginEdit(kPreDelayOffsetParameter);
-        const std::int64_t room = roomPreDelay(workingRecord_);
+        const std::int64_t room = std::int64_t(roomPreDelay());
         workingRecord_.preDelayOffset = std::int32_t(kShownPreDelay.truncated(v) - room);
         showPreDelay();
         apply(kPreDelayOffsetParameter);
@@ -481,98 +477,5 @@ void EditorWindow::timerTick()
     c_.inputMeter->setLevels(in, 2);
     c_.outputMeter->setLevels(out, 2);
 }
-
-// ---- refresh and read-outs ----
-
-// What the host loaded: the program line names the factory program it sounds as, if any.
-void EditorWindow::refreshFromRecord(std::int32_t index, const ProgramRecord* record)
-{
-    if (record == nullptr || !refreshFromRecord(int(index), *record))
-        return;
-    showMatchingProgram();
-    if (c_.programLine)
-        showProgramLine();
-}
-
-bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
-{
-    const bool whole = index == kWholeRecord || index == kRefreshParameter;
-    if (!whole && index != kWholeRecordExceptLevels)
-        return false;
-    if (whole) {
-        workingRecord_ = record;
-        workingRecord_.mix = mixRule().held(record.mix);
-    } else {
-        copyRecord(workingRecord_, record, kWholeRecordExceptLevels);
-    }
-    if (!c_.sizeLine) // no window, no controls
-        return true;
-    if (whole) {
-        c_.mixSlider->setValue(float(workingRecord_.mix));
-        c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
-        c_.inputSlider->setValue(float(workingRecord_.inputLevel));
-        c_.outputSlider->setValue(float(workingRecord_.outputLevel));
-        showLevels();
-    }
-    c_.trebleColorSlider->setValue(float(workingRecord_.trebleColor));
-    c_.bassColorSlider->setValue(float(workingRecord_.bassColor));
-    // The pad draws cell (x, y) of its 8 x 8 grid, a row of each colour; a record from outside
-    // may hold other rows.
-    c_.colorPad->setPosition(editRange(kBassColorParameter).clamped(workingRecord_.bassColor),
-                             editRange(kTrebleColorParameter).clamped(workingRecord_.trebleColor));
-    showPreDelay();
-    c_.diffusionSlider->setValue(float(workingRecord_.diffusion));
-    c_.shapeSlider->setValue(float(workingRecord_.roomShape));
-    refreshDisplay();
-    invalidatePictures();
-    return true;
-}
-
-void EditorWindow::refreshDisplay()
-{
-    if (!c_.sizeLine)
-        return;
-    const DialMode& mode = kDialModes[dialMode_];
-    c_.valueDial->setRange(mode.min, mode.max);
-    c_.valueDial->setSteps(mode.steps);
-    QoButton* buttons[3] = {c_.programButton.get(), c_.decayButton.get(), c_.sizeButton.get()};
-    const std::int32_t shown[3] = {factoryIndex_, workingRecord_.decayTime, workingRecord_.roomSize};
-    for (int i = 0; i < 3; ++i) {
-        if (i == dialMode_) {
-            buttons[i]->setDisabledImage(bitmap(BitmapId::ButtonOn)); // the chosen look
-            c_.valueDial->setValue(float(shown[i]));
-        } else {
-            buttons[i]->setEnabled();
-            buttons[i]->setState(0);
-        }
-    }
-    showPreDelay();
-    showLines();
-}
-
-void EditorWindow::showProgramLine()
-{
-    c_.programLine->setText("%s", programText(numberText_, workingRecord_.name).c_str());
-}
-
-void EditorWindow::showLines()
-{
-    showProgramLine();
-    c_.decayLine->setText("%s", decayText(workingRecord_.decayTime).c_str());
-    c_.sizeLine->setText("%s", sizeText(workingRecord_.roomSize).c_str());
-}
-
-void EditorWindow::showLevels()
-{
-    c_.inputDisplay->setText("%s", levelText(workingRecord_.inputLevel).c_str());
-    c_.outputDisplay->setText("%s", levelText(workingRecord_.outputLevel).c_str());
-}
-
-int EditorWindow::shownPreDelay() const
-{
-    return int(kShownPreDelay.clamped(roomPreDelay(workingRecord_) + workingRecord_.preDelayOffset));
-}
-
-void EditorWindow::showPreDelay() { c_.preDelayDisplay->setText("%s", preDelayText(shownPreDelay()).c_str()); }
 
 } // namespace qo

@@ -153,7 +153,7 @@ void EditorWindow::createControls()
         c_.mixSlider->setDisabledImage(bitmap(B::LongTrackDisabled));
     workingRecord_.mix = mix.held(workingRecord_.mix);
     c_.mixDisplay = readOut(Id::MixDisplay, 176, 163, B::LevelBackground, kLevelColour);
-    c_.mixDisplay->setText("%s", mixText(workingRecord_.mix).c_str());
+    showMix();
     if (!mix.live() && c_.mixDisplay->window())
         c_.mixDisplay->window()->show(false);
     c_.inputSlider = slider(Id::InputSlider, kInputLevelParameter, 31, 123, B::LongTrack, B::InputKnob, B::KnobMask);

@@ -83,11 +83,6 @@ private:
     void paintPictures(Image& target);
     void invalidatePictures();
 
-    // Index -1 or 19: the whole record is shown; -2: all but mix, input and output level.
-    // Answers false, changing nothing, for any other index.
-    bool refreshFromRecord(int index, const ProgramRecord& record);
-    // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
-    void refreshDisplay();
     // Interaction (EditorInteraction.cpp).
     void command(const CommandInfo& info);
     void notification(const NotifyHeader& header);
@@ -96,6 +91,8 @@ private:
     void apply(int index);
     void loadFactory(int index);
     void compare();
+    void setNumberFromIndex();
+    void showMatchingProgram();
     void stepLevel(int index, std::int32_t modifiers);
     void stepPreDelay(int delta);
     void stepPreDelayDisplay(std::int32_t modifiers);
@@ -118,13 +115,21 @@ private:
     void programMenuChoice(int choice);
     // The help for a control, or the general topic; the F1 key and "What's This?" end here.
     void showHelp(const HelpInfo* info);
+
+    // What the editor shows (EditorReadOuts.cpp).
+    // Index -1 or 19: the whole record is shown; -2: all but mix, input and output level.
+    // Answers false, changing nothing, for any other index.
+    bool refreshFromRecord(int index, const ProgramRecord& record);
+    // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
+    void refreshDisplay();
     void showLevels();
+    void showMix();
+    void showColourPad();
     void showPreDelay();
     void showLines();
     void showProgramLine();
+    std::int32_t roomPreDelay() const; // the room's early pre-delay, which the read-out adds to the offset
     int shownPreDelay() const;
-    void setNumberFromIndex();
-    void showMatchingProgram();
 
     EditorAccess* access_;
     EditorServices services_;
