@@ -1,33 +1,24 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine's filter records: plain 64-bit coefficients and states, laid out field by field in
-// the order the block kernels and the voicing agree on. Coefficients and states of the biquad pair
-// are interleaved on purpose; the loops load them into locals once per sub-block.
+// The engine's filter records: the states its kernels carry from one sub-block to the next. The
+// coefficients they run with are the adopted voiced set's.
 #pragma once
 
 namespace qo {
 
 struct OnePoleState {
-    double c0;    // input coefficient
-    double c1;    // feedback coefficient
-    double y1;    // previous output
-    double spare; // never read
+    double y1; // previous output
 };
 
 // Two second-order sections, A then B.
 struct BiquadPairState {
-    double b0A, b1A, x1A, b2A, x2A, a1A, y1A, a2A, y2A;
-    double b0B, b1B, b2B, a1B, y1B, a2B, y2B, x1B, x2B;
+    double x1A, x2A, y1A, y2A;
+    double x1B, x2B, y1B, y2B;
 };
 
-// Feedback filter of one comb line: a direct path c9 and two one-pole branches (c0, c1 with
-// state sA; c3, c4 with state sB). lastOut, sumA and sumB are scratch that nothing reads back.
+// The two branches of a comb line's feedback filter: their previous outputs.
 struct CombDampingState {
-    double c0, c1, sA, c3, c4, sB, lastOut, sumA, sumB, c9;
+    double low, high;
 };
-
-static_assert(sizeof(OnePoleState) == 32);
-static_assert(sizeof(BiquadPairState) == 144);
-static_assert(sizeof(CombDampingState) == 80);
 
 } // namespace qo

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/kernels/CombBank.h"
 #include "engine/kernels/Diffusers.h"
@@ -108,10 +109,7 @@ ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::p
 
     // A 10 Hz corner: exp(10 × omegaScale) = exp(−62.8318530718 / rate).
     const double k = std::exp(10.0 * omegaScale);
-    for (OnePoleState& r : dcBlock) {
-        r.c0 = 1.0 - k;
-        r.c1 = k;
-    }
+    dcBlocker = {1.0 - k, k};
 }
 
 ReverbEngine::~ReverbEngine() = default;
@@ -182,17 +180,12 @@ void ReverbEngine::silenceNetwork()
         line.clear();
     for (SampleBuffer& line : diffuserBuffer)
         line.clear();
-    clearOnePole(lateInputLowpass);
-    clearBiquadPair(earlyEqL);
-    clearBiquadPair(earlyEqR);
-    for (CombDampingState& r : combDamping)
-        clearCombDamping(r);
-    for (int k = 0; k < 3; ++k) {
-        clearOnePole(earlyLowpassL[k]);
-        clearOnePole(earlyLowpassR[k]);
-    }
-    clearOnePole(dcBlock[0]);
-    clearOnePole(dcBlock[1]);
+    lateInputLowpass = {};
+    earlyEqL = earlyEqR = {};
+    std::fill(std::begin(combDamping), std::end(combDamping), CombDampingState{});
+    std::fill(std::begin(earlyLowpassL), std::end(earlyLowpassL), OnePoleState{});
+    std::fill(std::begin(earlyLowpassR), std::end(earlyLowpassR), OnePoleState{});
+    dcBlock[0] = dcBlock[1] = {};
 }
 
 void ReverbEngine::readInputPeaks(float* dst, int count) noexcept
@@ -230,79 +223,16 @@ bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record)
     return true;
 }
 
-// Record operations.
-
-void ReverbEngine::setOnePole(OnePoleState& r, double c0, double c1)
-{
-    r.c0 = c0;
-    r.c1 = c1;
-}
-
-void ReverbEngine::clearOnePole(OnePoleState& r) { r.y1 = 0.0; }
-
-void ReverbEngine::setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2], const double numB[3],
-                                 const double denB[2])
-{
-    r.b0A = numA[0];
-    r.b1A = numA[1];
-    r.b2A = numA[2];
-    r.a1A = denA[0];
-    r.a2A = denA[1];
-    r.b0B = numB[0];
-    r.b1B = numB[1];
-    r.b2B = numB[2];
-    r.a1B = denB[0];
-    r.a2B = denB[1];
-}
-
-void ReverbEngine::clearBiquadPair(BiquadPairState& r)
-{
-    r.x1A = r.x2A = r.y1A = r.y2A = 0.0;
-    r.x1B = r.x2B = r.y1B = r.y2B = 0.0;
-}
-
 void ReverbEngine::settleEarlyEq(BiquadPairState& r)
 {
     if (std::fabs(r.y1A) < kTinyValue)
         r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
 }
 
-void ReverbEngine::setCombDamping(CombDampingState& r, const double coefficients[5])
-{
-    r.c0 = coefficients[0];
-    r.c1 = coefficients[1];
-    r.c3 = coefficients[2];
-    r.c4 = coefficients[3];
-    r.c9 = coefficients[4];
-}
-
-void ReverbEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
-
 void ReverbEngine::adoptNewestVoicing()
 {
-    if (!voicing.takeNewest())
-        return;
-    const VoicedNetwork& v = voicing.current();
-    auto setPair = [&](BiquadPairState& r, const BiquadPairCoefficients& q) {
-        const double numA[3] = {q.b0A, q.b1A, q.b2A}, denA[2] = {q.a1A, q.a2A};
-        const double numB[3] = {q.b0B, q.b1B, q.b2B}, denB[2] = {q.a1B, q.a2B};
-        setBiquadPair(r, numA, denA, numB, denB);
-    };
-    auto setPole = [&](OnePoleState& r, const OnePoleCoefficients& q) { setOnePole(r, q.c0, q.c1); };
-    OnePoleState* lowpasses[2] = {earlyLowpassL, earlyLowpassR};
-    BiquadPairState* eqs[2] = {&earlyEqL, &earlyEqR};
-    for (int side = 0; side < 2; ++side) {
-        for (int k = 0; k < 3; ++k)
-            setPole(lowpasses[side][k], v.early[side].lowpass[k]);
-        setPair(*eqs[side], v.early[side].eq);
-    }
-    setPole(lateInputLowpass, v.lateInputLowpass);
-    for (int i = 0; i < kCombCount; ++i) {
-        const CombDampingCoefficients& c = v.combDamping[i];
-        const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
-        setCombDamping(combDamping[i], coefficients);
-    }
-    holdTapDelays();
+    if (voicing.takeNewest())
+        holdTapDelays();
 }
 
 // A delay beyond what the history keeps reads its oldest sample, and one below zero the newest.
@@ -348,13 +278,13 @@ void ReverbEngine::renderEarlySides(int n, float* left, float* right)
         kernel::EarlySide& s = sides[side];
         for (int k = 0; k < kEarlyTapsPerSide; ++k)
             s.runs[k] = historyRun(earlyTapDelay[side][k], n);
-        s.gains = v.early[side].tapGain;
+        s.voiced = &v.early[side];
         s.lowpass = lowpasses[side];
         s.eq = eqs[side];
         s.out = outs[side];
     }
-    const kernel::OnePoleRun late{&lateInputLowpass, historyRun(lateTapDelay, n), lateOut[1]};
-    kernel::earlyReflections(sides, count, late, n);
+    const kernel::LateInputRun late{&v.lateInputLowpass, &lateInputLowpass, historyRun(lateTapDelay, n), lateOut[1]};
+    kernel::earlyReflectionsFusedWithLateInput(sides, count, late, n);
 }
 
 void ReverbEngine::renderLate(int n, float* left, float* right)
@@ -364,16 +294,16 @@ void ReverbEngine::renderLate(int n, float* left, float* right)
     kernel::diffuse(v.diffuserGain, diffuserLine, diffuserPos, u, n);
     const kernel::CombBank combs = combBank();
     if (numOutputs == 2) {
-        kernel::combBankTwoOutputs(combs, dcBlock, u, left, right, n);
+        kernel::combBankTwoOutputs(combs, dcBlocker, dcBlock, u, left, right, n);
     } else {
-        kernel::combBankOneOutput(combs, dcBlock[0], u, left, n);
+        kernel::combBankOneOutput(combs, dcBlocker, dcBlock[0], u, left, n);
     }
 }
 
 kernel::CombBank ReverbEngine::combBank()
 {
     const VoicedNetwork& v = voicing.current();
-    return {combDamping, combLine, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
+    return {v.combDamping, combDamping, combLine, combPos, combTapR, v.combGainL, v.combGainR, combChunk};
 }
 
 // Block processing.

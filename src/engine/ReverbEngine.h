@@ -22,11 +22,10 @@
 //
 // The voicing (src/voicing) computes whole voiced networks on its caller's thread and publishes
 // them through the engine's VoicingExchange; each processing call starts by adopting the newest
-// complete set, which it then uses throughout, filter coefficients set through the record
-// operations below. The processing thread is the thread of the latest processing call; a host
-// moves processing to another thread only between calls. A tap delay reads no farther back than
-// the history keeps (historyLength - kMaxBlock samples). Until the first voicing every gain and
-// coefficient is 0 and every tap sits at delay 0, so an unvoiced engine renders silence.
+// complete set, whose gains, taps and coefficients it then runs throughout. The processing thread is the thread of the
+// latest processing call; a host moves processing to another thread only between calls. A tap delay reads no farther
+// back than the history keeps (historyLength - kMaxBlock samples). Until the first voicing every gain and coefficient
+// is 0 and every tap sits at delay 0, so an unvoiced engine renders silence.
 #pragma once
 
 #include <atomic>
@@ -82,15 +81,6 @@ public:
     // at the latest at the start of its next processing call.
     bool updateVoicing(int index, const ProgramRecord& record);
 
-    // Record operations and block stages, in their table order.
-    virtual void setOnePole(OnePoleState& r, double c0, double c1);
-    virtual void clearOnePole(OnePoleState& r);
-    virtual void setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2], const double numB[3],
-                               const double denB[2]);
-    virtual void clearBiquadPair(BiquadPairState& r);
-    // coefficients: c0, c1, c3, c4, c9.
-    virtual void setCombDamping(CombDampingState& r, const double coefficients[5]);
-    virtual void clearCombDamping(CombDampingState& r);
     // n samples (1..kMaxBlock) of early reflections into left and, when given, right; alongside,
     // the late network's input through its low-pass, for renderLate, which must follow.
     virtual void renderEarly(int n, float* left, float* right);
@@ -126,7 +116,7 @@ private:
     struct DelayLines;
 
     void adoptDelayLines(DelayLines& lines);
-    // At the start of a call: the newest published set, its coefficients into the records.
+    // At the start of a call: the newest published set, with its tap delays held.
     void adoptNewestVoicing();
     // The adopted set's tap delays into earlyTapDelay and lateTapDelay, for the current history.
     void holdTapDelays();
@@ -187,7 +177,8 @@ private:
     // The adopted set's tap delays, held to 0 .. historyLength - kMaxBlock.
     int earlyTapDelay[2][kEarlyTapsPerSide]{};
     int lateTapDelay = 0;
-    // Filter records, held in the engine object itself.
+    // The filters' states, held in the engine object itself; their coefficients are the adopted
+    // set's, but for the DC blockers', which the rate at construction sets.
     BiquadPairState earlyEqL{};
     OnePoleState earlyLowpassL[3]{};
     BiquadPairState earlyEqR{};
@@ -195,6 +186,7 @@ private:
     OnePoleState lateInputLowpass{};
     CombDampingState combDamping[kCombCount]{};
     OnePoleState dcBlock[2]{};
+    OnePoleCoefficients dcBlocker{};
     // Written by the audio thread, read and reset by the editor's.
     std::atomic<float> inputPeak[2] = {0.0f, 0.0f};
     std::atomic<float> outputPeak[2] = {0.0f, 0.0f};

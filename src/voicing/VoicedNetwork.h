@@ -11,9 +11,10 @@
 
 namespace qo {
 
+// y = gain*x + pole*y1.
 struct OnePoleCoefficients {
-    double c0; // input coefficient
-    double c1; // feedback coefficient
+    double gain;
+    double pole;
 };
 
 // Two second-order sections, A then B; a1 and a2 carry the sign under which the sections add
@@ -23,9 +24,10 @@ struct BiquadPairCoefficients {
     double b0B, b1B, b2B, a1B, a2B;
 };
 
-// A comb line's feedback filter: c9 direct, branch A (c0 in, c1 pole), branch B (c3, c4).
+// A comb line's feedback filter: a direct path and two one-pole branches, which take the low
+// and the high band's share of the decay.
 struct CombDampingCoefficients {
-    double c0, c1, c3, c4, c9;
+    double lowGain, lowPole, highGain, highPole, direct;
 };
 
 struct EarlySideVoicing {

@@ -298,7 +298,7 @@ TEST(SelfHeal, OneSilentSubBlockThenTheReverbOfAReset)
     const Poison poisons[] = {
         {"comb line", [](ReverbEngine& e) { A::combPos(e, 3)[0] = kNaN; }},
         {"comb damping",
-         [](ReverbEngine& e) { A::combDampingState(e, 5).sA = std::numeric_limits<double>::infinity(); }},
+         [](ReverbEngine& e) { A::combDampingState(e, 5).low = std::numeric_limits<double>::infinity(); }},
         {"diffuser line", [](ReverbEngine& e) { A::diffuserPos(e, 1)[0] = kNaN; }},
         {"early equaliser", [](ReverbEngine& e) { A::earlyEqState(e, 0).y1A = kNaN; }},
         {"history",

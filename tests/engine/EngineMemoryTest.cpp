@@ -120,7 +120,7 @@ TEST(EngineMemory, SameRateKeepsPositionsAndSilencesEverything)
     float* combPos = A::combPos(*e, 2);
     float* tapR = A::combTapR(*e, 2);
     float* diffuserPos = A::diffuserPos(*e, 1);
-    const double lowpassC0 = A::earlyLowpassState(*e, 1, 2).c0;
+    const double lowpassGain = A::adopted(*e).early[1].lowpass[2].gain;
     const std::uint32_t calls = A::blockCounter(*e);
 
     EXPECT_FALSE(e->setSampleRate(44100, 1, 2));
@@ -132,8 +132,8 @@ TEST(EngineMemory, SameRateKeepsPositionsAndSilencesEverything)
         EXPECT_TRUE(allZero(A::diffuserBuffer(*e, i)));
     for (int i = 0; i < 7; ++i) {
         EXPECT_TRUE(allZero(A::combBuffer(*e, i)));
-        EXPECT_EQ(A::combDampingState(*e, i).sA, 0.0);
-        EXPECT_EQ(A::combDampingState(*e, i).sB, 0.0);
+        EXPECT_EQ(A::combDampingState(*e, i).low, 0.0);
+        EXPECT_EQ(A::combDampingState(*e, i).high, 0.0);
     }
     for (int side = 0; side < 2; ++side) {
         const BiquadPairState& q = A::earlyEqState(*e, side);
@@ -144,7 +144,7 @@ TEST(EngineMemory, SameRateKeepsPositionsAndSilencesEverything)
         EXPECT_EQ(A::dcBlock(*e, side).y1, 0.0);
     }
     EXPECT_EQ(A::lateInputLowpassState(*e).y1, 0.0);
-    EXPECT_EQ(A::earlyLowpassState(*e, 1, 2).c0, lowpassC0);
+    EXPECT_EQ(A::adopted(*e).early[1].lowpass[2].gain, lowpassGain);
     EXPECT_EQ(A::blockCounter(*e), calls);
     float peaks[2] = {1, 1};
     e->readOutputPeaks(peaks, 2);
@@ -155,9 +155,9 @@ TEST(EngineMemory, SameRateKeepsPositionsAndSilencesEverything)
 TEST(EngineMemory, NewRateKeepsTheConstructionDcBlockerAndEveryTapInside)
 {
     auto e = playedEngine(44100);
-    const double k = A::dcBlock(*e, 0).c1;
+    const double k = A::dcBlocker(*e).pole;
     EXPECT_EQ(k, std::exp(-62.8318530718 / 44100));
-    EXPECT_EQ(A::dcBlock(*e, 1).c0, 1.0 - k);
+    EXPECT_EQ(A::dcBlocker(*e).gain, 1.0 - k);
     // Only the left early tap 0, at the oldest sample the history keeps at 44100.
     for (int k = 0; k < 8; ++k)
         A::earlyTapGain(*e, 0, k) = k == 0 ? 1.0f : 0.0f;
@@ -167,7 +167,7 @@ TEST(EngineMemory, NewRateKeepsTheConstructionDcBlockerAndEveryTapInside)
     A::setGains(*e, {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f});
 
     EXPECT_TRUE(e->setSampleRate(22050, 1, 2));
-    EXPECT_EQ(A::dcBlock(*e, 0).c1, k);
+    EXPECT_EQ(A::dcBlocker(*e).pole, k);
     EXPECT_EQ(A::omegaScale(*e), -6.28318530718 / 22050);
     EXPECT_TRUE(allZero(A::preDelayBuffer(*e)));
     // Until the owner voices again, the tap keeps its delay, bounded by the shorter history.

@@ -55,7 +55,7 @@ struct ReferenceVoicing {
             to.diffuserGain[i] = A::diffuserGain(from, i);
         for (int i = 0; i < kCombCount; ++i) {
             const CombDampingCoefficients& c = A::combDamping(from, i);
-            const double coefficients[5] = {c.c0, c.c1, c.c3, c.c4, c.c9};
+            const double coefficients[5] = {c.lowGain, c.lowPole, c.highGain, c.highPole, c.direct};
             to.setCombDamping(to.combDamping[i], coefficients);
             to.combGainL[i] = A::combGainL(from, i);
             to.combGainR[i] = A::combGainR(from, i);
@@ -65,17 +65,17 @@ struct ReferenceVoicing {
     // Whether the left early equaliser's feedback states are all exactly zero.
     static bool earlyEqAtRest(const ReferenceEngine& e)
     {
-        const BiquadPairState& r = e.earlyEqL;
+        const BiquadPairRecord& r = e.earlyEqL;
         return r.y1A == 0.0 && r.y2A == 0.0 && r.y1B == 0.0 && r.y2B == 0.0;
     }
 
     static float* tapOf(ReferenceEngine& e, int delay) { return e.preDelayBuffer.data() + e.historyLength - delay; }
-    static void copyOnePole(const OnePoleCoefficients& from, OnePoleState& to)
+    static void copyOnePole(const OnePoleCoefficients& from, OnePoleRecord& to)
     {
-        to.c0 = from.c0;
-        to.c1 = from.c1;
+        to.c0 = from.gain;
+        to.c1 = from.pole;
     }
-    static void copyBiquadPair(const BiquadPairCoefficients& f, BiquadPairState& to)
+    static void copyBiquadPair(const BiquadPairCoefficients& f, BiquadPairRecord& to)
     {
         to.b0A = f.b0A;
         to.b1A = f.b1A;

@@ -6,8 +6,8 @@
 // The voicing accessors (gains, taps, coefficients) reach the set the voicing is drafting: what
 // updateVoicing last computed, and where a test voices by hand. publish() hands the draft to the
 // engine, which adopts it at the start of its next call; setGains and setLateTap publish
-// themselves. The *State accessors reach the records the engine runs: the adopted coefficients
-// and the filter states.
+// themselves. The *State accessors reach the filter states the engine runs; their coefficients
+// are the adopted set's.
 #pragma once
 
 #include "engine/ReverbEngine.h"
@@ -90,6 +90,7 @@ struct EngineTestAccess {
     static OnePoleState& lateInputLowpassState(ReverbEngine& e) { return e.lateInputLowpass; }
     static CombDampingState& combDampingState(ReverbEngine& e, int i) { return e.combDamping[i]; }
     static OnePoleState& dcBlock(ReverbEngine& e, int i) { return e.dcBlock[i]; }
+    static const OnePoleCoefficients& dcBlocker(const ReverbEngine& e) { return e.dcBlocker; }
     static float* earlyOut(ReverbEngine& e, int c) { return e.earlyOut[c]; }
     static float* lateOut(ReverbEngine& e, int c) { return e.lateOut[c]; }
 };

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The primitives in their straightforward reference forms, which the equivalence test holds the
-// engine's fused kernels to bit for bit, and the engine's record operations, on small fixtures.
+// engine's kernels to bit for bit, on small fixtures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,6 @@
 
 #include "engine/ReferenceEngine.h"
 #include "engine/ReferenceKernels.h"
-#include "engine/ReverbEngine.h"
-#include "engine/ReverbEngineP6.h"
 
 using namespace qo;
 using namespace qo::test;
@@ -20,7 +18,7 @@ namespace {
 
 TEST(OnePole, FiltersInPlaceAndKeepsTheLastOutput)
 {
-    OnePoleState r{0.5, 0.5, 0.0, 0.0};
+    OnePoleRecord r{0.5, 0.5, 0.0};
     float buffer[3] = {1.0f, 1.0f, 1.0f};
     referenceKernel::onePole(r, buffer, buffer, 3);
     EXPECT_EQ(buffer[0], 0.5f);
@@ -31,7 +29,7 @@ TEST(OnePole, FiltersInPlaceAndKeepsTheLastOutput)
 
 TEST(OnePole, FromSourceLeavesTheSourceAlone)
 {
-    OnePoleState r{0.5, 0.5, 0.0, 0.0};
+    OnePoleRecord r{0.5, 0.5, 0.0};
     const float src[2] = {1.0f, 1.0f};
     float dst[2] = {9.0f, 9.0f};
     referenceKernel::onePole(r, src, dst, 2);
@@ -42,7 +40,7 @@ TEST(OnePole, FromSourceLeavesTheSourceAlone)
 
 TEST(EarlyGroup, TapGainsReplaceTheInputCoefficient)
 {
-    OnePoleState r{0.2, 0.5, 0.0, 0.0};
+    OnePoleRecord r{0.2, 0.5, 0.0};
     const float x0[3] = {1.0f, 0.0f, 0.0f};
     const float other[3] = {7.0f, 7.0f, 7.0f};
     float dst[3] = {5.0f, 5.0f, 5.0f};
@@ -53,7 +51,7 @@ TEST(EarlyGroup, TapGainsReplaceTheInputCoefficient)
     EXPECT_EQ(r.y1, 0.25);
 
     // The adding form accumulates the same sum into what the destination holds.
-    OnePoleState s{0.2, 0.5, 0.0, 0.0};
+    OnePoleRecord s{0.2, 0.5, 0.0};
     float acc[3] = {1.0f, 1.0f, 1.0f};
     referenceKernel::earlyGroup3Add(s, other, x0, other, 0.0f, 2.0f, 0.0f, acc, 3);
     EXPECT_EQ(acc[0], 3.0f);
@@ -63,7 +61,7 @@ TEST(EarlyGroup, TapGainsReplaceTheInputCoefficient)
 
 TEST(EarlyGroup, TwoTapsOnOneSample)
 {
-    OnePoleState r{0.2, 0.5, 0.25, 0.0};
+    OnePoleRecord r{0.2, 0.5, 0.25};
     const float x0[1] = {0.5f};
     const float x1[1] = {0.25f};
     float dst[1] = {1.0f};
@@ -75,7 +73,7 @@ TEST(EarlyGroup, TwoTapsOnOneSample)
 
 TEST(BiquadPair, SectionsRunInTurnWithAddedFeedback)
 {
-    BiquadPairState r{};
+    BiquadPairRecord r{};
     r.b0A = 1.0;
     r.a1A = 0.5; // added: y = x + 0.5 y1
     r.b0B = 1.0;
@@ -94,7 +92,7 @@ TEST(BiquadPair, SectionsRunInTurnWithAddedFeedback)
 
 TEST(BiquadPair, SectionAOutputIsRoundedToFloatBeforeSectionB)
 {
-    BiquadPairState r{};
+    BiquadPairRecord r{};
     r.b0A = 1.0 / 3.0;
     r.b0B = 1.0;
     float buffer[1] = {1.0f};
@@ -112,7 +110,7 @@ TEST(BiquadPair, PostCheckOnlyInTheBaseEngine)
     ASSERT_NE(base, nullptr);
     ASSERT_NE(p6, nullptr);
     auto fixture = [](double y1A) {
-        BiquadPairState r{};
+        BiquadPairRecord r{};
         r.a1A = 1.0; // section A holds its output
         r.y1A = y1A;
         r.a1B = 0.5;
@@ -121,7 +119,7 @@ TEST(BiquadPair, PostCheckOnlyInTheBaseEngine)
     };
     float buffer[1] = {0.3f};
 
-    BiquadPairState rb = fixture(1e-16);
+    BiquadPairRecord rb = fixture(1e-16);
     base->runBiquadPair(rb, buffer, 1);
     EXPECT_EQ(rb.y1A, 0.0);
     EXPECT_EQ(rb.y2A, 0.0);
@@ -131,7 +129,7 @@ TEST(BiquadPair, PostCheckOnlyInTheBaseEngine)
     EXPECT_EQ(rb.x1B, static_cast<double>(static_cast<float>(1e-16)));
 
     buffer[0] = 0.3f;
-    BiquadPairState rp = fixture(1e-16);
+    BiquadPairRecord rp = fixture(1e-16);
     p6->runBiquadPair(rp, buffer, 1);
     EXPECT_EQ(rp.y1A, 1e-16);
     EXPECT_EQ(rp.y2A, 1e-16);
@@ -139,7 +137,7 @@ TEST(BiquadPair, PostCheckOnlyInTheBaseEngine)
     EXPECT_EQ(rp.y2B, 0.5);
 
     buffer[0] = 0.3f;
-    BiquadPairState big = fixture(1e-14);
+    BiquadPairRecord big = fixture(1e-14);
     base->runBiquadPair(big, buffer, 1);
     EXPECT_EQ(big.y1A, 1e-14);
     EXPECT_EQ(big.y1B, 0.25);
@@ -179,7 +177,7 @@ struct CombFixture {
 TEST(Comb, WithoutDampingTheLineIsAPureDelay)
 {
     CombFixture f;
-    CombDampingState r{};
+    CombDampingRecord r{};
     referenceKernel::combFirst(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, 0.5f, f.left.data(), f.right.data(), 16);
     for (int t = 0; t < 16; ++t) {
         EXPECT_EQ(f.left[t], t == 5 ? 1.0f : 0.0f) << t;
@@ -192,7 +190,7 @@ TEST(Comb, WithoutDampingTheLineIsAPureDelay)
 TEST(Comb, DirectFeedbackRecirculates)
 {
     CombFixture f;
-    CombDampingState r{};
+    CombDampingRecord r{};
     r.c9 = 0.5;
     referenceKernel::combFurther(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, 1.0f, f.left.data(), f.right.data(), 16);
     EXPECT_EQ(f.left[5], 2.0f); // added to the 1 already there
@@ -205,7 +203,7 @@ TEST(Comb, DirectFeedbackRecirculates)
 TEST(Comb, BranchesFilterTheFeedback)
 {
     CombFixture f;
-    CombDampingState r{};
+    CombDampingRecord r{};
     r.c0 = 0.5; // A = 0.5 d + 0.5 sA
     r.c1 = 0.5;
     referenceKernel::combOneOutput(r, f.l, f.pos, f.tapR, f.x.data(), 1.0f, f.left.data(), 11);
@@ -221,7 +219,7 @@ TEST(Comb, BranchesFilterTheFeedback)
 TEST(DcBlocker, StepResponseStartsAtThePoleAndDecays)
 {
     const double k = std::exp(-62.8318530718 / 44100);
-    OnePoleState r{1.0 - k, k, 0.0, 0.0};
+    OnePoleRecord r{1.0 - k, k, 0.0};
     std::vector<float> buffer(4096, 1.0f);
     referenceKernel::dcBlock(r, buffer.data(), 4096);
     EXPECT_FLOAT_EQ(buffer[0], static_cast<float>(k));
@@ -242,20 +240,20 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock)
     const Case cases[] = {
         {"one-pole y1",
          [&](double s) {
-             OnePoleState r{0.0, 1.0, s, 0.0};
+             OnePoleRecord r{0.0, 1.0, s};
              referenceKernel::onePole(r, zeros, zeros, 2);
              return r.y1;
          }},
         {"early group y1",
          [&](double s) {
-             OnePoleState r{0.0, 1.0, s, 0.0};
+             OnePoleRecord r{0.0, 1.0, s};
              float dst[2] = {};
              referenceKernel::earlyGroup2Add(r, zeros, zeros, 0.0f, 0.0f, dst, 2);
              return r.y1;
          }},
         {"biquad y1B",
          [&](double s) {
-             BiquadPairState r{};
+             BiquadPairRecord r{};
              r.a1B = 1.0;
              r.y1B = s;
              referenceKernel::biquadPair(r, zeros, 2);
@@ -263,7 +261,7 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock)
          }},
         {"comb sA",
          [&](double s) {
-             CombDampingState r{};
+             CombDampingRecord r{};
              r.c1 = 1.0;
              r.sA = s;
              float line[3] = {}, out[2] = {};
@@ -274,7 +272,7 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock)
          }},
         {"comb sB",
          [&](double s) {
-             CombDampingState r{};
+             CombDampingRecord r{};
              r.c4 = 1.0;
              r.sB = s;
              float line[3] = {}, out[2] = {};
@@ -298,48 +296,6 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock)
         EXPECT_NE(kept, 0.0) << c.name;
         EXPECT_NEAR(kept, 1e-14, 1e-21) << c.name;
     }
-}
-
-TEST(RecordOperations, FieldPlaces)
-{
-    auto engine = ReverbEngineP6::create(44100, 1, 2);
-    ASSERT_NE(engine, nullptr);
-
-    BiquadPairState q{};
-    q.x1A = q.x2A = q.y1A = q.y2A = q.x1B = q.x2B = q.y1B = q.y2B = 9.0;
-    const double numA[3] = {1, 2, 3}, denA[2] = {4, 5}, numB[3] = {6, 7, 8}, denB[2] = {9, 10};
-    engine->setBiquadPair(q, numA, denA, numB, denB);
-    const double expected[18] = {1, 2, 9, 3, 9, 4, 9, 5, 9, 6, 7, 8, 9, 9, 10, 9, 9, 9};
-    const double* fields = &q.b0A;
-    for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(fields[i], expected[i]) << i;
-    engine->clearBiquadPair(q);
-    const double cleared[18] = {1, 2, 0, 3, 0, 4, 0, 5, 0, 6, 7, 8, 9, 0, 10, 0, 0, 0};
-    for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(fields[i], cleared[i]) << i;
-
-    CombDampingState c{};
-    c.sA = c.sB = 9.0;
-    const double coefficients[5] = {1, 2, 3, 4, 5};
-    engine->setCombDamping(c, coefficients);
-    EXPECT_EQ(c.c0, 1);
-    EXPECT_EQ(c.c1, 2);
-    EXPECT_EQ(c.c3, 3);
-    EXPECT_EQ(c.c4, 4);
-    EXPECT_EQ(c.c9, 5);
-    EXPECT_EQ(c.sA, 9);
-    engine->clearCombDamping(c);
-    EXPECT_EQ(c.sA, 0);
-    EXPECT_EQ(c.sB, 0);
-    EXPECT_EQ(c.c9, 5);
-
-    OnePoleState p{0, 0, 9, 0};
-    engine->setOnePole(p, 0.25, 0.75);
-    EXPECT_EQ(p.c0, 0.25);
-    EXPECT_EQ(p.c1, 0.75);
-    engine->clearOnePole(p);
-    EXPECT_EQ(p.y1, 0.0);
-    EXPECT_EQ(p.c1, 0.75);
 }
 
 } // namespace

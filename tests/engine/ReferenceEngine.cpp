@@ -8,6 +8,8 @@
 #include <new>
 
 #include "engine/ReferenceKernels.h"
+#include "engine/kernels/Input.h"
+#include "engine/kernels/OutputMix.h"
 
 namespace qo::test {
 
@@ -82,7 +84,7 @@ ReferenceEngine::ReferenceEngine(int sampleRate, int numInputs, int numOutputs, 
 
     // A 10 Hz corner: exp(10 × omegaScale) = exp(−62.8318530718 / rate).
     const double k = std::exp(10.0 * omegaScale);
-    for (OnePoleState& r : dcBlock) {
+    for (OnePoleRecord& r : dcBlock) {
         r.c0 = 1.0 - k;
         r.c1 = k;
     }
@@ -154,7 +156,7 @@ void ReferenceEngine::resetAudioState()
     clearOnePole(lateInputLowpass);
     clearBiquadPair(earlyEqL);
     clearBiquadPair(earlyEqR);
-    for (CombDampingState& r : combDamping)
+    for (CombDampingRecord& r : combDamping)
         clearCombDamping(r);
     for (int k = 0; k < 3; ++k) {
         clearOnePole(earlyLowpassL[k]);
@@ -196,24 +198,24 @@ std::size_t ReferenceEngine::heldBytes() const noexcept
 
 // Record operations.
 
-int ReferenceEngine::onePoleSize() { return sizeof(OnePoleState); }
+int ReferenceEngine::onePoleSize() { return sizeof(OnePoleRecord); }
 
-void ReferenceEngine::setOnePole(OnePoleState& r, double c0, double c1)
+void ReferenceEngine::setOnePole(OnePoleRecord& r, double c0, double c1)
 {
     r.c0 = c0;
     r.c1 = c1;
 }
 
-void ReferenceEngine::clearOnePole(OnePoleState& r) { r.y1 = 0.0; }
+void ReferenceEngine::clearOnePole(OnePoleRecord& r) { r.y1 = 0.0; }
 
-void ReferenceEngine::runOnePole(OnePoleState& r, float* buffer, int n)
+void ReferenceEngine::runOnePole(OnePoleRecord& r, float* buffer, int n)
 {
     referenceKernel::onePole(r, buffer, buffer, n);
 }
 
-int ReferenceEngine::biquadPairSize() { return sizeof(BiquadPairState); }
+int ReferenceEngine::biquadPairSize() { return sizeof(BiquadPairRecord); }
 
-void ReferenceEngine::setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2],
+void ReferenceEngine::setBiquadPair(BiquadPairRecord& r, const double numA[3], const double denA[2],
                                     const double numB[3], const double denB[2])
 {
     r.b0A = numA[0];
@@ -228,13 +230,13 @@ void ReferenceEngine::setBiquadPair(BiquadPairState& r, const double numA[3], co
     r.a2B = denB[1];
 }
 
-void ReferenceEngine::clearBiquadPair(BiquadPairState& r)
+void ReferenceEngine::clearBiquadPair(BiquadPairRecord& r)
 {
     r.x1A = r.x2A = r.y1A = r.y2A = 0.0;
     r.x1B = r.x2B = r.y1B = r.y2B = 0.0;
 }
 
-void ReferenceEngine::runBiquadPair(BiquadPairState& r, float* buffer, int n)
+void ReferenceEngine::runBiquadPair(BiquadPairRecord& r, float* buffer, int n)
 {
     referenceKernel::biquadPair(r, buffer, n);
     // Once section A has died away, silence both sections' feedback at once.
@@ -242,9 +244,9 @@ void ReferenceEngine::runBiquadPair(BiquadPairState& r, float* buffer, int n)
         r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
 }
 
-int ReferenceEngine::combDampingSize() { return sizeof(CombDampingState); }
+int ReferenceEngine::combDampingSize() { return sizeof(CombDampingRecord); }
 
-void ReferenceEngine::setCombDamping(CombDampingState& r, const double coefficients[5])
+void ReferenceEngine::setCombDamping(CombDampingRecord& r, const double coefficients[5])
 {
     r.c0 = coefficients[0];
     r.c1 = coefficients[1];
@@ -253,13 +255,13 @@ void ReferenceEngine::setCombDamping(CombDampingState& r, const double coefficie
     r.c9 = coefficients[4];
 }
 
-void ReferenceEngine::clearCombDamping(CombDampingState& r) { r.sA = r.sB = 0.0; }
+void ReferenceEngine::clearCombDamping(CombDampingRecord& r) { r.sA = r.sB = 0.0; }
 
 // Rendering.
 
 void ReferenceEngine::renderEarly(int n, float* left, float* right)
 {
-    auto channel = [&](float* const* tap, const float* gain, OnePoleState* lowpass, BiquadPairState& eq, float* out) {
+    auto channel = [&](float* const* tap, const float* gain, OnePoleRecord* lowpass, BiquadPairRecord& eq, float* out) {
         referenceKernel::earlyGroup3Replace(lowpass[0], tap[0] - n, tap[1] - n, tap[2] - n, gain[0], gain[1], gain[2],
                                             out, n);
         referenceKernel::earlyGroup3Add(lowpass[1], tap[3] - n, tap[4] - n, tap[5] - n, gain[3], gain[4], gain[5], out,
@@ -324,7 +326,7 @@ void ReferenceEngine::inputStage(const float** inputs, int m, double e, float** 
                 dryOutputs[0][j] = l;
                 dryOutputs[1][j] = r;
             }
-            history[j] = static_cast<float>(half * l + half * r + e);
+            history[j] = kernel::enteredPair(half, l, r, e);
             peakL = std::max(peakL, static_cast<float>(std::fabs(l * g)));
             peakR = std::max(peakR, static_cast<float>(std::fabs(r * g)));
         }
@@ -340,7 +342,7 @@ void ReferenceEngine::inputStage(const float** inputs, int m, double e, float** 
                 if (numOutputs == 2)
                     dryOutputs[1][j] = v;
             }
-            history[j] = static_cast<float>(g * v + e);
+            history[j] = kernel::enteredSample(g, v, e);
             peak = std::max(peak, static_cast<float>(std::fabs(v * g)));
         }
         inputPeak[0] = peak;
@@ -377,8 +379,7 @@ void ReferenceEngine::processReplace(const float** inputs, std::uint32_t n, floa
             const float* lateIn = lateOut[c];
             float peak = outputPeak[c];
             for (int j = 0; j < m; ++j) {
-                const double wetPart = wet * (early * earlyIn[j] + late * lateIn[j]);
-                const float v = static_cast<float>(master * (dry * out[j] + wetPart));
+                const float v = kernel::replacedSample(master, dry, wet, early, late, out[j], earlyIn[j], lateIn[j]);
                 out[j] = v;
                 peak = std::max(peak, std::fabs(v));
             }
@@ -403,7 +404,7 @@ void ReferenceEngine::processAdd(const float** inputs, std::uint32_t n, float** 
             const float* lateIn = lateOut[c];
             float peak = outputPeak[c];
             for (int j = 0; j < m; ++j) {
-                const double added = master * (early * earlyIn[j] + late * lateIn[j]);
+                const double added = kernel::addedSample(master, early, late, earlyIn[j], lateIn[j]);
                 out[j] = static_cast<float>(out[j] + added);
                 peak = std::max(peak, static_cast<float>(std::fabs(added)));
             }
@@ -422,7 +423,7 @@ std::unique_ptr<ReferenceEngine> ReferenceEngineP6::create(int sampleRate, int n
     return createGuarded([&] { return new ReferenceEngineP6(sampleRate, numInputs, numOutputs, memory); });
 }
 
-void ReferenceEngineP6::runBiquadPair(BiquadPairState& r, float* buffer, int n)
+void ReferenceEngineP6::runBiquadPair(BiquadPairRecord& r, float* buffer, int n)
 {
     referenceKernel::biquadPair(r, buffer, n);
 }

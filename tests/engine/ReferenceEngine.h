@@ -11,7 +11,7 @@
 #include <memory_resource>
 
 #include "engine/EngineConstants.h"
-#include "engine/FilterRecords.h"
+#include "engine/ReferenceKernels.h"
 #include "engine/SampleBuffer.h"
 
 namespace qo::test {
@@ -42,18 +42,18 @@ public:
 
     // Record operations and block stages, in their table order.
     virtual int onePoleSize();
-    virtual void setOnePole(OnePoleState& r, double c0, double c1);
-    virtual void clearOnePole(OnePoleState& r);
-    virtual void runOnePole(OnePoleState& r, float* buffer, int n);
+    virtual void setOnePole(OnePoleRecord& r, double c0, double c1);
+    virtual void clearOnePole(OnePoleRecord& r);
+    virtual void runOnePole(OnePoleRecord& r, float* buffer, int n);
     virtual int biquadPairSize();
-    virtual void setBiquadPair(BiquadPairState& r, const double numA[3], const double denA[2], const double numB[3],
+    virtual void setBiquadPair(BiquadPairRecord& r, const double numA[3], const double denA[2], const double numB[3],
                                const double denB[2]);
-    virtual void clearBiquadPair(BiquadPairState& r);
-    virtual void runBiquadPair(BiquadPairState& r, float* buffer, int n);
+    virtual void clearBiquadPair(BiquadPairRecord& r);
+    virtual void runBiquadPair(BiquadPairRecord& r, float* buffer, int n);
     virtual int combDampingSize();
     // coefficients: c0, c1, c3, c4, c9.
-    virtual void setCombDamping(CombDampingState& r, const double coefficients[5]);
-    virtual void clearCombDamping(CombDampingState& r);
+    virtual void setCombDamping(CombDampingRecord& r, const double coefficients[5]);
+    virtual void clearCombDamping(CombDampingRecord& r);
     // n samples (1..kMaxBlock) of early reflections into left and, when given, right.
     virtual void renderEarly(int n, float* left, float* right);
     // n samples of late reverb into left, and into right when there are two outputs.
@@ -127,13 +127,13 @@ private:
     float* earlyTapR[8];
     float earlyTapGainR[8] = {};
     // Filter records, held in the engine object itself.
-    BiquadPairState earlyEqL{};
-    OnePoleState earlyLowpassL[3]{};
-    BiquadPairState earlyEqR{};
-    OnePoleState earlyLowpassR[3]{};
-    OnePoleState lateInputLowpass{};
-    CombDampingState combDamping[kCombCount]{};
-    OnePoleState dcBlock[2]{};
+    BiquadPairRecord earlyEqL{};
+    OnePoleRecord earlyLowpassL[3]{};
+    BiquadPairRecord earlyEqR{};
+    OnePoleRecord earlyLowpassR[3]{};
+    OnePoleRecord lateInputLowpass{};
+    CombDampingRecord combDamping[kCombCount]{};
+    OnePoleRecord dcBlock[2]{};
     float inputPeak[2] = {0.0f, 0.0f};
     float outputPeak[2] = {0.0f, 0.0f};
     std::uint32_t blockCounter = 0;
@@ -146,7 +146,7 @@ public:
     create(int sampleRate, int numInputs, int numOutputs,
            std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) noexcept;
 
-    void runBiquadPair(BiquadPairState& r, float* buffer, int n) override;
+    void runBiquadPair(BiquadPairRecord& r, float* buffer, int n) override;
 
 protected:
     using ReferenceEngine::ReferenceEngine;

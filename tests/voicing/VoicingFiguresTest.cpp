@@ -47,8 +47,8 @@ struct BandGains {
 BandGains bandGains(ReverbEngine& e, int i)
 {
     const auto& r = A::combDamping(e, i);
-    const double mid = r.c9 + r.c3 / (1.0 - r.c4);
-    return {mid + r.c0 / (1.0 - r.c1), mid, r.c9};
+    const double mid = r.direct + r.highGain / (1.0 - r.highPole);
+    return {mid + r.lowGain / (1.0 - r.lowPole), mid, r.direct};
 }
 
 TEST(DefaultProgram, EarlyReflections)
@@ -64,8 +64,8 @@ TEST(DefaultProgram, EarlyReflections)
     }
     for (int k = 0; k < 3; ++k) {
         const auto& p = A::earlyLowpass(*e, 0, k);
-        figures.push_back({"group pole " + std::to_string(k), p.c1, poles[k], 6e-6});
-        EXPECT_EQ(p.c0, 1.0 - p.c1);
+        figures.push_back({"group pole " + std::to_string(k), p.pole, poles[k], 6e-6});
+        EXPECT_EQ(p.gain, 1.0 - p.pole);
     }
     const auto& q = A::earlyEq(*e, 0);
     figures.insert(figures.end(),
@@ -89,26 +89,26 @@ TEST(DefaultProgram, EarlyReflections)
 TEST(DefaultProgram, LateReverbAndLevels)
 {
     auto e = voicedEngine(kRate, kDefaultRecord);
-    const auto& c0 = A::combDamping(*e, 0);
-    const auto& c6 = A::combDamping(*e, 6);
+    const auto& comb0 = A::combDamping(*e, 0);
+    const auto& comb6 = A::combDamping(*e, 6);
     const BandGains g0 = bandGains(*e, 0);
     const A::Gains g = A::gains(*e);
     expectFigures({
         {"comb 0 gLow", g0.low, 0.95924, 6e-6},
         {"comb 0 gMid", g0.mid, 0.92783, 6e-6},
         {"comb 0 gHigh", g0.high, 0.88263, 6e-6},
-        {"comb 0 c0", c0.c0, 0.0017316, 6e-8},
-        {"comb 0 c1", c0.c1, 0.94487, 6e-6},
-        {"comb 0 c3", c0.c3, 0.0076419, 6e-8},
-        {"comb 0 c4", c0.c4, 0.83092, 6e-6},
-        {"comb 0 c9", c0.c9, 0.88263, 6e-6},
-        {"comb 6 c0", c6.c0, 0.0030823, 6e-8},
-        {"comb 6 c1", c6.c1, 0.94487, 6e-6},
-        {"comb 6 c3", c6.c3, 0.013120, 6e-7},
-        {"comb 6 c4", c6.c4, 0.83092, 6e-6},
-        {"comb 6 c9", c6.c9, 0.79152, 6e-6},
+        {"comb 0 lowGain", comb0.lowGain, 0.0017316, 6e-8},
+        {"comb 0 lowPole", comb0.lowPole, 0.94487, 6e-6},
+        {"comb 0 highGain", comb0.highGain, 0.0076419, 6e-8},
+        {"comb 0 highPole", comb0.highPole, 0.83092, 6e-6},
+        {"comb 0 direct", comb0.direct, 0.88263, 6e-6},
+        {"comb 6 lowGain", comb6.lowGain, 0.0030823, 6e-8},
+        {"comb 6 lowPole", comb6.lowPole, 0.94487, 6e-6},
+        {"comb 6 highGain", comb6.highGain, 0.013120, 6e-7},
+        {"comb 6 highPole", comb6.highPole, 0.83092, 6e-6},
+        {"comb 6 direct", comb6.direct, 0.79152, 6e-6},
         {"diffuser", A::diffuserGain(*e, 0), 0.67148, 6e-6},
-        {"late input pole", A::lateInputLowpass(*e).c1, 0.79616, 6e-6},
+        {"late input pole", A::lateInputLowpass(*e).pole, 0.79616, 6e-6},
         {"late gain", g.late, 0.14059, 6e-6},
         {"early gain", g.early, 0.31623, 6e-6},
     });
@@ -130,9 +130,9 @@ TEST(DefaultProgram, FiguresToTheBit)
                                     r.trebleDecayTrim = 30;
                                     r.bassDecayTrim = -20;
                                 }));
-    EXPECT_EQ(A::combDamping(*plain, 0).c9, 0x1.c3e800df06162p-1);
-    EXPECT_EQ(A::combDamping(*trimmed, 0).c0, 0x1.3672092484bd9p-10);
-    EXPECT_EQ(A::combDamping(*trimmed, 0).c9, 0x1.d99128fc24f6dp-1);
+    EXPECT_EQ(A::combDamping(*plain, 0).direct, 0x1.c3e800df06162p-1);
+    EXPECT_EQ(A::combDamping(*trimmed, 0).lowGain, 0x1.3672092484bd9p-10);
+    EXPECT_EQ(A::combDamping(*trimmed, 0).direct, 0x1.d99128fc24f6dp-1);
     EXPECT_EQ(A::earlyEq(*plain, 0).b0A, 0x1.ff75937fd4989p-1);
     EXPECT_EQ(A::earlyEq(*plain, 0).a2B, -0x1.b7e1b35779c62p-1);
     // 180 % times 1 + 0.02 x 15 truncates to 234 % (233 with single-precision constants), so the
@@ -232,7 +232,7 @@ TEST(EarlyVoicing, ColourRowAndBrightness)
                                   r.earlyColor = 3;
                                   r.earlyBrightness = brightness;
                               }));
-        return A::earlyLowpass(*e, 1, 2).c1;
+        return A::earlyLowpass(*e, 1, 2).pole;
     };
     EXPECT_NEAR(pole(50), std::pow(pole(0), 2.0), 1e-12);
     EXPECT_NEAR(pole(-50), std::pow(pole(0), 0.25), 1e-12);
@@ -270,10 +270,10 @@ TEST(LateVoicing, ZeroDecayIsHeldAtTwoTenthsOfASecond)
 {
     auto e = voicedEngine(kRate, defaultWith([](ProgramRecord& r) { r.decayTime = 0; }));
     for (int i = 0; i < kCombCount; ++i) {
-        EXPECT_EQ(A::combDamping(*e, i).c0, 0.0);
-        EXPECT_EQ(A::combDamping(*e, i).c3, 0.0);
+        EXPECT_EQ(A::combDamping(*e, i).lowGain, 0.0);
+        EXPECT_EQ(A::combDamping(*e, i).highGain, 0.0);
     }
-    EXPECT_NEAR(A::combDamping(*e, 0).c9, 0.39205, 6e-6);
+    EXPECT_NEAR(A::combDamping(*e, 0).direct, 0.39205, 6e-6);
     EXPECT_NEAR(combLoopGain(*e, 0, 0.0), 0.39205, 6e-6);
     EXPECT_NEAR(combLoopGain(*e, 0, 2.0), 0.39205, 6e-6);
 }
@@ -310,7 +310,7 @@ TEST(LateVoicing, PositiveTrebleTrim)
     auto e0 = voicedEngine(kRate, kDefaultRecord);
     auto e50 = voicedEngine(kRate, defaultWith([](ProgramRecord& r) { r.trebleDecayTrim = 50; }));
     // The input low-pass cutoff rises 1.5 times: a(1.5 f) = a(f)^1.5.
-    EXPECT_NEAR(A::lateInputLowpass(*e50).c1, std::pow(A::lateInputLowpass(*e0).c1, 1.5), 1e-12);
+    EXPECT_NEAR(A::lateInputLowpass(*e50).pole, std::pow(A::lateInputLowpass(*e0).pole, 1.5), 1e-12);
     // The treble decay time doubles: gHigh = 10^(-3 T / Thigh) becomes its square root.
     for (int i = 0; i < kCombCount; ++i) {
         EXPECT_NEAR(bandGains(*e50, i).high, std::sqrt(bandGains(*e0, i).high), 1e-7) << i;

@@ -13,7 +13,7 @@ double combLoopGain(ReverbEngine& e, int i, double w)
 {
     const CombDampingCoefficients& r = A::combDamping(e, i);
     const std::complex<double> zInv = std::polar(1.0, -w);
-    return std::abs(r.c9 + r.c0 / (1.0 - r.c1 * zInv) + r.c3 / (1.0 - r.c4 * zInv));
+    return std::abs(r.direct + r.lowGain / (1.0 - r.lowPole * zInv) + r.highGain / (1.0 - r.highPole * zInv));
 }
 
 double largestCombLoopGain(ReverbEngine& e)
@@ -32,8 +32,8 @@ namespace {
 
 void appendOnePole(std::vector<double>& v, const OnePoleCoefficients& r)
 {
-    v.push_back(r.c0);
-    v.push_back(r.c1);
+    v.push_back(r.gain);
+    v.push_back(r.pole);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ std::vector<double> written(ReverbEngine& e, Written group)
     case Written::combDamping:
         for (int i = 0; i < kCombCount; ++i) {
             const CombDampingCoefficients& r = A::combDamping(e, i);
-            v.insert(v.end(), {r.c0, r.c1, r.c3, r.c4, r.c9});
+            v.insert(v.end(), {r.lowGain, r.lowPole, r.highGain, r.highPole, r.direct});
         }
         break;
     case Written::diffusion: v = {A::diffuserGain(e, 0), A::diffuserGain(e, 1)}; break;

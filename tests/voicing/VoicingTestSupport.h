@@ -26,8 +26,8 @@ inline std::unique_ptr<ReverbEngine> voicedEngine(int sampleRate, const ProgramR
 
 inline long earlyDelay(ReverbEngine& e, int side, int slot) { return A::earlyTap(e, side, slot); }
 
-// Loop gain of comb line i at w radians per sample: the feedback filter c9 + c0 / (1 - c1 z^-1)
-// + c3 / (1 - c4 z^-1) on the unit circle.
+// Loop gain of comb line i at w radians per sample: the feedback filter direct + lowGain /
+// (1 - lowPole z^-1) + highGain / (1 - highPole z^-1) on the unit circle.
 double combLoopGain(ReverbEngine& e, int i, double w);
 // The largest loop gain of any comb line over a fine grid from 0 to pi.
 double largestCombLoopGain(ReverbEngine& e);

@@ -12,47 +12,37 @@ namespace kernel {
 
 namespace {
 
-// One comb line's recurrence, the one place it is written. With d the line's output and x the
-// late input at a sample, and A', B' the damping branches at the sample before:
-//
-//     A = c0*d + c1*A'      B = c3*d + c4*B'      w = c9*d + x + A + B
-//
-// w is the line's new input. The lines step side by side, line i in lane i of each vector.
+// The lines step side by side, line i in lane i of each vector.
 typedef double Double8 __attribute__((vector_size(64)));
 typedef float Float8 __attribute__((vector_size(32)));
 static_assert(kCombCount <= 8);
 
 struct CombLanes {
-    Double8 c0, c1, c3, c4, c9, a, b;
+    Double8 lowGain, lowPole, highGain, highPole, direct, low, high;
 
-    INLINE_PART explicit CombLanes(const CombDampingState* records)
+    INLINE_PART CombLanes(const CombDampingCoefficients* damping, const CombDampingState* states)
     {
+        using C = CombDampingCoefficients;
         const auto lanes = std::make_index_sequence<8>();
-        gather(records, &CombDampingState::c0, c0, lanes);
-        gather(records, &CombDampingState::c1, c1, lanes);
-        gather(records, &CombDampingState::c3, c3, lanes);
-        gather(records, &CombDampingState::c4, c4, lanes);
-        gather(records, &CombDampingState::c9, c9, lanes);
-        gather(records, &CombDampingState::sA, a, lanes);
-        gather(records, &CombDampingState::sB, b, lanes);
+        gather(damping, &C::lowGain, lowGain, lanes);
+        gather(damping, &C::lowPole, lowPole, lanes);
+        gather(damping, &C::highGain, highGain, lanes);
+        gather(damping, &C::highPole, highPole, lanes);
+        gather(damping, &C::direct, direct, lanes);
+        gather(states, &CombDampingState::low, low, lanes);
+        gather(states, &CombDampingState::high, high, lanes);
     }
 
-    // One field of every line's record, built in registers: set lane by lane in memory, the
-    // vector would wait for eight separate stores.
-    template <std::size_t... lane>
-    INLINE_PART static void gather(const CombDampingState* records, double CombDampingState::*field, Double8& v,
-                                   std::index_sequence<lane...>)
+    // One field of every line's, built in registers: set lane by lane in memory, the vector
+    // would wait for eight separate stores.
+    template <class T, std::size_t... lane>
+    INLINE_PART static void gather(const T* lines, double T::*field, Double8& v, std::index_sequence<lane...>)
     {
-        v = Double8{(lane < kCombCount ? records[lane].*field : 0.0)...};
+        v = Double8{(lane < kCombCount ? lines[lane].*field : 0.0)...};
     }
 
-    // w from d and x.
-    INLINE_PART void step(const Double8& d, double x, Double8& w)
-    {
-        a = c0 * d + c1 * a;
-        b = c3 * d + c4 * b;
-        w = c9 * d + x + a + b;
-    }
+    // Every line's new input w from its output d and x.
+    INLINE_PART void step(const Double8& d, double x, Double8& w) { combLineStep(*this, low, high, d, x, w); }
 };
 
 // Eight rows of eight floats transposed in place: rows[s][i] becomes the old rows[i][s].
@@ -122,29 +112,63 @@ INLINE_PART void keepRepeat(Line line, float* p, int n)
         std::memcpy(p + length, p, static_cast<std::size_t>(std::min(written, repeated) - p) * sizeof(float));
 }
 
-// The DC blockers of the late outputs as two lanes (with one output the right lane idles),
-// v = K*y1 - (1 - K)*x, output x + v, sample by sample.
+// The DC blockers of the late outputs as two lanes (with one output the right lane idles).
 struct DcLanes {
-    Double2 c0, c1, y1;
+    Double2 gain, pole, y1;
 
-    float step(float& left, float& right)
+    float step(float& left, float right)
     {
-        const Double2 x = {left, right};
-        const Double2 v = c1 * y1 - c0 * x;
-        y1 = v;
-        const Float2 out = __builtin_convertvector(x + v, Float2);
+        const Float2 out = __builtin_convertvector(dcBlockStep(gain, pole, y1, Double2{left, right}), Float2);
         left = out[0];
         return out[1];
     }
 };
 
-// Each chunk's outputs, once every line has added to them, pass the DC blockers alongside the
-// recurrences. With one output the blockers' right lane idles.
-template <bool twoOutputs>
-VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x, float* left, float* right, int n)
+// The recurrences of a chunk of len samples, one sample at a time: each line reads its output d
+// at pos and writes its new input there; after(j) follows sample j, once x[j] is read.
+template <class After>
+INLINE_PART void stepLines(CombLanes& lanes, float* const* pos, const float* x, int len, After after)
 {
     constexpr int count = kCombCount;
-    CombLanes lanes(bank.records);
+    int j = 0;
+    // Eight samples at a time: each line's eight as a row, the rows transposed into one vector
+    // of the lines for each sample, and back.
+    for (; j + 8 <= len; j += 8) {
+        Float8 rows[8] = {};
+        for (int i = 0; i < count; ++i)
+            std::memcpy(&rows[i], pos[i] + j, sizeof(Float8));
+        transpose(rows);
+        for (int k = 0; k < 8; ++k) {
+            Double8 input;
+            lanes.step(__builtin_convertvector(rows[k], Double8), x[j + k], input);
+            rows[k] = __builtin_convertvector(input, Float8);
+            after(j + k);
+        }
+        transpose(rows);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(pos[i] + j, &rows[i], sizeof(Float8));
+    }
+    for (; j < len; ++j) {
+        Double8 d = {};
+        for (int i = 0; i < count; ++i)
+            d[i] = pos[i][j];
+        Double8 input;
+        lanes.step(d, x[j], input);
+        const Float8 w = __builtin_convertvector(input, Float8);
+        for (int i = 0; i < count; ++i)
+            pos[i][j] = w[i];
+        after(j);
+    }
+}
+
+// Each chunk's outputs, once every line has added to them, pass the DC blockers alongside the
+// recurrences, which hide the blockers' own. With one output the blockers' right lane idles.
+template <bool twoOutputs>
+VECTOR_LOOP void runCombs(const CombBank& bank, const OnePoleCoefficients& dcBlocker, OnePoleState* dc, const float* x,
+                          float* left, float* right, int n)
+{
+    constexpr int count = kCombCount;
+    CombLanes lanes(bank.damping, bank.states);
     float* pos[count];
     float* tapR[count];
     for (int i = 0; i < count; ++i) {
@@ -152,49 +176,20 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
         tapR[i] = bank.tapR[i];
     }
     OnePoleState* dcRight = twoOutputs ? dc + 1 : dc;
-    DcLanes blocker{Double2{dc->c0, dcRight->c0}, Double2{dc->c1, dcRight->c1}, Double2{dc->y1, dcRight->y1}};
-    const int chunk = bank.chunk;
-    for (int start = 0; start < n; start += chunk) {
-        const int len = std::min(chunk, n - start);
+    DcLanes blocker{Double2{dcBlocker.gain, dcBlocker.gain}, Double2{dcBlocker.pole, dcBlocker.pole},
+                    Double2{dc->y1, dcRight->y1}};
+    for (int start = 0; start < n; start += bank.chunk) {
+        const int len = std::min(bank.chunk, n - start);
         float* l = left + start;
         float* r = twoOutputs ? right + start : nullptr;
         // The right taps sum apart from right, which holds x until the recurrences have read it.
         float tapsR[kCombChunk];
         tapPass<twoOutputs>(bank.gainL, bank.gainR, pos, tapR, l, tapsR, len);
-        // The outputs through the blockers, at sample j of the chunk, once x is read there.
-        auto blockDc = [&](int j) {
-            float outR = twoOutputs ? tapsR[j] : 0.0f;
-            outR = blocker.step(l[j], outR);
+        stepLines(lanes, pos, x + start, len, [&](int j) {
+            const float outR = blocker.step(l[j], twoOutputs ? tapsR[j] : 0.0f);
             if (twoOutputs)
                 r[j] = outR;
-        };
-        int j = 0;
-        for (; j + 8 <= len; j += 8) {
-            Float8 rows[8] = {};
-            for (int i = 0; i < count; ++i)
-                std::memcpy(&rows[i], pos[i] + j, sizeof(Float8));
-            transpose(rows);
-            for (int k = 0; k < 8; ++k) {
-                Double8 input;
-                lanes.step(__builtin_convertvector(rows[k], Double8), x[start + j + k], input);
-                rows[k] = __builtin_convertvector(input, Float8);
-                blockDc(j + k);
-            }
-            transpose(rows);
-            for (int i = 0; i < count; ++i)
-                std::memcpy(pos[i] + j, &rows[i], sizeof(Float8));
-        }
-        for (; j < len; ++j) {
-            Double8 d = {};
-            for (int i = 0; i < count; ++i)
-                d[i] = pos[i][j];
-            Double8 input;
-            lanes.step(d, x[start + j], input);
-            const Float8 w = __builtin_convertvector(input, Float8);
-            for (int i = 0; i < count; ++i)
-                pos[i][j] = w[i];
-            blockDc(j);
-        }
+        });
         for (int i = 0; i < count; ++i) {
             keepRepeat(bank.lines[i], pos[i], len);
             pos[i] = advance(bank.lines[i], pos[i], len);
@@ -202,8 +197,7 @@ VECTOR_LOOP void runCombs(const CombBank& bank, OnePoleState* dc, const float* x
         }
     }
     for (int i = 0; i < count; ++i) {
-        bank.records[i].sA = flushTiny(lanes.a[i]);
-        bank.records[i].sB = flushTiny(lanes.b[i]);
+        bank.states[i] = {flushTiny(lanes.low[i]), flushTiny(lanes.high[i])};
         bank.pos[i] = pos[i];
         bank.tapR[i] = tapR[i];
     }
@@ -229,14 +223,16 @@ int combChunk(const Line* lines, float* const* pos, float* const* tapR, int coun
     return chunk;
 }
 
-void combBankTwoOutputs(const CombBank& bank, OnePoleState dc[2], const float* x, float* left, float* right, int n)
+void combBankTwoOutputs(const CombBank& bank, const OnePoleCoefficients& dcBlocker, OnePoleState dc[2], const float* x,
+                        float* left, float* right, int n)
 {
-    runCombs<true>(bank, dc, x, left, right, n);
+    runCombs<true>(bank, dcBlocker, dc, x, left, right, n);
 }
 
-void combBankOneOutput(const CombBank& bank, OnePoleState& dc, const float* x, float* left, int n)
+void combBankOneOutput(const CombBank& bank, const OnePoleCoefficients& dcBlocker, OnePoleState& dc, const float* x,
+                       float* left, int n)
 {
-    runCombs<false>(bank, &dc, x, left, nullptr, n);
+    runCombs<false>(bank, dcBlocker, &dc, x, left, nullptr, n);
 }
 
 } // namespace kernel

@@ -10,16 +10,11 @@ namespace kernel {
 
 namespace {
 
-// The all-pass over a run of the line that does not wrap, in place: with d the line's sample,
-// y = h*d - g*x out and x + g*d into the line.
+// The all-pass over a run of the line that does not wrap, in place.
 INLINE_PART void allPassSpan(double g, double h, float* __restrict line, float* __restrict buffer, int n)
 {
-    for (int j = 0; j < n; ++j) {
-        const double x = buffer[j];
-        const double d = line[j];
-        line[j] = static_cast<float>(x + g * d);
-        buffer[j] = static_cast<float>(h * d - g * x);
-    }
+    for (int j = 0; j < n; ++j)
+        buffer[j] = allPassStep(g, h, buffer[j], line[j], line[j]);
 }
 
 // Each sample of a run is read before it is written and no run is longer than the line, so the

@@ -21,7 +21,7 @@ INLINE_PART void enterOne(Admit admit, const float* __restrict x, double g, doub
 {
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
-        history[j] = static_cast<float>(g * admit(x[j]) + e);
+        history[j] = enteredSample(g, admit(x[j]), e);
         peak = std::max(peak, magnitudeBits(x[j]));
     }
     peaks[0] = peak;
@@ -34,7 +34,7 @@ INLINE_PART void enterTwo(Admit admit, const float* __restrict x, const float* _
     const double half = 0.5 * g;
     std::uint32_t peakX = 0, peakY = 0;
     for (int j = 0; j < n; ++j) {
-        history[j] = static_cast<float>(half * admit(x[j]) + half * admit(y[j]) + e);
+        history[j] = enteredPair(half, admit(x[j]), admit(y[j]), e);
         peakX = std::max(peakX, magnitudeBits(x[j]));
         peakY = std::max(peakY, magnitudeBits(y[j]));
     }
@@ -89,8 +89,8 @@ VECTOR_LOOP void enterInputGliding(const float* const* inputs, int count, double
     std::uint32_t peakX = 0, peakY = 0;
     for (int j = 0; j < n; ++j) {
         const double gain = share * (g + step * (j + 1));
-        const double sum = count == 2 ? gain * admitted(x[j]) + gain * admitted(y[j]) : gain * admitted(x[j]);
-        history[j] = static_cast<float>(sum + e);
+        history[j] =
+            count == 2 ? enteredPair(gain, admitted(x[j]), admitted(y[j]), e) : enteredSample(gain, admitted(x[j]), e);
         peakX = std::max(peakX, magnitudeBits(x[j]));
         peakY = std::max(peakY, magnitudeBits(y[j]));
     }

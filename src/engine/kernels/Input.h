@@ -7,11 +7,19 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/EngineConstants.h"
+#include "engine/kernels/Lanes.h"
 
 namespace qo {
 
 namespace kernel {
+
+// One sample, the formulas the loops below must equal: a history sample g*x + e from one input,
+// or half*x + half*y + e from two, each at half the gain.
+INLINE_PART float enteredSample(double g, float x, double e) { return static_cast<float>(g * x + e); }
+INLINE_PART float enteredPair(double half, float x, float y, double e)
+{
+    return static_cast<float>(half * x + half * y + e);
+}
 
 // A host sample as the network takes it in: held to kInputLimit, 0 when it is not finite.
 inline float admitted(float x)

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/kernels/Lanes.h"
-
 namespace qo {
 
 namespace kernel {
@@ -17,7 +15,7 @@ VECTOR_LOOP float mixAdd(const MixGains& g, const float* __restrict early, const
     const double master = g.master, e = g.early, l = g.late;
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
-        const double a = master * (e * early[j] + l * late[j]);
+        const double a = addedSample(master, e, l, early[j], late[j]);
         out[j] = static_cast<float>(out[j] + a);
         peak = std::max(peak, magnitudeBits(static_cast<float>(a)));
     }
@@ -30,8 +28,7 @@ VECTOR_LOOP float mixReplace(const MixGains& g, const float* __restrict early, c
     const double master = g.master, e = g.early, l = g.late, dry = g.dry, wet = g.wet;
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
-        const double wetPart = wet * (e * early[j] + l * late[j]);
-        out[j] = static_cast<float>(master * (dry * out[j] + wetPart));
+        out[j] = replacedSample(master, dry, wet, e, l, out[j], early[j], late[j]);
         peak = std::max(peak, magnitudeBits(out[j]));
     }
     return std::bit_cast<float>(peak);
@@ -44,8 +41,8 @@ VECTOR_LOOP float mixAddGliding(const MixRamp& g, const float* __restrict early,
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
         const double k = j + 1;
-        const double sum = (a.early + d.early * k) * early[j] + (a.late + d.late * k) * late[j];
-        const double added = (a.master + d.master * k) * sum;
+        const double added =
+            addedSample(a.master + d.master * k, a.early + d.early * k, a.late + d.late * k, early[j], late[j]);
         out[j] = static_cast<float>(out[j] + added);
         peak = std::max(peak, magnitudeBits(static_cast<float>(added)));
     }
@@ -59,9 +56,8 @@ VECTOR_LOOP float mixReplaceGliding(const MixRamp& g, const float* __restrict ea
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
         const double k = j + 1;
-        const double sum = (a.early + d.early * k) * early[j] + (a.late + d.late * k) * late[j];
-        const double mixed = (a.dry + d.dry * k) * out[j] + (a.wet + d.wet * k) * sum;
-        out[j] = static_cast<float>((a.master + d.master * k) * mixed);
+        out[j] = replacedSample(a.master + d.master * k, a.dry + d.dry * k, a.wet + d.wet * k, a.early + d.early * k,
+                                a.late + d.late * k, out[j], early[j], late[j]);
         peak = std::max(peak, magnitudeBits(out[j]));
     }
     return std::bit_cast<float>(peak);

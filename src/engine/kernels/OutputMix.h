@@ -6,9 +6,24 @@
 
 #include <cstdint>
 
+#include "engine/kernels/Lanes.h"
+
 namespace qo {
 
 namespace kernel {
+
+// One sample, the formulas the loops below must equal: the reverb of early and late outputs e
+// and l, at their levels and the master level, added to what the host's buffer holds; or the
+// buffer's sample out replaced by the mix of it, dry, with that reverb, wet.
+INLINE_PART double addedSample(double master, double early, double late, float e, float l)
+{
+    return master * (early * e + late * l);
+}
+INLINE_PART float replacedSample(double master, double dry, double wet, double early, double late, float out, float e,
+                                 float l)
+{
+    return static_cast<float>(master * (dry * out + wet * (early * e + late * l)));
+}
 
 // The output mixes of one channel. Gains: master, early and late level, and for the replacing
 // mix dry and wet. Adding: out += master*(early*E + late*L); replacing: out = master*(dry*out +
