@@ -27,23 +27,15 @@ std::string randomName(Random& random, std::size_t longest)
 // record names up to their field.
 Bytes randomBank(Random& random)
 {
-    Bytes bank;
-    putU32(bank, 0);
-    bank.insert(bank.end(), {'v', 'e', 'R', 'Z', '5', '.', '1', 0});
-    putU32(bank, 16);
+    std::vector<BankProgram> programs;
     for (int p = 0; p < 16; ++p) {
-        Bytes name;
-        putText(name, randomName(random, 63));
-        putU32(bank, static_cast<std::uint32_t>(name.size()));
-        bank.insert(bank.end(), name.begin(), name.end());
+        const std::string hostName = randomName(random, 63);
         std::vector<std::int32_t> values(18);
         for (std::int32_t& v : values)
             v = static_cast<std::int32_t>(random.between(-300, 300));
-        const Bytes data = programData(values, randomName(random, 71));
-        putU32(bank, static_cast<std::uint32_t>(data.size()));
-        bank.insert(bank.end(), data.begin(), data.end());
+        programs.push_back({hostName, programData(values, randomName(random, 71))});
     }
-    return bank;
+    return bankChunk(programs, 16);
 }
 
 // Drives a fresh instance to a random state without audio (the engine's call count enters the
@@ -72,6 +64,20 @@ std::int32_t randomState(PluginInstance& plugin, Random& random)
     return current;
 }
 
+// An instance driven to a random state, and a fresh one made after it and restored from its
+// chunk (a bank's or a preset's).
+struct RoundTrip {
+    RoundTrip(const PluginLibrary& library, Random& random, bool preset)
+        : saved(library), current(randomState(saved, random)), chunk(saved.chunk(preset)), restored(library)
+    {
+        restored.setChunk(chunk, preset);
+    }
+    PluginInstance saved;
+    const std::int32_t current;
+    const Bytes chunk;
+    PluginInstance restored;
+};
+
 class ChunkRoundTrip : public ::testing::Test {
 protected:
     ScopedSettings settings;
@@ -83,14 +89,10 @@ TEST_F(ChunkRoundTrip, BankBytesAndSoundAfterRestoringIntoAFreshInstance)
 {
     Random random(40);
     for (int trial = 0; trial < 25; ++trial) {
-        PluginInstance saved(library);
-        const std::int32_t current = randomState(saved, random);
-        const Bytes bank = saved.chunk(false);
-
-        PluginInstance restored(library);
-        restored.setChunk(bank, false);
-        ASSERT_EQ(restored.chunk(false), bank) << trial;
-        for (int p : {current, static_cast<int>(random.between(0, 15))}) {
+        RoundTrip trip(library, random, false);
+        PluginInstance &saved = trip.saved, &restored = trip.restored;
+        ASSERT_EQ(restored.chunk(false), trip.chunk) << trial;
+        for (int p : {trip.current, static_cast<int>(random.between(0, 15))}) {
             saved.setProgram(p);
             restored.setProgram(p);
             ASSERT_EQ(saved.programName(), restored.programName()) << trial << " " << p;
@@ -108,14 +110,10 @@ TEST_F(ChunkRoundTrip, PresetBytesAndSoundAfterRestoringIntoAFreshInstance)
 {
     Random random(41);
     for (int trial = 0; trial < 25; ++trial) {
-        PluginInstance saved(library);
-        const std::int32_t current = randomState(saved, random);
-        const Bytes preset = saved.chunk(true);
-
-        PluginInstance restored(library);
-        restored.setChunk(preset, true);
-        ASSERT_EQ(restored.chunk(true), preset) << trial;
-        saved.setProgram(current);
+        RoundTrip trip(library, random, true);
+        PluginInstance &saved = trip.saved, &restored = trip.restored;
+        ASSERT_EQ(restored.chunk(true), trip.chunk) << trial;
+        saved.setProgram(trip.current);
         restored.setProgram(0);
         saved.startAudio();
         restored.startAudio();

@@ -89,22 +89,8 @@ struct CloseState {
 TEST(Lifecycle, CloseInEveryState)
 {
     const std::vector<float> loud = noiseSignal(8192, 4, 1.0f);
-    const Bytes bank = [] {
-        Bytes b;
-        putU32(b, 0);
-        b.insert(b.end(), {'v', 'e', 'R', 'Z', '5', '.', '1', 0});
-        putU32(b, 2);
-        for (int i = 0; i < 2; ++i) {
-            Bytes name;
-            putText(name, "Loaded");
-            putU32(b, static_cast<std::uint32_t>(name.size()));
-            b.insert(b.end(), name.begin(), name.end());
-            const Bytes data = programData(std::vector<std::int32_t>(18, 3), "Loaded");
-            putU32(b, static_cast<std::uint32_t>(data.size()));
-            b.insert(b.end(), data.begin(), data.end());
-        }
-        return b;
-    }();
+    const BankProgram loaded{"Loaded", programData(std::vector<std::int32_t>(18, 3), "Loaded")};
+    const Bytes bank = bankChunk({loaded, loaded}, 2);
     const std::vector<CloseState> states = {
         {"never opened", [](PluginInstance&) {}},
         {"opened, never resumed", [](PluginInstance& p) { p.dispatch(effOpen); }},
