@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The editor's control ids (also their help contexts) and the popup menus' item ids.
+// The editor's control ids (also their help contexts), the popup menus' item ids, and the
+// lookup of a control's row in the editor's tables.
 #pragma once
+
+#include <cstddef>
 
 namespace qo {
 
@@ -41,5 +44,15 @@ constexpr int ResetPeakHold = 3;
 constexpr int WhatsThis = 9;
 constexpr int OldPresetHandling = 1000; // the program menu's factory programs are 1..count
 } // namespace MenuId
+
+// The row of `table` whose `control` is `id`, or null.
+template <class Row, std::size_t N> constexpr const Row* rowOfControl(const Row (&table)[N], int id)
+{
+    for (const Row& row : table) {
+        if (row.control == id)
+            return &row;
+    }
+    return nullptr;
+}
 
 } // namespace qo

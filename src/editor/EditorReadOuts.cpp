@@ -75,6 +75,25 @@ void EditorWindow::refreshDisplay()
     showLines();
 }
 
+void EditorWindow::show(EditorReadOut readOut, int parameter)
+{
+    switch (readOut) {
+    case EditorReadOut::Levels: showLevels(); return;
+    case EditorReadOut::LevelAndSlider: {
+        showLevels();
+        const bool input = parameter == kInputLevelParameter;
+        (input ? c_.inputSlider : c_.outputSlider)
+            ->setValue(float(input ? workingRecord_.inputLevel : workingRecord_.outputLevel));
+        return;
+    }
+    case EditorReadOut::Mix: showMix(); return;
+    case EditorReadOut::Pictures: invalidatePictures(); return;
+    case EditorReadOut::ColourPad: showColourPad(); return;
+    case EditorReadOut::Display: refreshDisplay(); return;
+    case EditorReadOut::PreDelay: showPreDelay(); return;
+    }
+}
+
 void EditorWindow::showProgramLine()
 {
     c_.programLine->setText("%s", programText(numberText_, workingRecord_.name).c_str());

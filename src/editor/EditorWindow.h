@@ -18,6 +18,7 @@
 #include "controls/QoShapePad.h"
 #include "controls/QoSlider.h"
 #include "controls/ValueEntryDialog.h"
+#include "editor/EditRange.h"
 #include "editor/ValueEntry.h"
 #include "effect/EditorAccess.h"
 #include "effect/EditorView.h"
@@ -36,6 +37,11 @@ struct EditorServices {
     AskValue askValue;                // typed value entry; empty: the value-entry dialog
     std::function<void()> windowGone; // the window was destroyed from outside (see below)
 };
+
+// What shows a field again once the editor has edited it: the level read-outs (and the
+// level's slider, when the edit came from elsewhere), the mix read-out, the shape and diffusion
+// pictures, the colour pad, the dial with its lines, the pre-delay read-out.
+enum class EditorReadOut { Levels, LevelAndSlider, Mix, Pictures, ColourPad, Display, PreDelay };
 
 class EditorWindow final : public QoGraphics, public EditorView {
 public:
@@ -83,8 +89,7 @@ private:
     void paintPictures(Image& target);
     void invalidatePictures();
 
-    // Interaction (EditorInteraction.cpp).
-    void command(const CommandInfo& info);
+    // Messages, edit runs, factory loads, meters (EditorInteraction.cpp).
     void notification(const NotifyHeader& header);
     MixRule mixRule() const; // the effect's; without one, the mix is held
     void beginEdit(int index);
@@ -93,19 +98,22 @@ private:
     void compare();
     void setNumberFromIndex();
     void showMatchingProgram();
-    void stepLevel(int index, std::int32_t modifiers);
+    void timerTick();
+
+    // What each control does (EditorBindings.cpp).
+    void command(const CommandInfo& info);
+    EditRange editRangeOf(int parameter) const;
+    void edit(int parameter, std::int64_t value, EditorReadOut readOut);
     void stepPreDelay(int delta);
-    void stepPreDelayDisplay(std::int32_t modifiers);
     void stepProgramLine(const StepEvent& e);
-    void stepDecayLine(const StepEvent& e);
-    void stepSizeLine(const StepEvent& e);
     void dialChanged(float value);
     void padChanged(const ShapeEvent& e);
-    enum class TypedTarget { Input, Output, PreDelay, Decay };
+
+    // Typed value entry (EditorValueEntry.cpp).
     void typedEntry(const NotifyHeader& header);
-    void typedAnswer(TypedTarget target, float typed);
+    float typedQuestion(int parameter) const;
+    std::int64_t storedFromTyped(int parameter, float typed) const;
     void askValue(const ValueQuestion& question, ValueAnswer answer);
-    void timerTick();
 
     // Popup menus and help (EditorMenus.cpp).
     void createMenus();
@@ -122,6 +130,7 @@ private:
     bool refreshFromRecord(int index, const ProgramRecord& record);
     // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
     void refreshDisplay();
+    void show(EditorReadOut readOut, int parameter);
     void showLevels();
     void showMix();
     void showColourPad();
