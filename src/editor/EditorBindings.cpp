@@ -18,11 +18,10 @@ namespace {
 
 namespace Id = ControlId;
 
-constexpr std::int32_t kResetDecay = 25;
-constexpr std::int32_t kResetSize = 2;
 constexpr std::int32_t kReleaseAfterRepeat = 2; // StepEvent code
 
-// The direction a display press asks for: Shift resets, else left steps down, right up.
+// The direction a display press asks for: Shift resets (to the default program's value), else
+// left steps down, right up.
 enum class Step { Reset, Down, Up, None };
 Step stepOf(std::int32_t modifiers)
 {
@@ -69,7 +68,6 @@ struct Binding {
     int parameter;
     Gesture gesture;
     EditorReadOut readOut;
-    std::int32_t reset = 0; // where Shift puts a stepped field
 };
 
 using R = EditorReadOut;
@@ -84,8 +82,8 @@ constexpr Binding kBindings[] = {
     {Id::InputDisplay, kInputLevelParameter, Gesture::Press, R::LevelAndSlider},
     {Id::OutputDisplay, kOutputLevelParameter, Gesture::Press, R::LevelAndSlider},
     {Id::PreDelayDisplay, kPreDelayOffsetParameter, Gesture::Press, R::PreDelay},
-    {Id::DecayLine, kDecayTimeParameter, Gesture::Hold, R::Display, kResetDecay},
-    {Id::SizeLine, kRoomSizeParameter, Gesture::HoldByOne, R::Display, kResetSize},
+    {Id::DecayLine, kDecayTimeParameter, Gesture::Hold, R::Display},
+    {Id::SizeLine, kRoomSizeParameter, Gesture::HoldByOne, R::Display},
 };
 
 } // namespace
@@ -93,7 +91,8 @@ constexpr Binding kBindings[] = {
 void EditorWindow::command(const CommandInfo& info)
 {
     if (const Binding* b = rowOfControl(kBindings, info.id)) {
-        const std::int32_t value = recordValue(workingRecord_, fieldOfParameter(b->parameter));
+        const int field = fieldOfParameter(b->parameter);
+        const std::int32_t value = recordValue(workingRecord_, field), reset = recordValue(kDefaultRecord, field);
         const ControlEvent* ce = recordOf<ControlEvent>(info);
         const StepEvent* se = recordOf<StepEvent>(info);
         switch (b->gesture) {
@@ -102,7 +101,7 @@ void EditorWindow::command(const CommandInfo& info)
                 edit(b->parameter, stepValue(ce->value), b->readOut);
             return;
         case Gesture::Press:
-            edit(b->parameter, stepped(value, stepOf(std::int32_t(info.number)), b->reset, 1), b->readOut);
+            edit(b->parameter, stepped(value, stepOf(std::int32_t(info.number)), reset, 1), b->readOut);
             return;
         case Gesture::Hold:
         case Gesture::HoldByOne:
@@ -112,8 +111,7 @@ void EditorWindow::command(const CommandInfo& info)
                 beginEdit(b->parameter);
                 return;
             }
-            edit(b->parameter,
-                 stepped(value, stepOf(se->modifiers), b->reset, b->gesture == Gesture::Hold ? se->step : 1),
+            edit(b->parameter, stepped(value, stepOf(se->modifiers), reset, b->gesture == Gesture::Hold ? se->step : 1),
                  b->readOut);
             return;
         }
