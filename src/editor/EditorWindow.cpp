@@ -20,11 +20,14 @@ namespace {
 
 constexpr int kMomentary = ButtonMode::Momentary;
 
-// The diffusion picture's frame for a diffusion offset: 0 at -25, 8 at 0, 16 at +25; held to
-// the strip for a record from outside the editor's range.
+// The diffusion picture's frame for a diffusion offset: the first at the range's bottom (-25),
+// the middle at 0, the last at its top (+25); held to the strip for a record from outside the
+// editor's range.
 int diffusionFrame(std::int32_t diffusion)
 {
-    const float k = std::fabs((float(diffusion) + 25.0f) * 0.02f * 16.0f);
+    constexpr EditRange range = editRange(kDiffusionParameter);
+    const float k = std::fabs((float(diffusion) - float(range.minimum)) * (1.0f / float(range.steps())) *
+                              float(kDiffusionFrames - 1));
     return k < float(kDiffusionFrames - 1) ? int(k) : kDiffusionFrames - 1;
 }
 
