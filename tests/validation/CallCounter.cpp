@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -34,30 +35,26 @@ std::atomic<int> releases{0};
 std::atomic<int> locks{0};
 std::atomic<int> systemCalls{0};
 
-void countAllocation()
+// Adds one to `counter` when the call comes from the watched thread.
+void tally(std::atomic<int>& counter)
 {
     if (onWatchedThread)
-        ++allocations;
-}
-void countRelease()
-{
-    if (onWatchedThread)
-        ++releases;
-}
-void countLock()
-{
-    if (onWatchedThread)
-        ++locks;
-}
-void countSystemCall()
-{
-    if (onWatchedThread)
-        ++systemCalls;
+        ++counter;
 }
 
-template <class Function> Function nextDefinition(const char* name)
+// A function's name as a template argument.
+template <std::size_t N> struct Name {
+    constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N];
+};
+
+// Counts a call in `counter` and makes it to the definition of `name` this file stands in front
+// of, which is looked up on the first call.
+template <Name name, class Function, class... Args> auto passOn(std::atomic<int>& counter, Args... args)
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name.text));
+    tally(counter);
+    return real(args...);
 }
 
 } // namespace
@@ -73,38 +70,38 @@ void __libc_free(void*);
 
 QO_EXPORT void* malloc(std::size_t bytes) noexcept
 {
-    countAllocation();
+    tally(allocations);
     return __libc_malloc(bytes);
 }
 QO_EXPORT void* calloc(std::size_t count, std::size_t bytes) noexcept
 {
-    countAllocation();
+    tally(allocations);
     return __libc_calloc(count, bytes);
 }
 QO_EXPORT void* realloc(void* old, std::size_t bytes) noexcept
 {
-    countAllocation();
+    tally(allocations);
     return __libc_realloc(old, bytes);
 }
 QO_EXPORT void* memalign(std::size_t alignment, std::size_t bytes) noexcept
 {
-    countAllocation();
+    tally(allocations);
     return __libc_memalign(alignment, bytes);
 }
 QO_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t bytes) noexcept
 {
-    countAllocation();
+    tally(allocations);
     return __libc_memalign(alignment, bytes);
 }
 QO_EXPORT int posix_memalign(void** out, std::size_t alignment, std::size_t bytes) noexcept
 {
-    countAllocation();
+    tally(allocations);
     *out = __libc_memalign(alignment, bytes);
     return *out != nullptr || bytes == 0 ? 0 : ENOMEM;
 }
 QO_EXPORT void free(void* p) noexcept
 {
-    countRelease();
+    tally(releases);
     __libc_free(p);
 }
 
@@ -113,48 +110,22 @@ using TimedMutexCall = int (*)(pthread_mutex_t*, const timespec*);
 using RwlockCall = int (*)(pthread_rwlock_t*);
 using SpinCall = int (*)(pthread_spinlock_t*);
 
-QO_EXPORT int pthread_mutex_lock(pthread_mutex_t* m)
-{
-    static const auto real = nextDefinition<MutexCall>("pthread_mutex_lock");
-    countLock();
-    return real(m);
-}
-QO_EXPORT int pthread_mutex_trylock(pthread_mutex_t* m)
-{
-    static const auto real = nextDefinition<MutexCall>("pthread_mutex_trylock");
-    countLock();
-    return real(m);
-}
+QO_EXPORT int pthread_mutex_lock(pthread_mutex_t* m) { return passOn<"pthread_mutex_lock", MutexCall>(locks, m); }
+QO_EXPORT int pthread_mutex_trylock(pthread_mutex_t* m) { return passOn<"pthread_mutex_trylock", MutexCall>(locks, m); }
 QO_EXPORT int pthread_mutex_timedlock(pthread_mutex_t* m, const timespec* t)
 {
-    static const auto real = nextDefinition<TimedMutexCall>("pthread_mutex_timedlock");
-    countLock();
-    return real(m, t);
+    return passOn<"pthread_mutex_timedlock", TimedMutexCall>(locks, m, t);
 }
-QO_EXPORT int pthread_mutex_unlock(pthread_mutex_t* m)
-{
-    static const auto real = nextDefinition<MutexCall>("pthread_mutex_unlock");
-    countLock();
-    return real(m);
-}
+QO_EXPORT int pthread_mutex_unlock(pthread_mutex_t* m) { return passOn<"pthread_mutex_unlock", MutexCall>(locks, m); }
 QO_EXPORT int pthread_rwlock_rdlock(pthread_rwlock_t* l)
 {
-    static const auto real = nextDefinition<RwlockCall>("pthread_rwlock_rdlock");
-    countLock();
-    return real(l);
+    return passOn<"pthread_rwlock_rdlock", RwlockCall>(locks, l);
 }
 QO_EXPORT int pthread_rwlock_wrlock(pthread_rwlock_t* l)
 {
-    static const auto real = nextDefinition<RwlockCall>("pthread_rwlock_wrlock");
-    countLock();
-    return real(l);
+    return passOn<"pthread_rwlock_wrlock", RwlockCall>(locks, l);
 }
-QO_EXPORT int pthread_spin_lock(pthread_spinlock_t* l)
-{
-    static const auto real = nextDefinition<SpinCall>("pthread_spin_lock");
-    countLock();
-    return real(l);
-}
+QO_EXPORT int pthread_spin_lock(pthread_spinlock_t* l) { return passOn<"pthread_spin_lock", SpinCall>(locks, l); }
 using OpenCall = int (*)(const char*, int, ...);
 using OpenAtCall = int (*)(int, const char*, int, ...);
 using FopenCall = FILE* (*)(const char*, const char*);
@@ -170,93 +141,61 @@ using PollCall = int (*)(pollfd*, nfds_t, int);
 // open and openat pass a mode only when they create.
 QO_EXPORT int open(const char* path, int flags, ...)
 {
-    static const auto real = nextDefinition<OpenCall>("open");
-    countSystemCall();
     va_list rest;
     va_start(rest, flags);
     const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
     va_end(rest);
-    return real(path, flags, mode);
+    return passOn<"open", OpenCall>(systemCalls, path, flags, mode);
 }
 QO_EXPORT int open64(const char* path, int flags, ...)
 {
-    static const auto real = nextDefinition<OpenCall>("open64");
-    countSystemCall();
     va_list rest;
     va_start(rest, flags);
     const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
     va_end(rest);
-    return real(path, flags, mode);
+    return passOn<"open64", OpenCall>(systemCalls, path, flags, mode);
 }
 QO_EXPORT int openat(int dir, const char* path, int flags, ...)
 {
-    static const auto real = nextDefinition<OpenAtCall>("openat");
-    countSystemCall();
     va_list rest;
     va_start(rest, flags);
     const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, int) : 0;
     va_end(rest);
-    return real(dir, path, flags, mode);
+    return passOn<"openat", OpenAtCall>(systemCalls, dir, path, flags, mode);
 }
 QO_EXPORT FILE* fopen(const char* path, const char* mode)
 {
-    static const auto real = nextDefinition<FopenCall>("fopen");
-    countSystemCall();
-    return real(path, mode);
+    return passOn<"fopen", FopenCall>(systemCalls, path, mode);
 }
 QO_EXPORT FILE* fopen64(const char* path, const char* mode)
 {
-    static const auto real = nextDefinition<FopenCall>("fopen64");
-    countSystemCall();
-    return real(path, mode);
+    return passOn<"fopen64", FopenCall>(systemCalls, path, mode);
 }
 QO_EXPORT ssize_t read(int fd, void* buffer, std::size_t bytes)
 {
-    static const auto real = nextDefinition<ReadCall>("read");
-    countSystemCall();
-    return real(fd, buffer, bytes);
+    return passOn<"read", ReadCall>(systemCalls, fd, buffer, bytes);
 }
 QO_EXPORT ssize_t write(int fd, const void* buffer, std::size_t bytes)
 {
-    static const auto real = nextDefinition<WriteCall>("write");
-    countSystemCall();
-    return real(fd, buffer, bytes);
+    return passOn<"write", WriteCall>(systemCalls, fd, buffer, bytes);
 }
-QO_EXPORT int close(int fd)
-{
-    static const auto real = nextDefinition<CloseCall>("close");
-    countSystemCall();
-    return real(fd);
-}
+QO_EXPORT int close(int fd) { return passOn<"close", CloseCall>(systemCalls, fd); }
 QO_EXPORT void* mmap(void* at, std::size_t bytes, int protection, int flags, int fd, off_t offset) noexcept
 {
-    static const auto real = nextDefinition<MmapCall>("mmap");
-    countSystemCall();
-    return real(at, bytes, protection, flags, fd, offset);
+    return passOn<"mmap", MmapCall>(systemCalls, at, bytes, protection, flags, fd, offset);
 }
 QO_EXPORT int munmap(void* at, std::size_t bytes) noexcept
 {
-    static const auto real = nextDefinition<MunmapCall>("munmap");
-    countSystemCall();
-    return real(at, bytes);
+    return passOn<"munmap", MunmapCall>(systemCalls, at, bytes);
 }
 QO_EXPORT int nanosleep(const timespec* time, timespec* left)
 {
-    static const auto real = nextDefinition<NanosleepCall>("nanosleep");
-    countSystemCall();
-    return real(time, left);
+    return passOn<"nanosleep", NanosleepCall>(systemCalls, time, left);
 }
-QO_EXPORT int sched_yield() noexcept
-{
-    static const auto real = nextDefinition<YieldCall>("sched_yield");
-    countSystemCall();
-    return real();
-}
+QO_EXPORT int sched_yield() noexcept { return passOn<"sched_yield", YieldCall>(systemCalls); }
 QO_EXPORT int poll(pollfd* fds, nfds_t count, int timeout)
 {
-    static const auto real = nextDefinition<PollCall>("poll");
-    countSystemCall();
-    return real(fds, count, timeout);
+    return passOn<"poll", PollCall>(systemCalls, fds, count, timeout);
 }
 } // extern "C"
 
