@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../tests/engine/HandVoicing.h"
-#include "../tests/engine/TestSignals.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
 #include "program/FactoryPrograms.h"
+#include "support/EngineTestAccess.h"
+#include "support/HandVoicing.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 using namespace qo::test;
@@ -84,10 +85,10 @@ void heldMemory(benchmark::State& state)
     const int rate = static_cast<int>(state.range(0));
     auto engine = ReverbEngine::create(rate, 1, 2);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine->heldBytes());
-    const auto bytes = static_cast<double>(engine->heldBytes());
+        benchmark::DoNotOptimize(EngineTestAccess::heldBytes(*engine));
+    const auto bytes = static_cast<double>(EngineTestAccess::heldBytes(*engine));
     state.counters["held_bytes"] = bytes;
-    state.SetLabel(std::to_string(engine->heldBytes()) + " bytes at " + std::to_string(rate) + " Hz");
+    state.SetLabel(std::to_string(EngineTestAccess::heldBytes(*engine)) + " bytes at " + std::to_string(rate) + " Hz");
 }
 
 } // namespace

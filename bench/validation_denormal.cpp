@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/validation/FlushModes.h"
 #include "engine/ReverbEngineP6.h"
 #include "program/FactoryPrograms.h"
+#include "support/FlushModes.h"
 
 using namespace qo;
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/engine/TestSignals.h"
 #include "engine/ReverbEngineP6.h"
 #include "program/FactoryPrograms.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 

@@ -204,16 +204,6 @@ void ReverbEngine::readOutputPeaks(float* dst, int count) noexcept
         dst[i] = outputPeak[i].exchange(0.0f, std::memory_order_relaxed);
 }
 
-std::size_t ReverbEngine::heldBytes() const noexcept
-{
-    std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size();
-    for (const SampleBuffer& line : diffuserBuffer)
-        floats += line.size();
-    for (const SampleBuffer& line : combBuffer)
-        floats += line.size();
-    return sizeof(*this) + floats * sizeof(float);
-}
-
 bool ReverbEngine::updateVoicing(int index, const ProgramRecord& record)
 {
     const std::uint32_t parts = partsVoicedBy(index);
@@ -380,7 +370,6 @@ void ReverbEngine::healWhenFaulted(int m)
         std::fill(earlyOut[c], earlyOut[c] + m, 0.0f);
         std::fill(lateOut[c], lateOut[c] + m, 0.0f);
     }
-    ++healedBlocks;
 }
 
 void ReverbEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)

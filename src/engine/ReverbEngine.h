@@ -18,7 +18,7 @@
 //   * Whatever the host feeds it, the output stays finite: input samples that are not finite
 //     enter as 0 and larger ones are held to kInputLimit; a sub-block whose network output is not
 //     finite or beyond kNetworkLimit silences every line and filter, as a reset does, and adds
-//     no reverb (healedBlocks counts them).
+//     no reverb.
 //
 // The voicing (src/voicing) computes whole voiced networks on its caller's thread and publishes
 // them through the engine's VoicingExchange; each processing call starts by adopting the newest
@@ -69,9 +69,6 @@ public:
     // Whether a new voiced set's gains glide in (kGainGlideSeconds) or take effect at once.
     // Either way a set voiced before the first call after a reset is heard at once.
     void setGainGlide(bool on) noexcept { glideGains = on; }
-
-    // Bytes this instance holds: the object and every buffer.
-    std::size_t heldBytes() const noexcept;
 
     // The voicing calculation (src/voicing) of what the index names: true when it names something
     // the voicing recomputes, and the recomputed set is then published whole; any other index
@@ -196,8 +193,6 @@ private:
     HeardGains heard{};
     bool glideGains = true;
     bool snapGains = true; // until the first call after a reset
-    // Sub-blocks whose reverb was silenced because the network's output had gone bad.
-    std::uint32_t healedBlocks = 0;
 };
 
 } // namespace qo

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/TestSignals.h"
 #include "host/PluginHost.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 using namespace qo::test;

@@ -13,8 +13,8 @@
 
 #include "effect/ProcessorFamily.h"
 #include "effect/ReverbCore.h"
-#include "engine/TestSignals.h"
 #include "program/FactoryPrograms.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 

@@ -11,11 +11,11 @@
 #include <limits>
 #include <vector>
 
-#include "engine/EngineTestAccess.h"
-#include "engine/HandVoicing.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
-#include "engine/TestSignals.h"
+#include "support/EngineTestAccess.h"
+#include "support/HandVoicing.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 using namespace qo::test;
@@ -326,7 +326,6 @@ TEST(SelfHeal, OneSilentSubBlockThenTheReverbOfAReset)
 
                 const std::vector<float> fault(in.begin() + 3 * 4096, in.begin() + 4 * 4096);
                 const Stereo f = run(*faulted, fault, {4096}, mode);
-                EXPECT_EQ(A::healedBlocks(*faulted), 1u) << p.site;
                 const A::Gains g = A::gains(*faulted);
                 for (std::size_t j = 0; j < kMaxBlock; ++j) {
                     const float dry =
@@ -346,8 +345,6 @@ TEST(SelfHeal, OneSilentSubBlockThenTheReverbOfAReset)
 
                 const std::vector<float> after(in.begin() + 4 * 4096, in.end());
                 EXPECT_EQ(run(*faulted, after, {4096}, mode).left, run(*reset, after, {4096}, mode).left) << p.site;
-                EXPECT_EQ(A::healedBlocks(*faulted), 1u) << p.site;
-                EXPECT_EQ(A::healedBlocks(*reset), 0u) << p.site;
             }
         }
     }

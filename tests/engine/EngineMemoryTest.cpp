@@ -9,11 +9,11 @@
 #include <new>
 #include <vector>
 
-#include "engine/EngineTestAccess.h"
-#include "engine/HandVoicing.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
-#include "engine/TestSignals.h"
+#include "support/EngineTestAccess.h"
+#include "support/HandVoicing.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 using namespace qo::test;

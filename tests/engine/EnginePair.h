@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EngineTestAccess.h"
 #include "engine/ReferenceEngine.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
-#include "engine/TestSignals.h"
 #include "program/ProgramRecord.h"
+#include "support/EngineTestAccess.h"
+#include "support/TestSignals.h"
 
 namespace qo::test {
 

@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
-#include "engine/TestSignals.h"
 #include "engine/VoicingExchange.h"
 #include "program/FactoryPrograms.h"
+#include "support/EngineTestAccess.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 

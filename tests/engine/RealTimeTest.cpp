@@ -8,10 +8,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/HandVoicing.h"
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
-#include "engine/TestSignals.h"
+#include "support/HandVoicing.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 using namespace qo::test;

@@ -186,16 +186,6 @@ void ReferenceEngine::readOutputPeaks(float* dst, int count) noexcept
     }
 }
 
-std::size_t ReferenceEngine::heldBytes() const noexcept
-{
-    std::size_t floats = preDelayBuffer.size() + earlyOutStorage.size() + lateOutStorage.size() + lateScratch.size();
-    for (const SampleBuffer& line : diffuserBuffer)
-        floats += line.size();
-    for (const SampleBuffer& line : combBuffer)
-        floats += line.size();
-    return sizeof(*this) + floats * sizeof(float);
-}
-
 // Record operations.
 
 int ReferenceEngine::onePoleSize() { return sizeof(OnePoleRecord); }

@@ -37,9 +37,6 @@ public:
     void readInputPeaks(float* dst, int count) noexcept;
     void readOutputPeaks(float* dst, int count) noexcept;
 
-    // Bytes this instance holds: the object and every buffer.
-    std::size_t heldBytes() const noexcept;
-
     // Record operations and block stages, in their table order.
     virtual int onePoleSize();
     virtual void setOnePole(OnePoleRecord& r, double c0, double c1);

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngine.h"
-#include "engine/TestSignals.h"
 #include "program/FactoryPrograms.h"
+#include "support/EngineTestAccess.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 

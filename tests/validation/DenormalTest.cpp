@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngineP6.h"
 #include "program/FactoryPrograms.h"
-#include "validation/FlushModes.h"
+#include "support/EngineTestAccess.h"
+#include "support/FlushModes.h"
 #include "validation/HostileHost.h"
 
 using namespace qo;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EngineTestAccess.h"
 #include "engine/ReverbEngine.h"
 #include "program/ProgramRecord.h"
+#include "support/EngineTestAccess.h"
 
 namespace qo::test {
 

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Test-only access to the engine's private fields: the tests voice an engine by hand and look
-// at its lines, positions and records.
+// The one test-only view of the engine, for the tests and the benchmarks: they voice an engine
+// by hand and look at its lines, positions, filter states and the memory it holds. The engine
+// names it a friend and carries nothing else for it.
 //
 // The voicing accessors (gains, taps, coefficients) reach the set the voicing is drafting: what
 // updateVoicing last computed, and where a test voices by hand. publish() hands the draft to the
@@ -27,7 +28,16 @@ struct EngineTestAccess {
     static float* combTapR(const ReverbEngine& e, int i) { return e.combTapR[i]; }
     static double omegaScale(const ReverbEngine& e) { return e.omegaScale; }
     static std::uint32_t blockCounter(const ReverbEngine& e) { return e.blockCounter; }
-    static std::uint32_t healedBlocks(const ReverbEngine& e) { return e.healedBlocks; }
+    // Bytes the instance holds: the object and every buffer.
+    static std::size_t heldBytes(const ReverbEngine& e)
+    {
+        std::size_t floats = e.preDelayBuffer.size() + e.earlyOutStorage.size() + e.lateOutStorage.size();
+        for (const SampleBuffer& line : e.diffuserBuffer)
+            floats += line.size();
+        for (const SampleBuffer& line : e.combBuffer)
+            floats += line.size();
+        return sizeof(e) + floats * sizeof(float);
+    }
 
     // The voicing's side of the hand-over.
     static VoicedNetwork& draft(ReverbEngine& e) { return e.voicing.draft(); }

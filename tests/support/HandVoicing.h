@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "EngineTestAccess.h"
 #include "engine/EngineConstants.h"
+#include "support/EngineTestAccess.h"
 
 namespace qo::test {
 
