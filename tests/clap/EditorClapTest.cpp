@@ -268,21 +268,20 @@ TEST_F(ClapGui, TheHostsScaleDecides)
 
 TEST_F(ClapGui, OpensAndClosesManyTimesLeavingNothing)
 {
-    ASSERT_TRUE(open()); // the first open loads what stays loaded: fonts, the X libraries
-    close();
-    const Holdings before{};
-    for (int round = 0; round < 50; ++round) {
-        ASSERT_TRUE(open()) << round;
-        ASSERT_EQ(window->children(), 1u) << round;
-        EventList change;
-        change.value(clap_id(fieldOf(&ProgramRecord::decayTime)), 3.0 + round % 5);
-        flush(&change);
-        pump();
-        close();
-        ASSERT_EQ(window->children(), 0u) << round;
-        ASSERT_TRUE(host.timers.empty()) << round;
-        ASSERT_EQ(Holdings(), before) << round;
-    }
+    expectOpensAndClosesLeaveNothing(
+        *window, [&] { return open(); },
+        [&](int round) {
+            EventList change;
+            change.value(clap_id(fieldOf(&ProgramRecord::decayTime)), 3.0 + round % 5);
+            flush(&change);
+            pump();
+        },
+        [&](int round) {
+            close();
+            if (round >= 0) {
+                ASSERT_TRUE(host.timers.empty()) << round;
+            }
+        });
 }
 
 } // namespace

@@ -243,18 +243,13 @@ TEST_F(Lv2Ui, NeedsAParentWindow)
 
 TEST_F(Lv2Ui, OpensAndClosesManyTimesLeavingNothing)
 {
-    ASSERT_TRUE(open()); // the first open loads what stays loaded: fonts, the X libraries
-    close();
-    const Holdings before{};
-    for (int round = 0; round < 50; ++round) {
-        ASSERT_TRUE(open()) << round;
-        ASSERT_EQ(host->children(), 1u) << round;
-        portEvent(lv2port::ofField(fieldOf(&ProgramRecord::decayTime)), 3.0f + float(round % 5));
-        idle();
-        close();
-        ASSERT_EQ(host->children(), 0u) << round;
-        ASSERT_EQ(Holdings(), before) << round;
-    }
+    expectOpensAndClosesLeaveNothing(
+        *host, [&] { return open(); },
+        [&](int round) {
+            portEvent(lv2port::ofField(fieldOf(&ProgramRecord::decayTime)), 3.0f + float(round % 5));
+            idle();
+        },
+        [&](int) { close(); });
 }
 
 } // namespace

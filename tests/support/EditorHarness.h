@@ -65,4 +65,27 @@ inline std::ostream& operator<<(std::ostream& out, const Holdings& h)
     return out << h.descriptors << " descriptors, " << h.threads << " threads";
 }
 
+// Opens and closes an editor in `host`'s window 50 times after a first open, which loads what
+// stays loaded (fonts, the X libraries). A round opens with `open()`, which answers whether it
+// opened, runs `whileOpen(round)` and closes with `close(round)` (round -1 for the first open):
+// the window holds the one editor while it is open and nothing after, and the process has the
+// descriptors and threads it had.
+template <class Host, class Open, class WhileOpen, class Close>
+void expectOpensAndClosesLeaveNothing(Host& host, Open open, WhileOpen whileOpen, Close close)
+{
+    ASSERT_TRUE(open());
+    close(-1);
+    const Holdings before{};
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(open()) << round;
+        ASSERT_EQ(host.children(), 1u) << round;
+        whileOpen(round);
+        close(round);
+        if (::testing::Test::HasFatalFailure())
+            return; // `close` found the round wrong
+        ASSERT_EQ(host.children(), 0u) << round;
+        ASSERT_EQ(Holdings(), before) << round;
+    }
+}
+
 } // namespace qo::test

@@ -243,21 +243,20 @@ TEST_F(Vst3Editor, TakesTheHostsContentScale)
 
 TEST_F(Vst3Editor, AttachesAndRemovesManyTimesLeavingNothing)
 {
-    ASSERT_TRUE(attach()); // the first open loads what stays loaded: fonts, the X libraries
-    remove();
-    const Holdings before{};
-    for (int round = 0; round < 50; ++round) {
-        ASSERT_TRUE(attach()) << round;
-        ASSERT_EQ(host->children(), 1u) << round;
-        plugin->setNormalized(fieldOf(&ProgramRecord::decayTime), 0.1 + 0.01 * (round % 5));
-        idle();
-        remove();
-        if (round % 10 == 9)
-            release();
-        ASSERT_EQ(host->children(), 0u) << round;
-        ASSERT_TRUE(frame.loop.timers.empty()) << round;
-        ASSERT_EQ(Holdings(), before) << round;
-    }
+    expectOpensAndClosesLeaveNothing(
+        *host, [&] { return attach(); },
+        [&](int round) {
+            plugin->setNormalized(fieldOf(&ProgramRecord::decayTime), 0.1 + 0.01 * (round % 5));
+            idle();
+        },
+        [&](int round) {
+            remove();
+            if (round % 10 == 9)
+                release();
+            if (round >= 0) {
+                ASSERT_TRUE(frame.loop.timers.empty()) << round;
+            }
+        });
 }
 
 } // namespace
