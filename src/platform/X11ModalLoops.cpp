@@ -36,13 +36,6 @@ void X11WindowSystem::beginModal(Window& window)
     modal_.push_back({serial, m.popup_, false, false});
     applyGrabs();
     m.dispatch(Message::activate(true));
-    // The hook acts once the window is on the screen, painted and (framed) focused.
-    if (modalHook_ && modalActive(serial)) {
-        XSync(display_, False);
-        pumpOnce();
-        if (X11Window* w = find(serial); w && modalActive(serial))
-            modalHook_(*w);
-    }
 }
 
 void X11WindowSystem::runModal(Window& window)

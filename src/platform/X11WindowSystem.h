@@ -51,11 +51,6 @@ public:
     void pump();
     // Waits up to maxMs for an event or a due timer; true when pump() has something to do.
     bool waitForEvents(unsigned maxMs);
-    // Called once per modal window (popup menus, help topics and dialogs included), after it
-    // was shown and painted and its grabs taken: lets a tool or a test act as the user (or take
-    // a picture) while it is open.
-    void setModalHook(std::function<void(Window& modal)> hook) { modalHook_ = std::move(hook); }
-
     // The dots per inch the desktop asks text to be drawn at (the server's Xft.dpi resource),
     // 0 when it sets none.
     double resourceDpi() const;
@@ -175,7 +170,6 @@ private:
     Press lastPress_;
     std::vector<ModalLoop> modal_;
     std::vector<Popup> popups_;
-    std::function<void(Window&)> modalHook_;
 };
 
 } // namespace qo

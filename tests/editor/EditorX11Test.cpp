@@ -149,14 +149,13 @@ TEST_F(EditorX11Test, ClicksAndDragsReachTheEffect)
 
 TEST_F(EditorX11Test, DoubleClickOpensTheValueEntryBoxForTyping)
 {
-    system_->setModalHook([this](Window&) {
-        for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
-            host_->tap(k);
-    });
     host_->moveTo(screenOf(Id::DecayLine, {20, 7}));
     settle();
     host_->click(1);
     host_->click(1);
+    settle(); // the box is on the screen and has the keyboard
+    for (KeySym k : {XK_3, XK_comma, XK_2, XK_6, XK_Return})
+        host_->tap(k);
     settle();
     EXPECT_EQ(probe().workingRecord().decayTime, 33);
     EXPECT_EQ(probe().controls().decayLine->text(), "Decay Time: 3.3 secs");
