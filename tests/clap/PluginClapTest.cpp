@@ -227,21 +227,12 @@ TEST_F(ClapDoor, ParametersAreTheFieldsInTheirOwnUnits)
 // same bits.
 TEST_F(ClapDoor, ProgramsSoundBitForBitAsTheVst2ReplacingRoutine)
 {
-    for (double rate : {44100.0, 48000.0, 96000.0}) {
-        for (int program = 0; program < kFactoryProgramCount; ++program) {
-            const ProgramRecord record = factoryWithMix(program, (program * 37) % 101);
-            for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
-                ClapPlugin clap(clapLibrary(), host);
-                ASSERT_TRUE(clap.load(programBytes(record)));
-                ASSERT_TRUE(clap.activate(rate));
-                Vst2Replacing vst(rate);
-                vst.load(record);
-                const Stereo a = render(kBlockPatterns[p], blockByBlock(clap));
-                const Stereo b = render(kBlockPatterns[p], blockByBlock(vst));
-                ASSERT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
-            }
-        }
-    }
+    expectProgramsSoundAsTheVst2ReplacingRoutine<ClapPlugin>(
+        [&](std::unique_ptr<ClapPlugin>& clap, int, const ProgramRecord& record, double rate) {
+            clap = std::make_unique<ClapPlugin>(clapLibrary(), host);
+            ASSERT_TRUE(clap->load(programBytes(record)));
+            ASSERT_TRUE(clap->activate(rate));
+        });
 }
 
 // Changes between blocks: as events at the block's start on one side, through setParameter on

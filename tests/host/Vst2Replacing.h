@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "effect/ChunkBytes.h"
@@ -16,6 +17,7 @@
 #include "host/ScopedSettings.h"
 #include "program/FactoryPrograms.h"
 #include "program/RecordFieldInfo.h"
+#include "support/DoorRender.h"
 
 namespace qo::test {
 
@@ -84,5 +86,28 @@ private:
         return loaded;
     }
 };
+
+// Every factory program, at three rates and five block patterns, with a mix that varies by
+// program: `load(door, program, record, rate)` makes the door's instance (a Door) hold the
+// record, and the door and the VST2 replacing routine give the same bits.
+template <class Door, class Load> void expectProgramsSoundAsTheVst2ReplacingRoutine(Load load)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        for (int program = 0; program < kFactoryProgramCount; ++program) {
+            const ProgramRecord record = factoryWithMix(program, (program * 37) % 101);
+            for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
+                std::unique_ptr<Door> door;
+                load(door, program, record, rate);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                Vst2Replacing vst(rate);
+                vst.load(record);
+                const Stereo a = render(kBlockPatterns[p], blockByBlock(*door));
+                const Stereo b = render(kBlockPatterns[p], blockByBlock(vst));
+                EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
+            }
+        }
+    }
+}
 
 } // namespace qo::test

@@ -251,23 +251,14 @@ TEST_F(Lv2Plugin, InstantiatesAtTheHostsRatesAndRefusesOthers)
 TEST_F(Lv2Plugin, PresetsSoundBitForBitAsTheVst2ReplacingRoutine)
 {
     const std::vector<const LilvNode*> presets = Lv2World::get().presets(factoryNames());
-    for (double rate : {44100.0, 48000.0, 96000.0}) {
-        for (int program = 0; program < kFactoryProgramCount; ++program) {
-            const std::int32_t mix = (program * 37) % 101;
-            for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
-                auto lv2 = Lv2Instance::make(rate);
-                ASSERT_NE(lv2, nullptr);
-                lv2->applyPreset(presets[std::size_t(program)]);
-                lv2->setField(0, float(mix));
-                lv2->activate();
-                Vst2Replacing vst(rate);
-                vst.load(factoryWithMix(program, mix));
-                const Stereo a = render(kBlockPatterns[p], blockByBlock(*lv2));
-                const Stereo b = render(kBlockPatterns[p], blockByBlock(vst));
-                EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
-            }
-        }
-    }
+    expectProgramsSoundAsTheVst2ReplacingRoutine<Lv2Instance>(
+        [&](std::unique_ptr<Lv2Instance>& lv2, int program, const ProgramRecord& record, double rate) {
+            lv2 = Lv2Instance::make(rate);
+            ASSERT_NE(lv2, nullptr);
+            lv2->applyPreset(presets[std::size_t(program)]);
+            lv2->setField(0, float(record.mix));
+            lv2->activate();
+        });
 }
 
 // Changes between blocks: through the ports on one side, through setParameter on the other.

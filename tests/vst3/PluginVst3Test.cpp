@@ -220,20 +220,11 @@ TEST_F(Vst3Plugin, ParametersComeFromTheFieldTable)
 // routine give the same bits.
 TEST_F(Vst3Plugin, ProgramsSoundBitForBitAsTheVst2ReplacingRoutine)
 {
-    for (double rate : {44100.0, 48000.0, 96000.0}) {
-        for (int program = 0; program < kFactoryProgramCount; ++program) {
-            const ProgramRecord record = factoryWithMix(program, (program * 37) % 101);
-            for (std::size_t p = 0; p < kBlockPatterns.size(); ++p) {
-                auto vst3 = make(rate);
-                ASSERT_EQ(vst3->setState(programBytes(record)), V3_OK);
-                Vst2Replacing vst2(rate);
-                vst2.load(record);
-                const Stereo a = render(kBlockPatterns[p], blockByBlock(*vst3));
-                const Stereo b = render(kBlockPatterns[p], blockByBlock(vst2));
-                EXPECT_TRUE(a == b) << "rate " << rate << " program " << program + 1 << " pattern " << p;
-            }
-        }
-    }
+    expectProgramsSoundAsTheVst2ReplacingRoutine<Vst3Instance>(
+        [](std::unique_ptr<Vst3Instance>& vst3, int, const ProgramRecord& record, double rate) {
+            vst3 = make(rate);
+            ASSERT_EQ(vst3->setState(programBytes(record)), V3_OK);
+        });
 }
 
 // Changes between blocks: points at offset 0 on one side, setParameter on the other.
