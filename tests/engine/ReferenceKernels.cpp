@@ -56,28 +56,26 @@ void earlyGroup2Add(OnePoleRecord& r, const float* x0, const float* x1, float g0
 
 namespace {
 
-void runSection(kernel::Section<double>& s, float* buffer, int n)
+// One section over the whole buffer, its states from and back into the record's.
+void runSection(const double (&coefficients)[5], double& x1, double& x2, double& y1, double& y2, float* buffer, int n)
 {
+    const auto [b0, b1, b2, a1, a2] = coefficients;
+    kernel::Section<double> s{b0, b1, b2, a1, a2, x1, x2, y1, y2};
     for (int i = 0; i < n; ++i)
         buffer[i] = static_cast<float>(s.step(buffer[i]));
+    x1 = s.x1;
+    x2 = s.x2;
+    y1 = s.y1;
+    y2 = s.y2;
 }
 
 } // namespace
 
 void biquadPair(BiquadPairRecord& r, float* buffer, int n)
 {
-    kernel::Section<double> a{r.b0A, r.b1A, r.b2A, r.a1A, r.a2A, r.x1A, r.x2A, r.y1A, r.y2A};
-    kernel::Section<double> b{r.b0B, r.b1B, r.b2B, r.a1B, r.a2B, r.x1B, r.x2B, r.y1B, r.y2B};
-    runSection(a, buffer, n);
-    runSection(b, buffer, n);
-    r.x1A = a.x1;
-    r.x2A = a.x2;
-    r.y1A = a.y1;
-    r.y2A = a.y2;
-    r.x1B = b.x1;
-    r.x2B = b.x2;
-    r.y1B = flushTiny(b.y1);
-    r.y2B = b.y2;
+    runSection({r.b0A, r.b1A, r.b2A, r.a1A, r.a2A}, r.x1A, r.x2A, r.y1A, r.y2A, buffer, n);
+    runSection({r.b0B, r.b1B, r.b2B, r.a1B, r.a2B}, r.x1B, r.x2B, r.y1B, r.y2B, buffer, n);
+    r.y1B = flushTiny(r.y1B);
 }
 
 void allPass(double g, Line line, float*& pos, float* buffer, int n)

@@ -34,15 +34,25 @@ VECTOR_LOOP float mixReplace(const MixGains& g, const float* __restrict early, c
     return std::bit_cast<float>(peak);
 }
 
+namespace {
+
+// The gains sample j hears: start + step * (j + 1).
+INLINE_PART MixGains gainsAt(const MixRamp& g, int j)
+{
+    const MixGains a = g.start, d = g.step;
+    const double k = j + 1;
+    return {a.master + d.master * k, a.early + d.early * k, a.late + d.late * k, a.dry + d.dry * k, a.wet + d.wet * k};
+}
+
+} // namespace
+
 VECTOR_LOOP float mixAddGliding(const MixRamp& g, const float* __restrict early, const float* __restrict late,
                                 float* __restrict out, int n)
 {
-    const MixGains a = g.start, d = g.step;
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
-        const double k = j + 1;
-        const double added =
-            addedSample(a.master + d.master * k, a.early + d.early * k, a.late + d.late * k, early[j], late[j]);
+        const MixGains h = gainsAt(g, j);
+        const double added = addedSample(h.master, h.early, h.late, early[j], late[j]);
         out[j] = static_cast<float>(out[j] + added);
         peak = std::max(peak, magnitudeBits(static_cast<float>(added)));
     }
@@ -52,12 +62,10 @@ VECTOR_LOOP float mixAddGliding(const MixRamp& g, const float* __restrict early,
 VECTOR_LOOP float mixReplaceGliding(const MixRamp& g, const float* __restrict early, const float* __restrict late,
                                     float* __restrict out, int n)
 {
-    const MixGains a = g.start, d = g.step;
     std::uint32_t peak = 0;
     for (int j = 0; j < n; ++j) {
-        const double k = j + 1;
-        out[j] = replacedSample(a.master + d.master * k, a.dry + d.dry * k, a.wet + d.wet * k, a.early + d.early * k,
-                                a.late + d.late * k, out[j], early[j], late[j]);
+        const MixGains h = gainsAt(g, j);
+        out[j] = replacedSample(h.master, h.dry, h.wet, h.early, h.late, out[j], early[j], late[j]);
         peak = std::max(peak, magnitudeBits(out[j]));
     }
     return std::bit_cast<float>(peak);
