@@ -10,7 +10,6 @@
 #include "host/EditorBridge.h"
 #include "host/ParameterConversion.h"
 #include "host/PluginMain.h"
-#include "host/UniqueId.h"
 #include "platform/SettingsFile.h"
 #include "program/PluginIdentity.h"
 #include "program/PluginVersion.h"
@@ -68,7 +67,7 @@ bool ReverbEffect::construct(std::pmr::memory_resource* memory)
         return false;
     core->setObserver(this);
 
-    cEffect.uniqueID = kQoReverbUniqueId;
+    cEffect.uniqueID = kUniqueId;
     setHasVu(true);
     setHasClip(true);
     // Opt-in for hosts that list only plug-ins announcing the replacing routine.

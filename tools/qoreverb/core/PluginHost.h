@@ -5,7 +5,7 @@
 // entry point, open, sample rate, block size, resume, audio, suspend, close.
 
 #include "host/AEffect.h"
-#include "host/UniqueId.h"
+#include "program/PluginIdentity.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ public:
 
     const std::string& path() const { return path_; }
     std::string displayName() const;
-    bool isQoReverb() const { return effect_->uniqueID == qo::kQoReverbUniqueId; }
+    bool isQoReverb() const { return effect_->uniqueID == qo::kUniqueId; }
     bool replaces() const { return (effect_->flags & qo::effFlagsCanReplacing) != 0; }
     int inputs() const { return effect_->numInputs; }
     int outputs() const { return effect_->numOutputs; }
