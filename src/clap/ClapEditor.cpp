@@ -64,7 +64,7 @@ bool ClapEditor::attach(const clap_window_t* parent)
     if (!created() || parent == nullptr || !isX11(parent->api) || parent->x11 == 0)
         return false;
     view.reset();
-    view = openHostedEditor(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent->x11)), &link, hostScale);
+    view = openHostedEditor(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent->x11)), &link, link.hostScale());
     if (!view)
         return false;
     askForOpenSize();
@@ -81,16 +81,9 @@ void ClapEditor::askForOpenSize()
         hostGui->request_resize(host, std::uint32_t(open.width), std::uint32_t(open.height));
 }
 
-bool ClapEditor::setScale(double factor)
-{
-    const int scale = scaleOfHostFactor(factor);
-    if (scale == 0)
-        return false;
-    hostScale = scale;
-    return true;
-}
+bool ClapEditor::setScale(double factor) { return link.takeHostScale(scaleOfHostFactor(factor)); }
 
-Size ClapEditor::expectedSize() const { return openingEditorSize(hostScale); }
+Size ClapEditor::expectedSize() const { return openingEditorSize(link.hostScale()); }
 
 void ClapEditor::onTimer(clap_id id)
 {

@@ -50,7 +50,6 @@ private:
     const clap_host_gui_t* hostGui = nullptr;
     clap_id timer = CLAP_INVALID_ID;
     std::unique_ptr<HostedEditorView> view;
-    int hostScale = 0; // 0 until the host says: the editor chooses as it opens
 };
 
 } // namespace qo

@@ -47,6 +47,14 @@ bool EditorLink::pump(EditorView& view)
     return true;
 }
 
+bool EditorLink::takeHostScale(int scale)
+{
+    if (scale == 0)
+        return false;
+    askedScale = scale;
+    return true;
+}
+
 void EditorLink::showChanges(EditorView& view)
 {
     const std::uint32_t now = effect.changeCount();

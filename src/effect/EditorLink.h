@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's way into a door that holds the effect itself (every door but VST2): an edit is
 // stored as the door's host would store it and then told to the host; the host's own changes
-// reach the open window on its timer.
+// reach the open window on its timer; the scale the host asks for is kept for the next opening.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +44,17 @@ public:
     // once the window is gone, for the door to forget it.
     bool pump(EditorView& view);
 
+    // The editor's scale the host asked for (from its factor), for the next opening; 0, a factor
+    // the editor has no scale for, is refused with false and changes nothing.
+    bool takeHostScale(int scale);
+    // 0 until the host says: the editor then chooses as it opens.
+    int hostScale() const { return askedScale; }
+
 private:
     ReverbCore& effect;
     EditListener& host;
     std::uint32_t shownChanges = ~0u;
+    int askedScale = 0;
 };
 
 } // namespace qo

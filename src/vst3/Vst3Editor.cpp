@@ -119,7 +119,7 @@ v3_result Vst3Editor::attached(void* parent, const char* platform)
 {
     if (!isX11(platform) || parent == nullptr || editor != nullptr)
         return V3_FALSE;
-    editor = openHostedEditor(parent, &link, hostScale);
+    editor = openHostedEditor(parent, &link, link.hostScale());
     if (editor == nullptr)
         return V3_FALSE;
     link.showChanges(*editor);
@@ -145,11 +145,7 @@ void Vst3Editor::stopTimer()
 // Taken for the next opening: an open editor keeps the size the host gave it room for.
 v3_result Vst3Editor::setContentScale(float factor)
 {
-    const int scale = scaleOfHostFactor(factor);
-    if (scale == 0)
-        return V3_INVALID_ARG;
-    hostScale = scale;
-    return V3_OK;
+    return link.takeHostScale(scaleOfHostFactor(factor)) ? V3_OK : V3_INVALID_ARG;
 }
 
 v3_result Vst3Editor::removed()
@@ -172,7 +168,7 @@ v3_result Vst3Editor::size(v3_view_rect* rect) const
 {
     if (rect == nullptr)
         return V3_INVALID_ARG;
-    const Size fixed = openingEditorSize(hostScale);
+    const Size fixed = openingEditorSize(link.hostScale());
     int width = fixed.width;
     int height = fixed.height;
     if (editor != nullptr)

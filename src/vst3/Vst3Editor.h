@@ -48,7 +48,6 @@ private:
     std::unique_ptr<HostedEditorView> editor;
     v3_plugin_frame** frame = nullptr;
     v3_run_loop** runLoop = nullptr;
-    int hostScale = 0; // 0 until the host says: the editor chooses as it opens
 };
 
 } // namespace qo::vst3
