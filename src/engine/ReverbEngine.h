@@ -20,12 +20,13 @@
 //     finite or beyond kNetworkLimit silences every line and filter, as a reset does, and adds
 //     no reverb.
 //
-// The voicing (src/voicing) computes whole voiced networks on its caller's thread and publishes
-// them through the engine's VoicingExchange; each processing call starts by adopting the newest
-// complete set, whose gains, taps and coefficients it then runs throughout. The processing thread is the thread of the
-// latest processing call; a host moves processing to another thread only between calls. A tap delay reads no farther
-// back than the history keeps (historyLength - kMaxBlock samples). Until the first voicing every gain and coefficient
-// is 0 and every tap sits at delay 0, so an unvoiced engine renders silence.
+// The voicing (src/voicing) computes whole voiced networks on its caller's thread, and the
+// engine publishes them through its VoicingExchange; each processing call starts by adopting the
+// newest complete set, whose gains, taps and coefficients it then runs throughout. The processing
+// thread is the thread of the latest processing call; a host moves processing to another thread
+// only between calls. A tap delay reads no farther back than the history keeps (historyLength -
+// kMaxBlock samples). Until the first voicing every gain and coefficient is 0 and every tap sits
+// at delay 0, so an unvoiced engine renders silence.
 #pragma once
 
 #include <atomic>
@@ -157,7 +158,7 @@ private:
     SampleBuffer diffuserBuffer[2];
     float* diffuserPos[2];
     kernel::Line diffuserLine[2];
-    // Each comb line: the samples of combLine, then the repeat of its first ones that the kernels keep.
+    // Each comb line: the samples of combLine, then the repeat of its first ones the kernels keep.
     SampleBuffer combBuffer[kCombCount];
     kernel::Line combLine[kCombCount];
     float* combPos[kCombCount];

@@ -38,11 +38,12 @@ template <class V> INLINE_PART V dcBlockStep(V gain, V pole, V& y1, V x)
     return x + v;
 }
 
-// The comb lines of the late network, each fed by the same x, its feedback through its damping
-// (coefficients damping, states states); the left tap reads at pos, the right at tapR, both before the write at pos.
-// chunk is combChunk's answer for the lines, which stays valid while the positions advance together. Each line's buffer
-// goes on past the line's end with a repeat of its first combRepeat(length) samples, which the bank keeps equal to
-// them, so every run of a chunk reads contiguously.
+// The comb lines of the late network over a sub-block of n samples (1..kMaxBlock), each fed by
+// the same x, its feedback through its damping (coefficients damping, states states). The left
+// tap reads at pos, the right at tapR, both before the write at pos. chunk is combChunk's answer
+// for the lines, which stays valid while the positions advance together. Each line's buffer goes
+// on past the line's end with a repeat of its first combRepeat(length) samples, which the bank
+// keeps equal to them, so every run of a chunk reads contiguously.
 constexpr int kCombChunk = 128;
 inline int combRepeat(int length) { return length < kCombChunk ? length : kCombChunk; }
 struct CombBank {
