@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "effect/ChunkBytes.h"
 #include "validation/HostileHost.h"
@@ -72,6 +74,13 @@ struct RoundTrip {
     {
         restored.setChunk(chunk, preset);
     }
+    // The two instances' sound over `input`, from the start of their audio.
+    std::pair<Stereo, Stereo> sounds(const std::vector<float>& input)
+    {
+        saved.startAudio();
+        restored.startAudio();
+        return {render(saved, input), render(restored, input)};
+    }
     PluginInstance saved;
     const std::int32_t current;
     const Bytes chunk;
@@ -90,19 +99,17 @@ TEST_F(ChunkRoundTrip, BankBytesAndSoundAfterRestoringIntoAFreshInstance)
     Random random(40);
     for (int trial = 0; trial < 25; ++trial) {
         RoundTrip trip(library, random, false);
-        PluginInstance &saved = trip.saved, &restored = trip.restored;
-        ASSERT_EQ(restored.chunk(false), trip.chunk) << trial;
+        ASSERT_EQ(trip.restored.chunk(false), trip.chunk) << trial;
         for (int p : {trip.current, static_cast<int>(random.between(0, 15))}) {
-            saved.setProgram(p);
-            restored.setProgram(p);
-            ASSERT_EQ(saved.programName(), restored.programName()) << trial << " " << p;
+            trip.saved.setProgram(p);
+            trip.restored.setProgram(p);
+            ASSERT_EQ(trip.saved.programName(), trip.restored.programName()) << trial << " " << p;
             for (int i = 0; i < 21; ++i) {
-                ASSERT_EQ(saved.getParameter(i), restored.getParameter(i)) << trial << " " << i;
+                ASSERT_EQ(trip.saved.getParameter(i), trip.restored.getParameter(i)) << trial << " " << i;
             }
         }
-        saved.startAudio();
-        restored.startAudio();
-        ASSERT_EQ(render(saved, input), render(restored, input)) << trial;
+        const auto [saved, restored] = trip.sounds(input);
+        ASSERT_EQ(saved, restored) << trial;
     }
 }
 
@@ -111,13 +118,11 @@ TEST_F(ChunkRoundTrip, PresetBytesAndSoundAfterRestoringIntoAFreshInstance)
     Random random(41);
     for (int trial = 0; trial < 25; ++trial) {
         RoundTrip trip(library, random, true);
-        PluginInstance &saved = trip.saved, &restored = trip.restored;
-        ASSERT_EQ(restored.chunk(true), trip.chunk) << trial;
-        saved.setProgram(trip.current);
-        restored.setProgram(0);
-        saved.startAudio();
-        restored.startAudio();
-        ASSERT_EQ(render(saved, input), render(restored, input)) << trial;
+        ASSERT_EQ(trip.restored.chunk(true), trip.chunk) << trial;
+        trip.saved.setProgram(trip.current);
+        trip.restored.setProgram(0);
+        const auto [saved, restored] = trip.sounds(input);
+        ASSERT_EQ(saved, restored) << trial;
     }
 }
 
