@@ -3,7 +3,8 @@
 // The shape of every object the door hands a VST3 host: each interface is a pointer to its
 // table of functions, and the host passes that pointer back as `self`. A slot holds the table
 // and the object behind it, so a function finds its object without offset arithmetic. Every
-// function body runs through `guarded`: no exception reaches the host.
+// function body runs through `guarded`: no exception reaches the host. The host's own objects the
+// door keeps are held through holdReference.
 #pragma once
 
 #include <travesty/base.h>
@@ -48,6 +49,17 @@ template <class Owner> v3_result answerInterface(bool matches, ComSlot<Owner>& s
     slot.owner->ref();
     *object = &slot;
     return V3_OK;
+}
+
+// Makes `held` hold the host's object `next` in place of the one it held: a reference is taken on
+// the new and the old one's let go (either may be null).
+template <class Interface> void holdReference(Interface**& held, Interface** next)
+{
+    if (next != nullptr)
+        v3_cpp_obj_ref(next);
+    if (held != nullptr)
+        v3_cpp_obj_unref(held);
+    held = next;
 }
 
 // The three calls every interface begins with, forwarded to the owner's queryInterface, ref and

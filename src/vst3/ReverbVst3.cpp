@@ -230,11 +230,7 @@ void ReverbVst3::selectFactoryProgram(int picked, bool always)
 
 v3_result ReverbVst3::setComponentHandler(v3_component_handler** newHandler)
 {
-    if (newHandler != nullptr)
-        v3_cpp_obj_ref(newHandler);
-    if (handler != nullptr)
-        v3_cpp_obj_unref(handler);
-    handler = newHandler;
+    holdReference(handler, newHandler);
     return V3_OK;
 }
 

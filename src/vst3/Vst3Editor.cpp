@@ -105,11 +105,7 @@ std::uint32_t Vst3Editor::unref()
 
 v3_result Vst3Editor::setFrame(v3_plugin_frame** newFrame)
 {
-    if (newFrame != nullptr)
-        v3_cpp_obj_ref(newFrame);
-    if (frame != nullptr)
-        v3_cpp_obj_unref(frame);
-    frame = newFrame;
+    holdReference(frame, newFrame);
     return V3_OK;
 }
 
