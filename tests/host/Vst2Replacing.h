@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VST2 build as the other doors' tests hear it: loaded beside them in a host that takes the
-// replacing routine, fed the same programs through its preset chunk.
+// replacing routine, fed the same programs through its preset chunk, and the loop that compares
+// a door with it over every factory program.
 #pragma once
 
 #include <gtest/gtest.h>

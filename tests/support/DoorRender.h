@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the door tests render to compare one door's sound with another's: the test signal, the
-// block patterns, the stereo result compared bit for bit, and the loop that feeds a door block
-// by block.
+// block patterns, the changes between blocks, the stereo result compared bit for bit, and the
+// loop that feeds a door block by block with the steps it runs.
 #pragma once
 
 #include <algorithm>
