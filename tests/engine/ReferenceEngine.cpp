@@ -188,37 +188,7 @@ void ReferenceEngine::readOutputPeaks(float* dst, int count) noexcept
 
 // Record operations.
 
-int ReferenceEngine::onePoleSize() { return sizeof(OnePoleRecord); }
-
-void ReferenceEngine::setOnePole(OnePoleRecord& r, double c0, double c1)
-{
-    r.c0 = c0;
-    r.c1 = c1;
-}
-
 void ReferenceEngine::clearOnePole(OnePoleRecord& r) { r.y1 = 0.0; }
-
-void ReferenceEngine::runOnePole(OnePoleRecord& r, float* buffer, int n)
-{
-    referenceKernel::onePole(r, buffer, buffer, n);
-}
-
-int ReferenceEngine::biquadPairSize() { return sizeof(BiquadPairRecord); }
-
-void ReferenceEngine::setBiquadPair(BiquadPairRecord& r, const double numA[3], const double denA[2],
-                                    const double numB[3], const double denB[2])
-{
-    r.b0A = numA[0];
-    r.b1A = numA[1];
-    r.b2A = numA[2];
-    r.a1A = denA[0];
-    r.a2A = denA[1];
-    r.b0B = numB[0];
-    r.b1B = numB[1];
-    r.b2B = numB[2];
-    r.a1B = denB[0];
-    r.a2B = denB[1];
-}
 
 void ReferenceEngine::clearBiquadPair(BiquadPairRecord& r)
 {
@@ -233,8 +203,6 @@ void ReferenceEngine::runBiquadPair(BiquadPairRecord& r, float* buffer, int n)
     if (std::fabs(r.y1A) < kTinyValue)
         r.y1A = r.y2A = r.y1B = r.y2B = 0.0;
 }
-
-int ReferenceEngine::combDampingSize() { return sizeof(CombDampingRecord); }
 
 void ReferenceEngine::setCombDamping(CombDampingRecord& r, const double coefficients[5])
 {

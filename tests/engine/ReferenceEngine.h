@@ -37,17 +37,11 @@ public:
     void readInputPeaks(float* dst, int count) noexcept;
     void readOutputPeaks(float* dst, int count) noexcept;
 
-    // Record operations and block stages, in their table order.
-    virtual int onePoleSize();
-    virtual void setOnePole(OnePoleRecord& r, double c0, double c1);
+    // The record operations the reference's reset and voicing use, and its equaliser, which the
+    // variant overrides.
     virtual void clearOnePole(OnePoleRecord& r);
-    virtual void runOnePole(OnePoleRecord& r, float* buffer, int n);
-    virtual int biquadPairSize();
-    virtual void setBiquadPair(BiquadPairRecord& r, const double numA[3], const double denA[2], const double numB[3],
-                               const double denB[2]);
     virtual void clearBiquadPair(BiquadPairRecord& r);
     virtual void runBiquadPair(BiquadPairRecord& r, float* buffer, int n);
-    virtual int combDampingSize();
     // coefficients: c0, c1, c3, c4, c9.
     virtual void setCombDamping(CombDampingRecord& r, const double coefficients[5]);
     virtual void clearCombDamping(CombDampingRecord& r);
