@@ -14,9 +14,9 @@ namespace qo {
 
 namespace kernel {
 
-// One sample of one side, the formulas every loop below must equal. V is double for one side,
-// or Double2 for the left side in lane 0 and the right in lane 1, each lane computing exactly
-// what its side alone would.
+// One sample of one side, the formulas every loop below must equal. V is Double2 for the left
+// side in lane 0 and the right in lane 1, each lane computing exactly what its side alone would,
+// or double for one side (the reference runs the low-passes and sections so, one at a time).
 
 // A group's weighted tap sum, in double.
 INLINE_PART double tapSum(double h0, float x0, double h1, float x1, double h2, float x2)
