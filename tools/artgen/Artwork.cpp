@@ -105,15 +105,21 @@ void roundRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void vertical(cairo_t* cr, double y0, double y1, std::uint32_t top, std::uint32_t bottom)
+// The source a linear gradient from `from` at (x0, y0) to `to` at (x1, y1).
+void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, std::uint32_t from, std::uint32_t to)
 {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
-                                     (top & 0xFF) / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, ((bottom >> 16) & 0xFF) / 255.0, ((bottom >> 8) & 0xFF) / 255.0,
-                                     (bottom & 0xFF) / 255.0);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgb(p, 0, ((from >> 16) & 0xFF) / 255.0, ((from >> 8) & 0xFF) / 255.0,
+                                     (from & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(p, 1, ((to >> 16) & 0xFF) / 255.0, ((to >> 8) & 0xFF) / 255.0,
+                                     (to & 0xFF) / 255.0);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
+}
+
+void vertical(cairo_t* cr, double y0, double y1, std::uint32_t top, std::uint32_t bottom)
+{
+    gradient(cr, 0, y0, 0, y1, top, bottom);
 }
 
 enum class Align { Left, Center, Right };
@@ -510,17 +516,10 @@ void knob(Canvas& c, std::uint32_t top, std::uint32_t bottom, std::uint32_t line
     colour(cr, 0x050607);
     cairo_fill(cr);
     roundRect(cr, 1, 1, c.w - 2, c.h - 2, 2);
-    if (vert) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, c.w, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
-                                         (top & 0xFF) / 255.0);
-        cairo_pattern_add_color_stop_rgb(p, 1, ((bottom >> 16) & 0xFF) / 255.0, ((bottom >> 8) & 0xFF) / 255.0,
-                                         (bottom & 0xFF) / 255.0);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-    } else {
+    if (vert)
+        gradient(cr, 0, 0, c.w, 0, top, bottom);
+    else
         vertical(cr, 1, c.h - 1, top, bottom);
-    }
     cairo_fill(cr);
     // The centre line the value is read at: the knob's middle pixel (its sizes are odd).
     if (vert)
