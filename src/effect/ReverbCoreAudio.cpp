@@ -5,6 +5,7 @@
 
 #include "effect/ReverbCore.h"
 #include "engine/ReverbEngine.h"
+#include "program/PluginIdentity.h"
 #include "voicing/TailLength.h"
 
 namespace qo {
@@ -14,7 +15,7 @@ namespace {
 // Rates the engine is asked to run at. Some hosts send 0 before the real rate; the lines need
 // at least kMinSampleRate, and the top bounds the memory one instance may take.
 constexpr float kLowestRate = float(kMinSampleRate);
-constexpr float kHighestRate = 768000.0f;
+constexpr float kHighestRate = float(kMaxSampleRate);
 
 } // namespace
 

@@ -14,6 +14,10 @@ inline constexpr const char* kVendorName = "Qo Reverb";
 inline constexpr const char* kCopyrightHolder = "the Qo Reverb authors";
 inline constexpr const char* kLicenceId = "GPL-3.0-or-later"; // SPDX
 
+// The highest sample rate a host may run it at, Hz: it bounds the memory one instance takes.
+// (The lowest is the engine's kMinSampleRate, set by its shortest lines.)
+inline constexpr int kMaxSampleRate = 768000;
+
 // 'QoRv', first character in the most significant byte.
 inline constexpr std::int32_t kUniqueId = ('Q' << 24) | ('o' << 16) | ('R' << 8) | 'v';
 

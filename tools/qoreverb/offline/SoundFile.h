@@ -6,6 +6,7 @@
 // results go out through an OutputFile, so a failed write leaves nothing behind.
 
 #include "IntegerConverter.h"
+#include "program/PluginIdentity.h"
 
 #include <sndfile.h>
 
@@ -23,7 +24,7 @@ class OutputFile;
 // The sample rates the tool works at: the plug-in keeps its previous rate for one it
 // refuses, so a rate outside these is an error before any work.
 inline constexpr int kLowestRate = 8000;
-inline constexpr int kHighestRate = 768000;
+inline constexpr int kHighestRate = qo::kMaxSampleRate;
 // A ToolError naming the accepted range when `rate` lies outside it.
 void checkRate(int rate, const std::string& what);
 
