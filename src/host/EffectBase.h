@@ -47,7 +47,8 @@ public:
     virtual std::int32_t getChunk(void** data, bool isPreset);
     virtual std::int32_t setChunk(const void* data, std::intptr_t size, bool isPreset);
     virtual void setSampleRate(float rate) { sampleRate = rate; }
-    virtual void setBlockSize(std::int32_t size) { blockSize = size; }
+    // The engine cuts every call into sub-blocks of its own, so the host's block size is only heard.
+    virtual void setBlockSize(std::int32_t) {}
     virtual void suspend() {}
     virtual void resume() {}
 
@@ -66,7 +67,6 @@ protected:
     std::int32_t numPrograms;
     std::int32_t numParams;
     std::int32_t curProgram = 0;
-    std::int32_t blockSize = 1024; // stored for the host's sake; nothing reads it
     AEffect cEffect;
 
 private:

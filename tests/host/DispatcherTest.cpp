@@ -51,10 +51,11 @@ public:
     {
         return cEffect.dispatcher(&cEffect, opcode, index, value, ptr, opt);
     }
-    std::int32_t blockSizeSeen() const { return blockSize; }
+    void setBlockSize(std::int32_t size) override { blockSizeSeen = size; }
     void attach(EditorBase* editorObject) { setEditor(editorObject); }
 
     float vu = 0.0f;
+    std::int32_t blockSizeSeen = 0;
     std::vector<std::string> calls;
 };
 
@@ -96,7 +97,7 @@ TEST(Dispatcher, DecodesRateBlockSizeMainsAndChunks)
     ProbeEffect effect;
     EXPECT_EQ(effect.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f), 0);
     EXPECT_EQ(effect.dispatch(effSetBlockSize, 0, 333), 0);
-    EXPECT_EQ(effect.blockSizeSeen(), 333);
+    EXPECT_EQ(effect.blockSizeSeen, 333);
     effect.dispatch(effMainsChanged, 0, 0);
     effect.dispatch(effMainsChanged, 0, 1);
     effect.dispatch(effMainsChanged, 0, -7);
