@@ -237,6 +237,18 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock)
         std::function<double(double)> run;
     };
     float zeros[2] = {0.0f, 0.0f};
+    // One damping branch, its feedback coefficient 1 and its state s, through a comb line of
+    // silence: the branch's state after the sub-block.
+    auto combBranch = [&](double CombDampingRecord::*feedback, double CombDampingRecord::*state, double s) {
+        CombDampingRecord r{};
+        r.*feedback = 1.0;
+        r.*state = s;
+        float line[3] = {}, out[2] = {};
+        float* pos = line;
+        float* tap = line + 1;
+        referenceKernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
+        return r.*state;
+    };
     const Case cases[] = {
         {"one-pole y1",
          [&](double s) {
@@ -259,28 +271,8 @@ TEST(Flush, TinyStatesBecomeZeroOncePerSubBlock)
              referenceKernel::biquadPair(r, zeros, 2);
              return r.y1B;
          }},
-        {"comb sA",
-         [&](double s) {
-             CombDampingRecord r{};
-             r.c1 = 1.0;
-             r.sA = s;
-             float line[3] = {}, out[2] = {};
-             float* pos = line;
-             float* tap = line + 1;
-             referenceKernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
-             return r.sA;
-         }},
-        {"comb sB",
-         [&](double s) {
-             CombDampingRecord r{};
-             r.c4 = 1.0;
-             r.sB = s;
-             float line[3] = {}, out[2] = {};
-             float* pos = line;
-             float* tap = line + 1;
-             referenceKernel::combOneOutput(r, {line, line + 3}, pos, tap, zeros, 0.0f, out, 2);
-             return r.sB;
-         }},
+        {"comb sA", [&](double s) { return combBranch(&CombDampingRecord::c1, &CombDampingRecord::sA, s); }},
+        {"comb sB", [&](double s) { return combBranch(&CombDampingRecord::c4, &CombDampingRecord::sB, s); }},
         {"all-pass next sample",
          [&](double s) {
              float line[4] = {0.0f, 0.0f, static_cast<float>(s), 0.0f};
