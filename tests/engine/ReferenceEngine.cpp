@@ -322,25 +322,21 @@ void ReferenceEngine::renderSubBlock(int m)
     renderLate(m, lateOut[0], numOutputs == 2 ? lateOut[1] : nullptr);
 }
 
-void ReferenceEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)
+template <class Mix>
+void ReferenceEngine::processSubBlocks(const float** inputs, std::uint32_t n, float** outputs, bool replacing, Mix mix)
 {
     const double e = nextDenormalOffset();
     while (n > 0) {
         const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-        const double dry = dryGain, wet = wetGain, early = earlyGain, late = lateGain;
-        const double master = outputGain;
-        inputStage(inputs, m, e, outputs);
+        inputStage(inputs, m, e, replacing ? outputs : nullptr);
         renderSubBlock(m);
         for (int c = 0; c < numOutputs; ++c) {
             float* out = outputs[c];
             const float* earlyIn = earlyOut[c];
             const float* lateIn = lateOut[c];
             float peak = outputPeak[c];
-            for (int j = 0; j < m; ++j) {
-                const float v = kernel::replacedSample(master, dry, wet, early, late, out[j], earlyIn[j], lateIn[j]);
-                out[j] = v;
-                peak = std::max(peak, std::fabs(v));
-            }
+            for (int j = 0; j < m; ++j)
+                mix(out[j], earlyIn[j], lateIn[j], peak);
             outputPeak[c] = peak;
             outputs[c] += m;
         }
@@ -348,29 +344,25 @@ void ReferenceEngine::processReplace(const float** inputs, std::uint32_t n, floa
     }
 }
 
+void ReferenceEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)
+{
+    const double dry = dryGain, wet = wetGain, early = earlyGain, late = lateGain;
+    const double master = outputGain;
+    processSubBlocks(inputs, n, outputs, true, [&](float& out, float earlyIn, float lateIn, float& peak) {
+        const float v = kernel::replacedSample(master, dry, wet, early, late, out, earlyIn, lateIn);
+        out = v;
+        peak = std::max(peak, std::fabs(v));
+    });
+}
+
 void ReferenceEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs)
 {
-    const double e = nextDenormalOffset();
-    while (n > 0) {
-        const int m = static_cast<int>(std::min<std::uint32_t>(n, kMaxBlock));
-        const double early = earlyGain, late = lateGain, master = outputGain;
-        inputStage(inputs, m, e, nullptr);
-        renderSubBlock(m);
-        for (int c = 0; c < numOutputs; ++c) {
-            float* out = outputs[c];
-            const float* earlyIn = earlyOut[c];
-            const float* lateIn = lateOut[c];
-            float peak = outputPeak[c];
-            for (int j = 0; j < m; ++j) {
-                const double added = kernel::addedSample(master, early, late, earlyIn[j], lateIn[j]);
-                out[j] = static_cast<float>(out[j] + added);
-                peak = std::max(peak, static_cast<float>(std::fabs(added)));
-            }
-            outputPeak[c] = peak;
-            outputs[c] += m;
-        }
-        n -= static_cast<std::uint32_t>(m);
-    }
+    const double early = earlyGain, late = lateGain, master = outputGain;
+    processSubBlocks(inputs, n, outputs, false, [&](float& out, float earlyIn, float lateIn, float& peak) {
+        const double added = kernel::addedSample(master, early, late, earlyIn, lateIn);
+        out = static_cast<float>(out + added);
+        peak = std::max(peak, static_cast<float>(std::fabs(added)));
+    });
 }
 
 std::unique_ptr<ReferenceEngine> ReferenceEngineP6::create(int sampleRate, int numInputs, int numOutputs,

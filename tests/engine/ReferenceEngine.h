@@ -81,6 +81,11 @@ private:
     void inputStage(const float** inputs, int m, double e, float** dryOutputs);
     void shiftHistory(int m);
     void renderSubBlock(int m);
+    // One call, cut into sub-blocks of at most kMaxBlock: each one's input (copied to the outputs
+    // as the dry signal when replacing) and network, then mix(out, early, late, peak) on every
+    // output sample, which writes out and follows the output meter's peak.
+    template <class Mix>
+    void processSubBlocks(const float** inputs, std::uint32_t n, float** outputs, bool replacing, Mix mix);
 
     int sampleRate;
     double omegaScale;
