@@ -31,12 +31,7 @@ struct ReferenceVoicing {
     {
         A::publish(from);
         const A::Gains g = A::gains(from);
-        to.dryGain = g.dry;
-        to.wetGain = g.wet;
-        to.inputGain = g.input;
-        to.outputGain = g.output;
-        to.lateGain = g.late;
-        to.earlyGain = g.early;
+        to.gains = {g.dry, g.wet, g.input, g.output, g.late, g.early};
         to.lateTap = tapOf(to, A::lateTap(from));
         for (int k = 0; k < 8; ++k) {
             to.earlyTapL[k] = tapOf(to, A::earlyTap(from, 0, k));

@@ -266,13 +266,13 @@ double ReferenceEngine::nextDenormalOffset()
     return (blockCounter & 8u) != 0 ? kDenormalOffset : -kDenormalOffset;
 }
 
-// Appends the sub-block's input, times inputGain plus e, to the history at historyLength + j,
+// Appends the sub-block's input, times the input gain plus e, to the history at historyLength + j,
 // follows the input meters and, when dryOutputs is given, copies the input there as the dry
 // signal. Copying before anything is written keeps outputs aliasing inputs correct.
 void ReferenceEngine::inputStage(const float** inputs, int m, double e, float** dryOutputs)
 {
     float* history = preDelayBuffer.data() + historyLength;
-    const double g = inputGain;
+    const double g = gains.input;
     if (numInputs == 2) {
         const float* xL = inputs[0];
         const float* xR = inputs[1];
@@ -346,8 +346,8 @@ void ReferenceEngine::processSubBlocks(const float** inputs, std::uint32_t n, fl
 
 void ReferenceEngine::processReplace(const float** inputs, std::uint32_t n, float** outputs)
 {
-    const double dry = dryGain, wet = wetGain, early = earlyGain, late = lateGain;
-    const double master = outputGain;
+    const double dry = gains.dry, wet = gains.wet, early = gains.early, late = gains.late;
+    const double master = gains.output;
     processSubBlocks(inputs, n, outputs, true, [&](float& out, float earlyIn, float lateIn, float& peak) {
         const float v = kernel::replacedSample(master, dry, wet, early, late, out, earlyIn, lateIn);
         out = v;
@@ -357,7 +357,7 @@ void ReferenceEngine::processReplace(const float** inputs, std::uint32_t n, floa
 
 void ReferenceEngine::processAdd(const float** inputs, std::uint32_t n, float** outputs)
 {
-    const double early = earlyGain, late = lateGain, master = outputGain;
+    const double early = gains.early, late = gains.late, master = gains.output;
     processSubBlocks(inputs, n, outputs, false, [&](float& out, float earlyIn, float lateIn, float& peak) {
         const double added = kernel::addedSample(master, early, late, earlyIn, lateIn);
         out = static_cast<float>(out + added);

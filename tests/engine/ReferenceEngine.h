@@ -91,12 +91,12 @@ private:
     double omegaScale;
     int numInputs;
     int numOutputs;
-    float dryGain = 0.0f;
-    float wetGain = 0.0f;
-    float inputGain = 0.0f;
-    float outputGain = 0.0f;
-    float lateGain = 0.0f;
-    float earlyGain = 0.0f;
+    // The mix's gains: the dry and wet signal's, the input's into the network, the output's over
+    // the whole mix, and the late and early reverb's.
+    struct Gains {
+        float dry, wet, input, output, late, early;
+    };
+    Gains gains{};
     std::pmr::memory_resource* memory;
     SampleBuffer preDelayBuffer;
     int historyLength;
