@@ -70,18 +70,11 @@ struct ReferenceVoicing {
         to.c0 = from.gain;
         to.c1 = from.pole;
     }
+    // Each section's coefficients, beside the states the record keeps.
     static void copyBiquadPair(const BiquadPairCoefficients& f, BiquadPairRecord& to)
     {
-        to.b0A = f.b0A;
-        to.b1A = f.b1A;
-        to.b2A = f.b2A;
-        to.a1A = f.a1A;
-        to.a2A = f.a2A;
-        to.b0B = f.b0B;
-        to.b1B = f.b1B;
-        to.b2B = f.b2B;
-        to.a1B = f.a1B;
-        to.a2B = f.a2B;
+        to = {f.b0A, f.b1A, f.b2A, f.a1A, f.a2A, to.x1A, to.x2A, to.y1A, to.y2A,
+              f.b0B, f.b1B, f.b2B, f.a1B, f.a2B, to.x1B, to.x2B, to.y1B, to.y2B};
     }
 };
 
