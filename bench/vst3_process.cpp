@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effect/ReverbCore.h"
+#include "support/Vst3ProcessBlock.h"
 
 using namespace qo;
 
@@ -86,19 +87,9 @@ public:
     bool ok() const { return processor != nullptr; }
     void run(const float* in, float* left, float* right, std::int32_t frames)
     {
-        float* ins[1] = {const_cast<float*>(in)};
-        float* outs[2] = {left, right};
-        v3_audio_bus_buffers inBus{1, 0, {ins}};
-        v3_audio_bus_buffers outBus{2, 0, {outs}};
-        v3_process_data data{};
-        data.symbolic_sample_size = V3_SAMPLE_32;
-        data.nframes = frames;
-        data.num_input_buses = 1;
-        data.num_output_buses = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.input_params = reinterpret_cast<v3_param_changes**>(&changes);
-        v3_cpp_obj(processor)->process(processor, &data);
+        test::Vst3ProcessBlock block(in, left, right, frames);
+        block.data.input_params = reinterpret_cast<v3_param_changes**>(&changes);
+        v3_cpp_obj(processor)->process(processor, &block.data);
     }
 
 private:

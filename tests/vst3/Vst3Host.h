@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/Vst3ProcessBlock.h"
+
 namespace qo::test {
 
 // The plug-in's one class.
@@ -429,20 +431,10 @@ public:
     v3_result run(const float* in, float* left, float* right, std::int32_t frames, ParameterChanges* changes = nullptr,
                   const float* inRight = nullptr, ParameterChanges* output = nullptr)
     {
-        float* inputs[2] = {const_cast<float*>(in), const_cast<float*>(inRight)};
-        float* outputs[2] = {left, right};
-        v3_audio_bus_buffers inBus{inRight != nullptr ? 2 : 1, 0, {inputs}};
-        v3_audio_bus_buffers outBus{2, 0, {outputs}};
-        v3_process_data data{};
-        data.symbolic_sample_size = V3_SAMPLE_32;
-        data.nframes = frames;
-        data.num_input_buses = 1;
-        data.num_output_buses = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        data.input_params = changes != nullptr ? changes->changes() : nullptr;
-        data.output_params = output != nullptr ? output->changes() : nullptr;
-        return process(data);
+        Vst3ProcessBlock block(in, left, right, frames, inRight);
+        block.data.input_params = changes != nullptr ? changes->changes() : nullptr;
+        block.data.output_params = output != nullptr ? output->changes() : nullptr;
+        return process(block.data);
     }
     v3_result process(v3_process_data& data) { return v3_cpp_obj(processor)->process(processor, &data); }
 
