@@ -53,10 +53,11 @@ Stereo run(ReverbEngine& e, const std::vector<float>& in, const std::vector<std:
     return out;
 }
 
-std::unique_ptr<ReverbEngine> voiced(int rate = 44100)
+// An engine at 44100 Hz voiced by hand, with one input and two outputs unless told.
+std::unique_ptr<ReverbEngine> voiced(int inputs = 1, int outputs = 2)
 {
-    auto e = ReverbEngine::create(rate, 1, 2);
-    voiceByHand(*e, rate);
+    auto e = ReverbEngine::create(44100, inputs, outputs);
+    voiceByHand(*e, 44100);
     return e;
 }
 
@@ -72,8 +73,7 @@ void voiceOneTap(ReverbEngine& e, int delay, float inputGain)
 
 TEST(BlockProcessing, DryPassThroughToBothOutputs)
 {
-    auto e = ReverbEngine::create(44100, 1, 2);
-    voiceByHand(*e, 44100);
+    auto e = voiced();
     A::setGains(*e, {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f});
     const std::vector<float> in = noise(3000, 1);
     const Stereo out = run(*e, in, {3000}, Mode::replace);
@@ -128,8 +128,7 @@ TEST(BlockProcessing, OneOutputRendersTheLeftChannelOfTwo)
 {
     const std::vector<float> in = noise(5000, 4);
     auto stereo = voiced();
-    auto mono = ReverbEngine::create(44100, 1, 1);
-    voiceByHand(*mono, 44100);
+    auto mono = voiced(1, 1);
     const Stereo s = run(*stereo, in, {700}, Mode::replace);
     std::vector<float> m(in.size());
     const float* ins[1] = {in.data()};
@@ -145,8 +144,7 @@ TEST(BlockProcessing, TwoEqualInputsMatchOneInput)
 {
     const std::vector<float> in = noise(3000, 5);
     auto one = voiced();
-    auto two = ReverbEngine::create(44100, 2, 2);
-    voiceByHand(*two, 44100);
+    auto two = voiced(2, 2);
     const Stereo s = run(*one, in, {3000}, Mode::add);
     Stereo t{std::vector<float>(3000), std::vector<float>(3000)};
     const float* ins[2] = {in.data(), in.data()};
