@@ -8,7 +8,7 @@
 #include "CommandTable.h"
 #include "ConsoleStreams.h"
 #include "EditorCommand.h"
-#include "InspectCommands.h"
+#include "ListingCommands.h"
 #include "LiveCommand.h"
 #include "OfflineCommands.h"
 #include "ToolError.h"
@@ -37,15 +37,15 @@ struct CommandRun {
 constexpr CommandRun kCommands[] = {
     {"render", runRender},     // offline/
     {"ir", runIr},             // offline/
-    {"fields", runFields},     // inspect/
-    {"programs", runPrograms}, // inspect/
-    {"params", runParams},     // inspect/
+    {"fields", runFields},     // listings/
+    {"programs", runPrograms}, // listings/
+    {"params", runParams},     // listings/
     {"bench", runBench},       // bench/
     {"editor", runEditor},     // editor/
     {"live", runLive},         // live/
     {"drums", runDrums},       // offline/
-    {"--version", runVersion}, // inspect/
-    {"version", runVersion},   // inspect/
+    {"--version", runVersion}, // listings/
+    {"version", runVersion},   // listings/
     {"--help", runUsage},      // above
     {"-h", runUsage},          // above
     {"help", runUsage},        // above

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InspectCommands.h"
+#include "ListingCommands.h"
 
 #include "CommandLine.h"
 #include "PluginHost.h"
