@@ -7,7 +7,6 @@
 #include "effect/ProgramChunk.h"
 #include "effect/ReverbCore.h"
 #include "effect/SharedRecord.h"
-#include "engine/ReverbEngine.h"
 
 namespace qo {
 
