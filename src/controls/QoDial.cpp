@@ -53,7 +53,7 @@ void QoDial::setValue(float v)
     // Clamped before the conversion, so that a value far outside the range (or not a number)
     // gives an end step instead of an undefined conversion.
     int index = !(n >= 0.0f) ? 0 : n >= float(steps_) ? steps_ : int(n);
-    store(clampIndex(index, steps_));
+    store(clampIndex(index));
     invalidate(false);
 }
 
@@ -123,7 +123,7 @@ std::int32_t QoDial::move(const Message& m)
         }
     } else {
         double travel = std::trunc(double(float(last_.y - m.point.y) * stepsPerPixel_));
-        int n = clampIndex((long long)indexAtPress_ + (long long)std::clamp(travel, -1e9, 1e9), steps_);
+        int n = clampIndex((long long)indexAtPress_ + (long long)std::clamp(travel, -1e9, 1e9));
         float a = angleFor(n);
         if (a != angle_) {
             index_ = n;

@@ -5,9 +5,6 @@
 #include "controls/BitmapSet.h"
 #include "controls/RasterOps.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace qo {
 
 namespace {
@@ -69,7 +66,7 @@ void QoSlider::setValue(float v)
         p = 1.0f;
     if (!(p >= 0.0f))
         p = 0.0f;
-    store(clampIndex((long long)(p * float(steps_) + kRounding), steps_));
+    store(clampIndex((long long)(p * float(steps_) + kRounding)));
     invalidate(false);
 }
 
@@ -143,7 +140,7 @@ std::int32_t QoSlider::press(const Message& m)
     if (onTrack && !knob) {
         pageUp_ = vertical_ ? p.y < knobAt_.y + halfKnobHeight() : p.x > knobAt_.x + halfKnobWidth();
         if (notifyMask_ & Notify::Page) {
-            store(clampIndex((long long)index_ + (pageUp_ ? pageStep_ : -pageStep_), steps_));
+            store(clampIndex((long long)index_ + (pageUp_ ? pageStep_ : -pageStep_)));
             notify(flags, Notify::Page);
             invalidate(false);
         }
@@ -174,7 +171,7 @@ std::int32_t QoSlider::move(const Message& m)
     if (!(dragState_ & MouseFlag::Control) || !fineMode()) {
         long long along = vertical_ ? (long long)height_ - halfKnobHeight() - p.y : (long long)p.x - halfKnobWidth();
         long long travel = vertical_ ? height_ - knobHeight_ : width_ - knobWidth_;
-        n = clampIndex(travel > 0 ? (long long)steps_ * along / travel : 0, steps_);
+        n = clampIndex(travel > 0 ? (long long)steps_ * along / travel : 0);
         last_ = p;
     } else {
         n = fineIndex(vertical_ ? last_.y - p.y : p.x - last_.x);
@@ -227,7 +224,7 @@ std::int32_t QoSlider::tick()
         stopRepeat();
         return 1;
     }
-    int n = clampIndex((long long)index_ + (pageUp_ ? pageStep_ : -pageStep_), steps_);
+    int n = clampIndex((long long)index_ + (pageUp_ ? pageStep_ : -pageStep_));
     if (n != index_) {
         store(n);
         notify(0, Notify::Repeat);

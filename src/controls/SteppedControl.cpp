@@ -14,35 +14,34 @@ constexpr int kFineStepDistance = 10;
 // A fine drag may take the pointer anywhere.
 constexpr Rect kUnclippedCursor = Rect::fromEdges(-32768, -32768, 32767, 32767);
 
-// The new index a navigation key asks for, or -1 for a key that is not one.
-int keyedIndex(int key, int index, int steps, int pageStep)
-{
-    long long n;
-    switch (key) {
-    case VirtualKey::Prior: n = (long long)index + pageStep; break;
-    case VirtualKey::Next: n = (long long)index - pageStep; break;
-    case VirtualKey::End: n = steps; break;
-    case VirtualKey::Home: n = 0; break;
-    case VirtualKey::Left:
-    case VirtualKey::Down: n = (long long)index - 1; break;
-    case VirtualKey::Up:
-    case VirtualKey::Right: n = (long long)index + 1; break;
-    default: return -1;
-    }
-    return int(std::clamp<long long>(n, 0, steps));
-}
-
 } // namespace
 
 SteppedControl::SteppedControl(Window* parent, int id, int steps, std::int32_t notifyMask)
     : DragControl(parent, id), steps_(steps), pageStep_(steps < 100 ? 1 : 10), notifyMask_(notifyMask)
 {}
 
-int SteppedControl::clampIndex(long long n, int steps) { return int(std::clamp<long long>(n, 0, steps)); }
+int SteppedControl::clampIndex(long long n) const { return int(std::clamp<long long>(n, 0, steps_)); }
+
+int SteppedControl::keyedIndex(int key) const
+{
+    long long n;
+    switch (key) {
+    case VirtualKey::Prior: n = (long long)index_ + pageStep_; break;
+    case VirtualKey::Next: n = (long long)index_ - pageStep_; break;
+    case VirtualKey::End: n = steps_; break;
+    case VirtualKey::Home: n = 0; break;
+    case VirtualKey::Left:
+    case VirtualKey::Down: n = (long long)index_ - 1; break;
+    case VirtualKey::Up:
+    case VirtualKey::Right: n = (long long)index_ + 1; break;
+    default: return -1;
+    }
+    return clampIndex(n);
+}
 
 std::int32_t SteppedControl::key(int k)
 {
-    int n = keyedIndex(k, index_, steps_, pageStep_);
+    int n = keyedIndex(k);
     if (n < 0 || n == index_)
         return 1;
     store(n);
@@ -55,7 +54,7 @@ std::int32_t SteppedControl::key(int k)
 int SteppedControl::fineIndex(int toward) const
 {
     const int step = kFineStepDistance * scale();
-    return clampIndex((long long)index_ + (toward > step ? 1 : toward < -step ? -1 : 0), steps_);
+    return clampIndex((long long)index_ + (toward > step ? 1 : toward < -step ? -1 : 0));
 }
 
 void SteppedControl::hidePointer()

@@ -26,6 +26,8 @@ protected:
     // Prior and Next page, End and Home go to the ends, the arrows step; a change is stored,
     // notified (as the mask asks) and repainted.
     std::int32_t key(int k) final;
+    // The new index a navigation key asks for, or -1 for a key that is not one.
+    int keyedIndex(int key) const;
 
     // The index a fine drag asks for, `toward` pixels from the last step in the direction of
     // higher values.
@@ -33,7 +35,8 @@ protected:
     void hidePointer(); // for a fine drag
     void putPointerBack(Point client);
 
-    static int clampIndex(long long n, int steps);
+    // n held to the steps, 0 .. steps_.
+    int clampIndex(long long n) const;
 
     int index_ = 0;
     int steps_;
