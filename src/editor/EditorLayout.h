@@ -79,18 +79,12 @@ constexpr int kNameStripTop = 218;      // a click below opens the program menu
 // decay, the room size.
 struct DialMode {
     int parameter;
-    int steps;
-    float min;
-    float max;
+    EditRange range;
 };
-constexpr DialMode dialOver(int parameter, EditRange range)
-{
-    return {parameter, range.steps(), float(range.minimum), float(range.maximum)};
-}
 constexpr DialMode kDialModes[3] = {
-    dialOver(kWholeRecordExceptLevels, {0, kFactoryProgramCount - 1}),
-    dialOver(kDecayTimeParameter, editRange(kDecayTimeParameter)),
-    dialOver(kRoomSizeParameter, editRange(kRoomSizeParameter)),
+    {kWholeRecordExceptLevels, {0, kFactoryProgramCount - 1}},
+    {kDecayTimeParameter, editRange(kDecayTimeParameter)},
+    {kRoomSizeParameter, editRange(kRoomSizeParameter)},
 };
 
 // Control ids with their help contexts; the diffusion and colour sliders are not listed and

@@ -8,7 +8,6 @@
 #include "editor/ReadOutTexts.h"
 #include "voicing/SelectedRows.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace qo {
@@ -53,13 +52,18 @@ bool EditorWindow::refreshFromRecord(int index, const ProgramRecord& record)
     return true;
 }
 
+void EditorWindow::fitDialToMode()
+{
+    const EditRange& range = kDialModes[dialMode_].range;
+    c_.valueDial->setRange(float(range.minimum), float(range.maximum));
+    c_.valueDial->setSteps(range.steps());
+}
+
 void EditorWindow::refreshDisplay()
 {
     if (!c_.sizeLine)
         return;
-    const DialMode& mode = kDialModes[dialMode_];
-    c_.valueDial->setRange(mode.min, mode.max);
-    c_.valueDial->setSteps(mode.steps);
+    fitDialToMode();
     QoButton* buttons[3] = {c_.programButton.get(), c_.decayButton.get(), c_.sizeButton.get()};
     const std::int32_t shown[3] = {factoryIndex_, workingRecord_.decayTime, workingRecord_.roomSize};
     for (int i = 0; i < 3; ++i) {

@@ -21,8 +21,9 @@ namespace {
 constexpr int kMomentary = ButtonMode::Momentary;
 
 // The diffusion picture's frame for a diffusion offset: the first at the range's bottom (-25),
-// the middle at 0, the last at its top (+25); held to the strip for a record from outside the
-// editor's range.
+// the middle at 0, the last at its top (+25). A record from outside the range shows the last
+// frame above it and, below it, mirrors back up the strip (the distance from the bottom counts
+// without its sign).
 int diffusionFrame(std::int32_t diffusion)
 {
     constexpr EditRange range = editRange(kDiffusionParameter);
@@ -176,9 +177,7 @@ void EditorWindow::createControls()
 
     c_.valueDial = std::make_unique<QoDial>(w, Id::ValueDial, 468 * k, 34 * k, bitmap(B::DialFace), bitmap(B::DialKnob),
                                             bitmap(B::DialKnobMask), pal, 100, 45.0f);
-    const DialMode& mode = kDialModes[dialMode_];
-    c_.valueDial->setRange(mode.min, mode.max);
-    c_.valueDial->setSteps(mode.steps);
+    fitDialToMode();
 
     c_.colorPad =
         std::make_unique<QoShapePad>(w, Id::ColorPad, 372 * k, 121 * k, bitmap(B::PadBackground),

@@ -130,6 +130,8 @@ private:
     bool refreshFromRecord(int index, const ProgramRecord& record);
     // The three lines, the pre-delay read-out, the mode buttons and the dial's range.
     void refreshDisplay();
+    // The value dial's range and steps for the dial mode.
+    void fitDialToMode();
     void show(EditorReadOut readOut, int parameter);
     void showLevels();
     void showMix();
