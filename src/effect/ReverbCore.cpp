@@ -95,23 +95,25 @@ void ReverbCore::selectProgram(std::int32_t program)
     notify(kWholeRecord);
 }
 
-void ReverbCore::loadRecord(std::int32_t code, const ProgramRecord& loaded)
+ProgramRecord ReverbCore::storeWhole(std::int32_t code, const ProgramRecord& from)
 {
     ProgramRecord record = currentRecord();
-    copyRecord(record, loaded, code);
+    copyRecord(record, from, code);
     record.mix = mixing.held(record.mix);
     writeSharedRecord(shared(), record);
-    voiceWhole(record);
+    return record;
+}
+
+void ReverbCore::loadRecord(std::int32_t code, const ProgramRecord& loaded)
+{
+    voiceWhole(storeWhole(code, loaded));
     notify(kWholeRecord);
 }
 
 int ReverbCore::takeEdit(std::int32_t index, const ProgramRecord& edited)
 {
     if (index == kWholeRecord || index == kWholeRecordExceptLevels) {
-        ProgramRecord record = currentRecord();
-        copyRecord(record, edited, index);
-        record.mix = mixing.held(record.mix);
-        writeSharedRecord(shared(), record);
+        storeWhole(index, edited);
         return -1;
     }
     int field = fieldOfParameter(index);

@@ -125,6 +125,9 @@ private:
     ProgramRecord& shared() { return bank.programs[currentProgram()]; }
     const ProgramRecord& shared() const { return bank.programs[currentProgram()]; }
     ProgramBank bankCopy() const;
+    // The current record with what `code` (kWholeRecord or kWholeRecordExceptLevels) names
+    // copied from `from`, the mix held, stored; answers what was stored.
+    ProgramRecord storeWhole(std::int32_t code, const ProgramRecord& from);
     void voiceWhole(const ProgramRecord& record);
     void notify(std::int32_t index);
     void restartEngine();
