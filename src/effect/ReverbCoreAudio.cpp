@@ -17,6 +17,10 @@ namespace {
 constexpr float kLowestRate = float(kMinSampleRate);
 constexpr float kHighestRate = float(kMaxSampleRate);
 
+// Also false for NaN. A float rate converts exactly; a double is judged before it is rounded to a
+// float, so one just above the top is refused even where it would round onto it.
+bool runsAt(double rate) { return rate >= kLowestRate && rate <= kHighestRate; }
+
 } // namespace
 
 // The engine advances the channel pointers it is given, so it gets arrays of the effect's own.
@@ -36,8 +40,7 @@ void ReverbCore::processReplace(const float* input, float* left, float* right, s
 
 bool ReverbCore::setSampleRate(float newRate)
 {
-    // Also false for NaN.
-    if (!(newRate >= kLowestRate && newRate <= kHighestRate))
+    if (!runsAt(newRate))
         return false;
     rate = newRate;
     restartEngine();
@@ -46,7 +49,7 @@ bool ReverbCore::setSampleRate(float newRate)
 
 bool ReverbCore::startAt(double newRate)
 {
-    if (!(newRate >= kLowestRate && newRate <= kHighestRate))
+    if (!runsAt(newRate))
         return false;
     setSampleRate(static_cast<float>(newRate));
     return engine->currentSampleRate() == static_cast<int>(rate);

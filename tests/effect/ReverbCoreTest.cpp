@@ -4,6 +4,7 @@
 // programs, saved program bytes, and the editor's link.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "effect/ReverbCore.h"
 #include "host/ScopedSettings.h"
 #include "program/FactoryPrograms.h"
+#include "program/PluginIdentity.h"
 
 using namespace qo;
 
@@ -111,6 +113,18 @@ TEST_F(Core, SavedProgramsLoadWholeOrNotAtAll)
     EXPECT_EQ(restored->restoreProgram(good.data(), good.size()), ProgramBytes::loaded);
     EXPECT_EQ(programBytes(*restored), good);
     EXPECT_EQ(impulseResponse(*restored), impulseResponse(*saved));
+}
+
+// A rate is judged as the host gave it: a double just above the top is refused even though it
+// rounds onto the top as a float.
+TEST_F(Core, ARateJustAboveTheTopIsRefused)
+{
+    auto core = makeCore();
+    const std::uint32_t tail = core->tailSamples();
+    const double above = std::nextafter(double(kMaxSampleRate), 1.0e9);
+    ASSERT_EQ(static_cast<float>(above), float(kMaxSampleRate));
+    EXPECT_FALSE(core->startAt(above));
+    EXPECT_EQ(core->tailSamples(), tail);
 }
 
 struct Edits : EditListener {
