@@ -80,12 +80,13 @@ void ReverbCore::storeParameter(std::int32_t index, std::int32_t stored)
 }
 
 // A room change alone keeps the early equaliser of the previous room; designing it again as a
-// colour change does makes a room set field by field sound as the program loaded whole.
+// colour change does makes a room set field by field sound as the program loaded whole. The
+// colour itself is only read, so a colour another thread stores meanwhile stands.
 void ReverbCore::storeField(int field, std::int32_t stored)
 {
     storeParameter(parameterOfField(field), stored);
     if (field == fieldOf(&ProgramRecord::roomShape) || field == fieldOf(&ProgramRecord::roomSize))
-        storeParameter(kEarlyColorParameter, fieldValue(fieldOf(&ProgramRecord::earlyColor)));
+        engine->updateVoicing(kEarlyColorParameter, currentRecord());
 }
 
 void ReverbCore::selectProgram(std::int32_t program)
