@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The editor's way into a door that holds the effect itself (every door but VST2): an edit is
-// stored as the door's host would store it and then told to the host; the host's own changes
-// reach the open window on its timer; the scale the host asks for is kept for the next opening.
+// The editor's way into a door that holds the effect and the editor together (CLAP and VST3; the
+// LV2 editor runs apart and answers through answerRecordRequest): an edit is stored as the door's
+// host would store it and then told to the host; the host's own changes reach the open window on
+// its timer; the scale the host asks for is kept for the next opening.
 #pragma once
 
 #include <cstdint>
