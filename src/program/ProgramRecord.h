@@ -74,7 +74,6 @@ constexpr int fieldOf(std::int32_t ProgramRecord::*member)
 // Host parameter indices 0..20: the value fields in their order, with index 4 between
 // decayTime and lateLevel addressing no value, then two that stand for the whole record.
 inline constexpr int kParameterCount = 21;
-inline constexpr int kUnusedParameter = 4;
 inline constexpr int kRefreshParameter = 19; // asks the editor for a full refresh
 inline constexpr int kNameParameter = 20;    // stands for the name in chunks
 

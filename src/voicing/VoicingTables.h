@@ -72,9 +72,9 @@ extern const float kCombOutputSignsR[kCombCount];
 
 extern const char* const kRoomSizeNames[kRoomSizeCount];
 
-// Bounds for records that arrive from outside the parameter caps and the editor (chunks, host
-// values beyond 0..1). Each lies beyond everything those roads can store, so it changes no
-// reachable sound; it is where the formulas would otherwise overflow or stop decaying.
+// A bound for records that arrive from outside the parameter caps and the editor (chunks, host
+// values beyond 0..1). It lies beyond everything those roads can store, so it changes no
+// reachable sound; it is where the formulas would otherwise stop decaying.
 // The three decay times of a comb line, s (reachable: at most 108): keeps every loop gain at
 // least 1.8e-5 below 1, well above float resolution, so the lines still decay.
 inline constexpr double kMaxDecaySeconds = 1.0e4;
