@@ -25,10 +25,10 @@ INLINE_PART float replacedSample(double master, double dry, double wet, double e
     return static_cast<float>(master * (dry * out + wet * (early * e + late * l)));
 }
 
-// The output mixes of one channel. Gains: master, early and late level, and for the replacing
-// mix dry and wet. Adding: out += master*(early*E + late*L); replacing: out = master*(dry*out +
-// wet*(early*E + late*L)). Each answers the largest magnitude of what it added, rounded to float,
-// or of what it wrote: for the meters.
+// The output mixes of one channel, each sample as addedSample (added to out) or replacedSample
+// (written to out) gives it. Gains: master, early and late level, and for the replacing mix dry
+// and wet. Each answers the largest magnitude of what it added, rounded to float, or of what it
+// wrote: for the meters.
 struct MixGains {
     double master, early, late, dry, wet;
 };
