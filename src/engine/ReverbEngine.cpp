@@ -95,8 +95,8 @@ std::unique_ptr<ReverbEngine> ReverbEngine::create(int sampleRate, int numInputs
 }
 
 ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::pmr::memory_resource* memory)
-    : sampleRate(sampleRate), omegaScale(omegaScaleAt(sampleRate)), numInputs(numInputs), numOutputs(numOutputs),
-      memory(memory), earlyOutStorage(2 * kMaxBlock, memory), lateOutStorage(2 * kMaxBlock, memory)
+    : sampleRate(sampleRate), numInputs(numInputs), numOutputs(numOutputs), memory(memory),
+      earlyOutStorage(2 * kMaxBlock, memory), lateOutStorage(2 * kMaxBlock, memory)
 {
     earlyOut[0] = earlyOutStorage.data();
     earlyOut[1] = earlyOutStorage.data() + kMaxBlock;
@@ -108,6 +108,7 @@ ReverbEngine::ReverbEngine(int sampleRate, int numInputs, int numOutputs, std::p
     findCombChunk();
 
     // A 10 Hz corner: exp(10 × omegaScale) = exp(−62.8318530718 / rate).
+    const double omegaScale = omegaScaleAt(sampleRate);
     const double k = std::exp(10.0 * omegaScale);
     dcBlocker = {1.0 - k, k};
 }
@@ -151,7 +152,6 @@ bool ReverbEngine::setSampleRate(int newRate, int newInputs, int newOutputs) noe
             DelayLines lines(newRate, memory);
             adoptDelayLines(lines);
             sampleRate = newRate;
-            omegaScale = omegaScaleAt(sampleRate);
             changed = true;
         } catch (...) {
             // The old lines are untouched: carry on at the old rate.

@@ -145,7 +145,6 @@ private:
     kernel::CombBank combBank();
 
     int sampleRate;
-    double omegaScale;
     int numInputs;
     int numOutputs;
     std::pmr::memory_resource* memory;

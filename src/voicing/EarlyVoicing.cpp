@@ -62,7 +62,7 @@ void Voicing::voiceEarlyGains(const ProgramRecord& record)
     for (int side = 0; side < 2; ++side) {
         EarlySideVoicing& voiced = set.early[side];
         for (const EarlyTapRow& row : kEarlyTapTable[side][shape]) {
-            const double a = lowpassPole(omegaScale, row.cutoff * cs);
+            const double a = lowpassPole(omegaScale(), row.cutoff * cs);
             double g = std::exp(row.gain * kTapGainPerTenthDb);
             if (row.sign < 0)
                 g = -g;
@@ -78,7 +78,7 @@ void Voicing::voiceEarlyGains(const ProgramRecord& record)
 void Voicing::voiceEarlyEq(const ProgramRecord& record)
 {
     const EarlyColorRow& row = selectedEarlyColor(record).row;
-    const float w = static_cast<float>(kTwoPi12 / sampleRate);
+    const float w = static_cast<float>(-omegaScale());
     double numA[3], denA[2], numB[3], denB[2];
     designPeakingEq(numA, denA, static_cast<float>(row.bandA.frequency), row.bandA.bandwidthIndex,
                     row.bandA.gainTenthsDb, w);

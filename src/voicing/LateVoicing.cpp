@@ -50,8 +50,8 @@ BandDecays bandDecays(const ProgramRecord& record)
 
 void Voicing::voiceCombDamping(const ProgramRecord& record)
 {
-    const double aLow = lowpassPole(omegaScale, selectedBassColor(record).crossover);
-    const double aHigh = lowpassPole(omegaScale, selectedTrebleColor(record).crossover);
+    const double aLow = lowpassPole(omegaScale(), selectedBassColor(record).crossover);
+    const double aHigh = lowpassPole(omegaScale(), selectedTrebleColor(record).crossover);
     const BandDecays decays = bandDecays(record);
     const double tLow = decays.low, tMid = decays.mid, tHigh = decays.high;
 
@@ -91,7 +91,7 @@ void Voicing::voiceLateInputLowpass(const ProgramRecord& record)
 {
     const std::int32_t trim = record.trebleDecayTrim;
     const double fc = selectedTrebleColor(record).lowPass * (trim > 0 ? 1.0 + 0.01 * trim : 1.0 + 0.005 * trim);
-    const double a = lowpassPole(omegaScale, fc);
+    const double a = lowpassPole(omegaScale(), fc);
     set.lateInputLowpass = {1.0 - a, a};
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: the Qo Reverb authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The feedback coefficient of a one-pole low-pass with cutoff f: a(f) = exp(omegaScale * f), with
-// the engine's omegaScale = -2pi / sampleRate.
+// omegaScale = omegaScaleAt(sampleRate) (NetworkShape.h), -2pi / sampleRate.
 #pragma once
 
 #include <cmath>

@@ -70,7 +70,7 @@ void copyParts(VoicedNetwork& to, const VoicedNetwork& from, std::uint32_t parts
 // changes no value, and parts computed by several requests give what the requests one by one give.
 void voiceParts(VoicedNetwork& set, std::uint32_t parts, const ProgramRecord& record, int sampleRate)
 {
-    Voicing voicing{set, sampleRate, omegaScaleAt(sampleRate)};
+    Voicing voicing{set, sampleRate};
     for (const VoicedPart& part : kParts) {
         if ((parts & part.bit) != 0)
             (voicing.*part.voice)(record);

@@ -23,7 +23,8 @@ void voiceParts(VoicedNetwork& set, std::uint32_t parts, const ProgramRecord& re
 struct Voicing {
     VoicedNetwork& set;
     int sampleRate;
-    double omegaScale; // omegaScaleAt(sampleRate)
+
+    double omegaScale() const { return omegaScaleAt(sampleRate); }
 
     // Levels and late pre-delay.
     void voiceMixGains(const ProgramRecord& record);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/ReverbEngine.h"
+#include "voicing/NetworkShape.h"
 
 namespace qo {
 
@@ -26,7 +27,7 @@ struct EngineTestAccess {
     static const SampleBuffer& combBuffer(const ReverbEngine& e, int i) { return e.combBuffer[i]; }
     static float* combPos(const ReverbEngine& e, int i) { return e.combPos[i]; }
     static float* combTapR(const ReverbEngine& e, int i) { return e.combTapR[i]; }
-    static double omegaScale(const ReverbEngine& e) { return e.omegaScale; }
+    static double omegaScale(const ReverbEngine& e) { return omegaScaleAt(e.sampleRate); }
     static std::uint32_t blockCounter(const ReverbEngine& e) { return e.blockCounter; }
     // Bytes the instance holds: the object and every buffer.
     static std::size_t heldBytes(const ReverbEngine& e)
