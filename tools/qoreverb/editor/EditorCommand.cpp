@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "CommandTable.h"
+#include "FileWrites.h"
 #include "HostWindow.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
@@ -49,9 +50,8 @@ public:
     {
         if (value != "1" && value != "2")
             throw ToolError("--scale takes 1 or 2, not '" + value + "'");
-        const char* tmp = std::getenv("TMPDIR");
-        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qoreverb-settings-XXXXXX";
-        const int fd = mkstemp(path.data());
+        std::string path;
+        const int fd = makeTemporaryFile("qoreverb-settings-", path);
         if (fd < 0)
             throw ToolError("cannot make a settings file in '" + path.substr(0, path.rfind('/')) + "'");
         path_ = path;

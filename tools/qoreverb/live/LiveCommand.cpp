@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "CommandTable.h"
+#include "FileWrites.h"
 #include "HostWindow.h"
 #include "JackClient.h"
 #include "OutputFile.h"
@@ -91,15 +92,8 @@ void saveState(PluginHost& plugin, const std::string& path)
 {
     const std::vector<std::uint8_t> chunk = plugin.presetChunk();
     OutputFile out(path, true);
-    std::size_t written = 0;
-    while (written < chunk.size()) {
-        const ssize_t n = write(out.descriptor(), chunk.data() + written, chunk.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
-        written += std::size_t(n);
-    }
+    if (writeFully(out.descriptor(), chunk.data(), chunk.size()) != chunk.size())
+        throw ToolError("cannot write '" + path + "': " + std::strerror(errno));
     // The session's sound is kept even when no one reads what the tool prints.
     out.commit(OutputFile::Unheard::kept);
 }

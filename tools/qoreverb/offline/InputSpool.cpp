@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InputSpool.h"
 
+#include "FileWrites.h"
 #include "ToolError.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -64,12 +64,11 @@ bool streamsUnseekably(const std::string& head)
 
 int spool()
 {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qoreverb-input-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    std::string path;
+    const int fd = makeTemporaryFile("qoreverb-input-", path);
     if (fd < 0)
-        cannotSpool(pattern + ": " + std::strerror(errno));
-    unlink(pattern.c_str());
+        cannotSpool(path + ": " + std::strerror(errno));
+    unlink(path.c_str());
     auto fail = [fd](int failure) {
         close(fd);
         cannotSpool(std::strerror(failure));
@@ -83,12 +82,8 @@ int spool()
             fail(errno);
         if (n == 0)
             break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(fd, buffer.data() + done, std::size_t(n - done));
-            if (w < 0 && errno != EINTR)
-                fail(errno);
-            done += w > 0 ? w : 0;
-        }
+        if (writeFully(fd, buffer.data(), std::size_t(n)) != std::size_t(n))
+            fail(errno);
     }
     lseek(fd, 0, SEEK_SET);
     return fd;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SoundFile.h"
 
+#include "FileWrites.h"
 #include "OutputFile.h"
 #include "ToolError.h"
 #include "WavHeader.h"
@@ -36,15 +37,7 @@ struct SoundWriter::RawSink {
     static sf_count_t write(const void* bytes, sf_count_t count, void* data)
     {
         RawSink& sink = of(data);
-        sf_count_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::write(sink.fd, static_cast<const char*>(bytes) + done, std::size_t(count - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
+        const auto done = sf_count_t(writeFully(sink.fd, bytes, std::size_t(count)));
         sink.position += done;
         sink.length = std::max(sink.length, sink.position);
         return done;
@@ -125,14 +118,8 @@ void SoundWriter::close()
 
 void SoundWriter::writeAll(const std::string& bytes)
 {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(out_.descriptor(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw ToolError("cannot write '" + out_.target() + "': " + std::strerror(errno));
-        done += std::size_t(n);
-    }
+    if (writeFully(out_.descriptor(), bytes.data(), bytes.size()) != bytes.size())
+        throw ToolError("cannot write '" + out_.target() + "': " + std::strerror(errno));
 }
 
 void writeSound(OutputFile& out, const Sound& sound)
