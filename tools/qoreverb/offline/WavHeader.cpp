@@ -41,8 +41,7 @@ std::string formatChunk(bool isFloat, int channels, int sampleRate, int sampleBy
 bool takesOwnWavHeader(int format)
 {
     const int bytes = bytesPerSample(format);
-    return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && bytes >= 2 && bytes <= 4 &&
-        (format & SF_FORMAT_SUBMASK) != SF_FORMAT_DOUBLE;
+    return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && bytes >= 2 && bytes <= 4;
 }
 
 std::string wavHeader(int format, int channels, int sampleRate, std::optional<std::int64_t> frames)
