@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the end-to-end tests of the qoreverb binary share: a scratch folder per test, the
-// binary run through the shell, and test signals written and read back.
+// binary run through the shell, what it prints taken line by line, and test signals written
+// and read back.
 
 #include "OutputFile.h"
 #include "OutputFormat.h"
@@ -40,6 +41,16 @@ inline std::string slurp(const fs::path& p)
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The text's lines, without their line ends.
+inline std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
 }
 
 class QoreverbCli : public ::testing::Test {

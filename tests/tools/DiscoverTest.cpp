@@ -13,15 +13,6 @@ namespace {
 
 constexpr const char* kPeerReverb = "/usr/lib/vst/MaFreeverb-vst.so"; // Debian's dpf-plugins-vst
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
 std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 // The params line for `name`: "index name label display value".
