@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "effect/ReverbCore.h"
+#include "support/BenchFrames.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 
@@ -25,17 +27,6 @@ constexpr std::size_t kSignalFrames = 44100;
 
 // Neither side reads the user's settings.
 void plainSettings() { setenv("QOREVERB_SETTINGS", "/dev/null", 1); }
-
-std::vector<float> noise()
-{
-    std::vector<float> signal(kSignalFrames);
-    std::uint32_t state = 12345;
-    for (float& x : signal) {
-        state = state * 1664525u + 1013904223u;
-        x = float(state >> 8) / float(1u << 24) - 0.5f;
-    }
-    return signal;
-}
 
 const void* noExtension(const clap_host_t*, const char*) { return nullptr; }
 void noRequest(const clap_host_t*) {}
@@ -84,24 +75,8 @@ const clap_input_events_t kNoEvents = {
 const clap_output_events_t kDropEvents = {nullptr,
                                           [](const clap_output_events_t*, const clap_event_header_t*) { return true; }};
 
-// Runs `process(input, left, right, frames)` over the signal in blocks of the benchmark's size.
-template <class Process> void overSignal(benchmark::State& state, Process process)
-{
-    const auto block = static_cast<std::uint32_t>(state.range(0));
-    const std::vector<float> input = noise();
-    std::vector<float> left(block), right(block);
-    std::size_t at = 0;
-    for (auto _ : state) {
-        if (at + block > input.size())
-            at = 0;
-        process(input.data() + at, left.data(), right.data(), block);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        at += block;
-    }
-    state.counters["per_frame"] = benchmark::Counter(
-        static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+// The signal each side is fed.
+std::vector<float> signal() { return noise(kSignalFrames, 12345); }
 
 void effectAlone(benchmark::State& state)
 {
@@ -111,7 +86,8 @@ void effectAlone(benchmark::State& state)
         state.SkipWithError("no effect");
         return;
     }
-    overSignal(state, [&](const float* in, float* l, float* r, std::uint32_t n) { core->processReplace(in, l, r, n); });
+    test::perFrame(state, signal(),
+                   [&](const float* in, float* l, float* r, std::uint32_t n) { core->processReplace(in, l, r, n); });
 }
 
 // One block through the door, as a host without events calls it.
@@ -134,8 +110,8 @@ void throughClap(benchmark::State& state)
         state.SkipWithError("QoReverb.clap did not load");
         return;
     }
-    overSignal(state,
-               [&](const float* in, float* l, float* r, std::uint32_t n) { processThrough(plugin, in, l, r, n); });
+    test::perFrame(state, signal(),
+                   [&](const float* in, float* l, float* r, std::uint32_t n) { processThrough(plugin, in, l, r, n); });
 }
 
 // The two side by side, taking turns every few blocks so that a change of clock speed or load
@@ -152,7 +128,7 @@ void doorOverEffect(benchmark::State& state)
     }
     constexpr int kTurn = 16;
     const auto block = static_cast<std::uint32_t>(state.range(0));
-    const std::vector<float> input = noise();
+    const std::vector<float> input = signal();
     std::vector<float> left(block), right(block);
     double effectSeconds = 0.0, doorSeconds = 0.0;
     std::size_t at = 0;

@@ -11,6 +11,7 @@
 #include "engine/ReverbEngine.h"
 #include "engine/ReverbEngineP6.h"
 #include "program/FactoryPrograms.h"
+#include "support/BenchFrames.h"
 #include "support/EngineTestAccess.h"
 #include "support/HandVoicing.h"
 #include "support/TestSignals.h"
@@ -57,27 +58,17 @@ template <bool variant, bool factory = false> void processAdd(benchmark::State& 
 // the time. The two cost the same voicing; the difference is the glide's.
 template <bool moving> void automatedLevel(benchmark::State& state)
 {
-    const auto block = static_cast<std::size_t>(state.range(0));
     auto engine = ReverbEngineP6::create(kRate, 1, 2);
     ProgramRecord record = kFactoryPrograms[0];
     engine->updateVoicing(kWholeRecord, record);
-    const std::vector<float> input = noise(kRate, 1);
-    std::vector<float> left(block), right(block);
-    std::size_t at = 0;
-    for (auto _ : state) {
-        if (at + block > input.size())
-            at = 0;
+    perFrame(state, noise(kRate, 1), [&](const float* in, float* l, float* r, std::uint32_t n) {
         if (moving)
             record.outputLevel = record.outputLevel == 0 ? -1 : 0;
         engine->updateVoicing(kOutputLevelParameter, record);
-        const float* ins[1] = {input.data() + at};
-        float* outs[2] = {left.data(), right.data()};
-        engine->processReplace(ins, static_cast<std::uint32_t>(block), outs);
-        benchmark::DoNotOptimize(left.data());
-        at += block;
-    }
-    state.counters["per_frame"] = benchmark::Counter(
-        static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        const float* ins[1] = {in};
+        float* outs[2] = {l, r};
+        engine->processReplace(ins, n, outs);
+    });
 }
 
 void heldMemory(benchmark::State& state)

@@ -13,6 +13,7 @@
 #include "engine/ReverbEngineP6.h"
 #include "program/FactoryPrograms.h"
 #include "support/FlushModes.h"
+#include "support/TestSignals.h"
 
 using namespace qo;
 
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr std::uint32_t kBlock = 512;
-
-std::vector<float> noise(std::size_t n, std::uint32_t seed)
-{
-    std::vector<float> out(n);
-    for (float& v : out) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-    }
-    return out;
-}
 
 const ProgramRecord& program(const char* name)
 {
@@ -55,7 +46,7 @@ void BM_Block(benchmark::State& state)
     const bool silent = state.range(0) != 0;
     auto engine = state.range(1) != 0 ? ReverbEngineP6::create(kRate, 1, 2) : ReverbEngine::create(kRate, 1, 2);
     engine->updateVoicing(-1, program("Cathedral"));
-    const std::vector<float> loud = noise(2 * kRate, 1);
+    const std::vector<float> loud = noise(2 * kRate, 1, 1.0f);
     const std::vector<float> silence(kBlock, 0.0f);
     std::vector<float> left(loud.size()), right(loud.size());
     run(*engine, loud.data(), static_cast<std::uint32_t>(loud.size()), left, right);

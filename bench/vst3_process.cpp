@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effect/ReverbCore.h"
+#include "support/BenchFrames.h"
 #include "support/Vst3ProcessBlock.h"
 
 using namespace qo;
@@ -100,25 +101,6 @@ private:
     NoChanges changes;
 };
 
-template <class Run> void perFrame(benchmark::State& state, Run run)
-{
-    const auto block = static_cast<std::int32_t>(state.range(0));
-    const std::vector<float> input = noise();
-    std::vector<float> left(static_cast<std::size_t>(block)), right(static_cast<std::size_t>(block));
-    std::size_t at = 0;
-    for (auto _ : state) {
-        if (at + std::size_t(block) > input.size())
-            at = 0;
-        run(input.data() + at, left.data(), right.data(), block);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        at += std::size_t(block);
-    }
-    // Seconds per frame, shown with an SI prefix (n = nanoseconds).
-    state.counters["per_frame"] =
-        benchmark::Counter(double(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void throughTheDoor(benchmark::State& state)
 {
     Vst3Door door;
@@ -126,16 +108,16 @@ void throughTheDoor(benchmark::State& state)
         state.SkipWithError("the VST3 library did not load");
         return;
     }
-    perFrame(state, [&](auto... a) { door.run(a...); });
+    test::perFrame(state, noise(),
+                   [&](const float* in, float* l, float* r, std::uint32_t n) { door.run(in, l, r, std::int32_t(n)); });
 }
 
 void effectAlone(benchmark::State& state)
 {
     std::unique_ptr<ReverbCore> core = ReverbCore::create(MixRule(true));
     core->startAt(kRate);
-    perFrame(state, [&](const float* in, float* l, float* r, std::int32_t n) {
-        core->processReplace(in, l, r, std::uint32_t(n));
-    });
+    test::perFrame(state, noise(),
+                   [&](const float* in, float* l, float* r, std::uint32_t n) { core->processReplace(in, l, r, n); });
 }
 
 } // namespace
