@@ -41,3 +41,13 @@ function(qo_uses_plugin name)
   add_dependencies(${name} QoReverb)
   target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
+
+# qo_uses_door(name door macro headers) — a test that loads this build's binary of the door target
+# `door` with dlopen: the binary's path in the macro `macro`, the door's interface headers from
+# `headers`, the binary built before the test.
+function(qo_uses_door name door macro headers)
+  target_include_directories(${name} SYSTEM PRIVATE ${headers})
+  target_compile_definitions(${name} PRIVATE ${macro}="$<TARGET_FILE:${door}>")
+  add_dependencies(${name} ${door})
+  target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
