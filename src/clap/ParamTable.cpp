@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clap/ParamTable.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,8 +10,6 @@
 #include "program/RecordFieldInfo.h"
 
 namespace qo {
-
-static_assert(kParamCount == kRecordValueCount);
 
 namespace {
 
@@ -49,9 +46,7 @@ bool describeParam(std::uint32_t index, clap_param_info_t* info)
 
 std::int32_t storedFromParam(int field, double value, std::int32_t current)
 {
-    // Held within float's range first: the field rule takes a float.
-    const double held = std::isnan(value) ? value : std::clamp(value, -1e30, 1e30);
-    return storedFromUnits(field, static_cast<float>(held), current);
+    return storedFromUnits(field, value, current);
 }
 
 double paramFromStored(int field, std::int32_t stored) { return unitsFromStored(field, stored); }

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "program/ProgramRecord.h"
+
 namespace qo {
 
-inline constexpr std::uint32_t kParamCount = 18;
+inline constexpr std::uint32_t kParamCount = kRecordValueCount;
 
 // The field a parameter id names, or -1.
 int fieldOfParam(clap_id id);

@@ -115,7 +115,7 @@ bool fieldFromText(int field, const char* text, std::int32_t* stored)
     const std::size_t rest = std::size_t(text + length - end);
     if (rest != 0 && (rest != std::strlen(fieldUnitText(field)) || strncasecmp(end, fieldUnitText(field), rest) != 0))
         return false;
-    *stored = storedFromUnits(field, static_cast<float>(value), *stored);
+    *stored = storedFromUnits(field, value, *stored);
     return true;
 }
 

@@ -143,7 +143,7 @@ double normalizedFromPlain(v3_param_id id, double plain)
 {
     const int field = fieldOfId(id);
     if (field >= 0)
-        return normalizedFromStored(field, storedFromUnits(field, float(plain), recordValue(kDefaultRecord, field)));
+        return normalizedFromStored(field, storedFromUnits(field, plain, recordValue(kDefaultRecord, field)));
     if (id != kProgramParameter || !std::isfinite(plain))
         return 0.0;
     return normalizedFromProgram(int(std::lround(std::fmin(std::fmax(plain, 0.0), kFactoryProgramCount - 1))));

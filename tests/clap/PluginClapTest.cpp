@@ -14,6 +14,7 @@
 
 #include "clap/ClapHost.h"
 #include "effect/ChunkBytes.h"
+#include "effect/FieldText.h"
 #include "host/Vst2Replacing.h"
 #include "program/FactoryPrograms.h"
 #include "program/RecordFieldInfo.h"
@@ -375,6 +376,48 @@ TEST_F(ClapDoor, BadStateIsRefusedAndTheInstanceKeepsItsSound)
     plugin->plugin->reset(plugin->plugin);
     twin->plugin->reset(twin->plugin);
     EXPECT_TRUE(sound(*plugin) == sound(*twin));
+}
+
+// Values and typed numbers beyond any float are held to the field's range, as any value beyond
+// it is; in the range, a value rounds as its float does (4.45 s is the float 4.4499998, so 4.4 s).
+TEST_F(ClapDoor, HugeValuesAndTextsAreHeldToTheRange)
+{
+    auto plugin = make();
+    const int decay = fieldOf(&ProgramRecord::decayTime);
+    const int input = fieldOf(&ProgramRecord::inputLevel);
+    const int diffusion = fieldOf(&ProgramRecord::diffusion);
+    struct Case {
+        int field;
+        double value;
+        const char* text;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {decay, 1e300, "1e300", 200},
+        {decay, -1e300, "-1e300 s", 0},
+        {input, 1e300, "1e300 dB", kGainCeilingDb},
+        {input, -1e300, "-1e300", kLevelFloorDb},
+        {diffusion, 1e39, "1e39", 25},
+        {diffusion, -1e39, "-1e39", -25},
+        {decay, 4.45, "4.45 s", 44},
+        {decay, 20.0, "20", 200},
+    };
+    std::vector<float> in = testSignal(), left(64), right(64);
+    for (const Case& c : cases) {
+        const double expected = unitsFromStored(c.field, c.stored);
+        double typed = -1.0;
+        ASSERT_TRUE(plugin->params->text_to_value(plugin->plugin, clap_id(c.field), c.text, &typed)) << c.text;
+        EXPECT_EQ(typed, expected) << c.text;
+        char shown[64];
+        char expectedText[64];
+        ASSERT_TRUE(plugin->params->value_to_text(plugin->plugin, clap_id(c.field), c.value, shown, sizeof shown));
+        fieldText(c.field, c.stored, expectedText, sizeof expectedText);
+        EXPECT_STREQ(shown, expectedText) << c.text;
+        EventList events;
+        events.value(clap_id(c.field), c.value, 0);
+        plugin->run(in.data(), left.data(), right.data(), 64, &events);
+        EXPECT_EQ(plugin->value(clap_id(c.field)), expected) << c.text;
+    }
 }
 
 // Values beyond the range are held to it; a value that is not a number, an unknown id and an

@@ -465,6 +465,49 @@ TEST_F(Vst3Plugin, HostileParameterValuesAreHeldOrIgnored)
         EXPECT_DOUBLE_EQ(plugin->normalized(v3_param_id(field)), 0.0) << field;
 }
 
+// Plain values and typed numbers beyond any float are held to the field's range, as any value
+// beyond it is; in the range, a value rounds as its float does (4.45 s is the float
+// 4.4499998, so 4.4 s).
+TEST_F(Vst3Plugin, HugePlainValuesAndTextsAreHeldToTheRange)
+{
+    auto plugin = make();
+    v3_edit_controller** controller = plugin->controller;
+    const int decay = fieldOf(&ProgramRecord::decayTime);
+    const int input = fieldOf(&ProgramRecord::inputLevel);
+    const int diffusion = fieldOf(&ProgramRecord::diffusion);
+    struct Case {
+        int field;
+        double plain;
+        const char* text;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {decay, 1e300, "1e300", 200},
+        {decay, -1e300, "-1e300 s", 0},
+        {input, 1e300, "1e300 dB", kGainCeilingDb},
+        {input, -1e300, "-1e300", kLevelFloorDb},
+        {diffusion, 1e39, "1e39", 25},
+        {diffusion, -1e39, "-1e39", -25},
+        {decay, 4.45, "4.45 s", 44},
+        {decay, 20.0, "20", 200},
+    };
+    for (const Case& c : cases) {
+        const v3_param_id id = v3_param_id(c.field);
+        EXPECT_DOUBLE_EQ(v3_cpp_obj(controller)->plain_parameter_to_normalised(controller, id, c.plain),
+                         normalized(c.field, c.stored))
+            << c.text;
+        std::vector<std::int16_t> wide = utf16Of(c.text);
+        double typed = -1.0;
+        ASSERT_EQ(v3_cpp_obj(controller)->get_parameter_value_for_string(controller, id, wide.data(), &typed), V3_OK)
+            << c.text;
+        EXPECT_DOUBLE_EQ(typed, normalized(c.field, c.stored)) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(
+        v3_cpp_obj(controller)
+            ->plain_parameter_to_normalised(controller, v3_param_id(decay), std::numeric_limits<double>::quiet_NaN()),
+        normalized(decay, recordValue(kDefaultRecord, decay)));
+}
+
 TEST_F(Vst3Plugin, RefusesRatesTheEngineCannotRunAt)
 {
     Vst3Instance plugin(module());
