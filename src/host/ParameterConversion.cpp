@@ -27,7 +27,8 @@ struct ParameterRule {
 };
 
 // 0..1 over the level range: 0 dB at 0, the floor at 1.
-constexpr ParameterRule kLevel = {Storage::converted, float(kLevelFloorDb), -0.499f, 0, 1, kNoCap, 0, -0.014285714f};
+constexpr ParameterRule kLevel = {Storage::converted,  float(kLevelFloorDb), -0.499f, 0, 1, kNoCap, 0,
+                                  1.0f / kLevelFloorDb};
 constexpr ParameterRule kPercent = {Storage::converted, 100.0f, 0.499f, 0, 1, kNoCap, 0, 0.01f};
 
 // A selector's rule: as a percentage, held to the field's last row.
@@ -38,6 +39,11 @@ constexpr ParameterRule capped(std::int32_t ProgramRecord::*member)
     return rule;
 }
 
+// 0..1 over the decay's stored range, in tenths of a second.
+constexpr std::int32_t kDecayMaximum = kRecordFieldInfo[fieldOf(&ProgramRecord::decayTime)].maximum;
+constexpr ParameterRule kDecay = {Storage::converted,  float(kDecayMaximum), 0.499f, 0, 1, kNoCap, 0,
+                                  1.0f / kDecayMaximum};
+
 constexpr ParameterRule kNoParameter = {Storage::none, 0.0f, 0.0f, 0, 0, kNoCap, 0, 0.0f};
 
 // Index: scale, offset, base, sign, cap, read offset, read scale.
@@ -45,7 +51,7 @@ constexpr ParameterRule kParameterRules[kParameterCount] = {
     kPercent,                                                                  // 0 mix
     kLevel,                                                                    // 1 inputLevel
     kLevel,                                                                    // 2 outputLevel
-    {Storage::converted, 200.0f, 0.499f, 0, 1, kNoCap, 0, 0.005f},             // 3 decayTime
+    kDecay,                                                                    // 3 decayTime
     kNoParameter,                                                              // 4
     kPercent,                                                                  // 5 lateLevel
     capped(&ProgramRecord::trebleColor),                                       // 6 trebleColor
