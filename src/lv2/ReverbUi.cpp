@@ -8,7 +8,6 @@
 #include <new>
 
 #include <lv2/atom/atom.h>
-#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include "editor/EditorScale.h"
@@ -24,17 +23,9 @@ namespace {
 // when it passes none: the editor then chooses its scale as in any other host.
 double hostScaleFactor(const LV2_Feature* const* features)
 {
-    const auto* options = static_cast<const LV2_Options_Option*>(hostFeature(features, LV2_OPTIONS__options));
     const auto* map = static_cast<const LV2_URID_Map*>(hostFeature(features, LV2_URID__map));
-    if (options == nullptr || map == nullptr)
-        return 0.0;
-    const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
-    const LV2_URID atomFloat = map->map(map->handle, LV2_ATOM__Float);
-    for (const LV2_Options_Option* o = options; o->key != 0; ++o) {
-        if (o->key == scaleFactor && o->type == atomFloat && o->size == sizeof(float) && o->value != nullptr)
-            return double(*static_cast<const float*>(o->value));
-    }
-    return 0.0;
+    const float* factor = hostOption<float>(features, map, LV2_UI__scaleFactor, LV2_ATOM__Float, false);
+    return factor != nullptr ? double(*factor) : 0.0;
 }
 
 } // namespace
