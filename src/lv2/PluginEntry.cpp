@@ -17,14 +17,10 @@ namespace {
 
 ReverbPlugin* pluginOf(LV2_Handle instance) { return static_cast<ReverbPlugin*>(instance); }
 
-LV2_Handle instantiateMono(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
+// The descriptor's URI tells the stereo-input form from the mono one.
+LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char*, const LV2_Feature* const* features)
 {
-    return ReverbPlugin::create(rate, features, false);
-}
-
-LV2_Handle instantiateStereo(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
-{
-    return ReverbPlugin::create(rate, features, true);
+    return ReverbPlugin::create(rate, features, std::strcmp(descriptor->URI, kStereoPluginUri) == 0);
 }
 
 void connectPort(LV2_Handle instance, std::uint32_t port, void* data) { pluginOf(instance)->connect(port, data); }
@@ -65,8 +61,8 @@ const void* extensionData(const char* uri)
 }
 
 const LV2_Descriptor kDescriptors[] = {
-    {kPluginUri, instantiateMono, connectPort, activate, run, deactivate, cleanup, extensionData},
-    {kStereoPluginUri, instantiateStereo, connectPort, activate, run, deactivate, cleanup, extensionData},
+    {kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData},
+    {kStereoPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData},
 };
 
 } // namespace
