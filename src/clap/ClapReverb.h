@@ -55,7 +55,7 @@ public:
     std::uint32_t inputChannels() const { return inputWidth; }
     // The port layout, while inactive.
     bool selectPortConfig(clap_id id);
-    // The decay time and a second more, in samples at the current rate.
+    // The effect's tail: samples until the program's output has fallen 96 dB below its peak.
     std::uint32_t tailSamples() const;
 
     void fieldEdited(int field) override;
