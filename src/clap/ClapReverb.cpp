@@ -9,6 +9,7 @@
 #include "clap/PortLayouts.h"
 #include "clap/StateStream.h"
 #include "effect/ProgramChunk.h"
+#include "effect/StereoMean.h"
 
 namespace qo {
 
@@ -16,9 +17,6 @@ namespace {
 
 // The longest run the input buffer takes at once; longer blocks are heard in pieces.
 constexpr std::uint32_t kLongestPiece = 8192;
-
-// A saved program holds every value and a name of at most the record's length.
-std::size_t largestState() { return presetChunkSize(ProgramRecord{}) + kRecordNameSize - 1; }
 
 void push(const clap_output_events_t* out, const clap_event_header_t& event)
 {
@@ -154,20 +152,16 @@ void ClapReverb::tellTailChange()
 
 void ClapReverb::render(const BlockAudio& audio, std::uint32_t from, std::uint32_t count)
 {
-    if (audio.left == nullptr || audio.right == nullptr || mono.empty())
+    if (audio.left == nullptr || audio.right == nullptr)
         return;
     if (audio.first != nullptr && audio.second == nullptr) {
         core->processReplace(audio.first + from, audio.left + from, audio.right + from, count);
         return;
     }
-    do {
-        const std::uint32_t part = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(mono.size()));
-        for (std::uint32_t i = 0; i < part; ++i)
-            mono[i] = audio.second != nullptr ? (audio.first[from + i] + audio.second[from + i]) * 0.5f : 0.0f;
-        core->processReplace(mono.data(), audio.left + from, audio.right + from, part);
-        from += part;
-        count -= part;
-    } while (count > 0);
+    // Two channels heard as one, or no input at all.
+    const bool two = audio.second != nullptr;
+    processStereoMean(*core, two ? audio.first + from : nullptr, two ? audio.second + from : nullptr, audio.left + from,
+                      audio.right + from, count, mono.data(), static_cast<std::uint32_t>(mono.size()));
 }
 
 void ClapReverb::apply(const clap_event_header_t& event)
@@ -239,7 +233,7 @@ bool ClapReverb::save(const clap_ostream_t* stream) const
 
 bool ClapReverb::load(const clap_istream_t* stream)
 {
-    std::vector<unsigned char> bytes(largestState());
+    std::vector<unsigned char> bytes(largestPresetChunkSize());
     const std::int64_t size = readWhole(stream, bytes.data(), bytes.size());
     if (size < 0 || core->restoreProgram(bytes.data(), static_cast<std::size_t>(size)) != ProgramBytes::loaded)
         return false;

@@ -159,6 +159,8 @@ bool readBankProgram(ChunkWalk& walk, char* name, ProgramRecord& record, MixRule
 
 std::size_t presetChunkSize(const ProgramRecord& record) { return kChunkHeaderSize + programDataSize(record); }
 
+std::size_t largestPresetChunkSize() { return presetChunkSize(ProgramRecord{}) + kRecordNameSize - 1; }
+
 std::size_t bankChunkSize(const ProgramBank& bank)
 {
     std::size_t size = kBankHeaderSize;

@@ -23,6 +23,8 @@
 namespace qo {
 
 std::size_t presetChunkSize(const ProgramRecord& record);
+// The longest preset chunk: every value and a name of the record's full length.
+std::size_t largestPresetChunkSize();
 std::size_t bankChunkSize(const ProgramBank& bank);
 
 // out holds presetChunkSize(record) / bankChunkSize(bank) bytes.

@@ -80,7 +80,7 @@ ProgramBytes ReverbCore::restoreProgram(const unsigned char* data, std::size_t s
 {
     // A program chunk holds all values and a name of at most the record's length.
     const std::size_t smallest = presetChunkSize(ProgramRecord{});
-    if (data == nullptr || size < smallest || size > smallest + kRecordNameSize - 1)
+    if (data == nullptr || size < smallest || size > largestPresetChunkSize())
         return ProgramBytes::wrongSize;
     ProgramRecord trial = currentRecord();
     if (!readPresetChunk(data, static_cast<std::intptr_t>(size), trial, mixing))

@@ -5,10 +5,10 @@
 #include <lv2/atom/atom.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
+#include "effect/StereoMean.h"
 #include "lv2/HostFeature.h"
 #include "program/RecordFieldInfo.h"
 
@@ -96,7 +96,9 @@ void ReverbPlugin::run(std::uint32_t frames)
     applyControls();
     const bool connected = input != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
     if (connected && summed != nullptr && rightInput != nullptr) {
-        runSummed(frames);
+        // An empty run leaves the stereo form's engine as it was.
+        if (frames > 0)
+            processStereoMean(*effect, input, rightInput, outputs[0], outputs[1], frames, summed.get(), summedFrames);
     } else if (connected && summed == nullptr) {
         // The engine cuts any block into sub-blocks itself.
         effect->processReplace(input, outputs[0], outputs[1], frames);
@@ -107,19 +109,6 @@ void ReverbPlugin::run(std::uint32_t frames)
         }
     }
     writeMeters();
-}
-
-// Each piece is summed just before it runs, so an input the host shares with an output is read
-// before the piece's output overwrites it.
-void ReverbPlugin::runSummed(std::uint32_t frames)
-{
-    for (std::uint32_t at = 0; at < frames;) {
-        const std::uint32_t n = std::min(summedFrames, frames - at);
-        for (std::uint32_t i = 0; i < n; ++i)
-            summed[i] = 0.5f * (input[at + i] + rightInput[at + i]);
-        effect->processReplace(summed.get(), outputs[0] + at, outputs[1] + at, n);
-        at += n;
-    }
 }
 
 void ReverbPlugin::writeMeters()

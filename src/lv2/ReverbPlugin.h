@@ -44,7 +44,6 @@ private:
                  std::unique_ptr<float[]> summed, std::uint32_t summedFrames);
     LV2_State_Status refuse(LV2_State_Status status, const char* why);
     void applyControls();
-    void runSummed(std::uint32_t frames);
     void writeMeters();
 
     std::unique_ptr<ReverbCore> effect;

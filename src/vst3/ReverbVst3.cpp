@@ -9,7 +9,6 @@
 
 #include "effect/ProgramChunk.h"
 #include "program/FactoryPrograms.h"
-#include "program/RecordFieldInfo.h"
 #include "vst3/Parameters.h"
 #include "vst3/ReverbVst3Tables.h"
 #include "vst3/Utf16Text.h"
@@ -17,16 +16,6 @@
 #include "vst3/Vst3Editor.h"
 
 namespace qo::vst3 {
-
-namespace {
-
-bool same(const v3_tuid a, const v3_tuid b) { return std::memcmp(a, b, sizeof(v3_tuid)) == 0; }
-
-// A saved program is a preset chunk; anything longer than the longest one, with room to spare
-// for a later writer's additions, is not ours and is refused unread.
-std::size_t largestState() { return presetChunkSize(ProgramRecord{}) + kRecordNameSize + 256; }
-
-} // namespace
 
 ReverbVst3* ReverbVst3::create() noexcept
 {
@@ -48,13 +37,14 @@ ReverbVst3::~ReverbVst3() { setComponentHandler(nullptr); }
 
 v3_result ReverbVst3::queryInterface(const v3_tuid iid, void** object)
 {
-    if (same(iid, v3_funknown_iid) || same(iid, v3_plugin_base_iid) || same(iid, v3_component_iid))
+    if (v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_plugin_base_iid) ||
+        v3_tuid_match(iid, v3_component_iid))
         return answerInterface(true, componentSlot, object);
-    if (same(iid, v3_audio_processor_iid))
+    if (v3_tuid_match(iid, v3_audio_processor_iid))
         return answerInterface(true, processorSlot, object);
-    if (same(iid, v3_edit_controller_iid))
+    if (v3_tuid_match(iid, v3_edit_controller_iid))
         return answerInterface(true, controllerSlot, object);
-    return answerInterface(same(iid, v3_unit_information_iid), unitSlot, object);
+    return answerInterface(v3_tuid_match(iid, v3_unit_information_iid), unitSlot, object);
 }
 
 std::uint32_t ReverbVst3::unref()
@@ -132,13 +122,14 @@ v3_result ReverbVst3::getState(v3_bstream** stream)
     return V3_OK;
 }
 
-// Reads the stream to its end, refusing it once it runs past any program this door writes;
-// the program is restored only when the bytes are one, whole.
+// Reads the stream up to one byte past the longest program this door writes: a stream that
+// holds that byte is longer than any program and refused; otherwise the program is restored
+// only when the bytes are one, whole.
 v3_result ReverbVst3::readProgramBytes(v3_bstream** stream)
 {
     if (stream == nullptr || *stream == nullptr)
         return V3_INVALID_ARG;
-    std::vector<unsigned char> bytes(largestState() + 1);
+    std::vector<unsigned char> bytes(largestPresetChunkSize() + 1);
     std::size_t size = 0;
     while (size < bytes.size()) {
         std::int32_t read = 0;
@@ -148,7 +139,7 @@ v3_result ReverbVst3::readProgramBytes(v3_bstream** stream)
             break;
         size += std::min(std::size_t(read), bytes.size() - size);
     }
-    if (size > largestState())
+    if (size > largestPresetChunkSize())
         return V3_FALSE;
     return core->restoreProgram(bytes.data(), size) == ProgramBytes::loaded ? V3_OK : V3_FALSE;
 }

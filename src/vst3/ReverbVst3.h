@@ -74,11 +74,14 @@ public:
     void fieldEdited(int field) override;
 
 private:
-    // One host's queue of a parameter's points within a block, read in offset order.
+    // One host's queue of a parameter's points within a block, read in offset order: point
+    // `next`, while there is one, has been read into `at` and `value`.
     struct QueueCursor {
         v3_param_value_queue** queue;
         v3_param_id id;
         std::int32_t next, count;
+        std::int32_t at;
+        double value;
     };
     // Queues read point by point; beyond this many in one block, the rest apply at its start.
     static constexpr int kMaxQueues = 64;
@@ -96,10 +99,10 @@ private:
     void selectFactoryProgram(int program, bool always);
     void announceProgram(v3_param_changes** changes);
     std::int32_t readChanges(v3_param_changes** changes);
+    void readNextPoint(QueueCursor& cursor);
     void applyChangesUpTo(std::int32_t offset, std::int32_t queues);
     std::int32_t nextChange(std::int32_t queues) const;
     void render(const v3_process_data& data, std::int32_t offset, std::int32_t frames);
-    void renderSummed(const float* left, const float* right, float* outLeft, float* outRight, std::int32_t frames);
     v3_result readProgramBytes(v3_bstream** stream);
 
     ComSlot<ReverbVst3> componentSlot{nullptr, this};

@@ -4,10 +4,9 @@
 // allocates, locks or calls the system once processing runs.
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <new>
 
-#include "program/RecordFieldInfo.h"
+#include "effect/StereoMean.h"
 #include "vst3/Parameters.h"
 #include "vst3/ReverbVst3.h"
 #include "vst3/Vst3Constants.h"
@@ -95,8 +94,7 @@ void ReverbVst3::announceProgram(v3_param_changes** changes)
         v3_param_value_queue** queue = v3_cpp_obj(changes)->add_param_data(changes, &id, &index);
         if (queue == nullptr || *queue == nullptr)
             continue;
-        const double value = normalizedFromStored(field, core->fieldValue(field));
-        v3_cpp_obj(queue)->add_point(queue, 0, value, &index);
+        v3_cpp_obj(queue)->add_point(queue, 0, parameterNormalized(id), &index);
     }
 }
 
@@ -117,7 +115,9 @@ std::int32_t ReverbVst3::readChanges(v3_param_changes** changes)
         if (points <= 0)
             continue;
         if (kept < kMaxQueues) {
-            cursors[kept++] = {queue, id, 0, points};
+            QueueCursor& c = cursors[kept++];
+            c = {queue, id, -1, points, 0, 0.0};
+            readNextPoint(c);
             continue;
         }
         std::int32_t offset = 0;
@@ -128,22 +128,19 @@ std::int32_t ReverbVst3::readChanges(v3_param_changes** changes)
     return kept;
 }
 
+// A queue that cannot answer a point is read no further.
+void ReverbVst3::readNextPoint(QueueCursor& c)
+{
+    if (++c.next < c.count && v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &c.at, &c.value) != V3_OK)
+        c.next = c.count;
+}
+
 void ReverbVst3::applyChangesUpTo(std::int32_t offset, std::int32_t queues)
 {
     for (std::int32_t q = 0; q < queues; ++q) {
         QueueCursor& c = cursors[q];
-        for (; c.next < c.count; ++c.next) {
-            std::int32_t at = 0;
-            double value = 0.0;
-            // A queue that cannot answer a point is read no further.
-            if (v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &at, &value) != V3_OK) {
-                c.next = c.count;
-                break;
-            }
-            if (at > offset)
-                break;
-            applyNormalized(c.id, value);
-        }
+        for (; c.next < c.count && c.at <= offset; readNextPoint(c))
+            applyNormalized(c.id, c.value);
     }
 }
 
@@ -152,11 +149,8 @@ std::int32_t ReverbVst3::nextChange(std::int32_t queues) const
 {
     std::int32_t next = INT32_MAX;
     for (std::int32_t q = 0; q < queues; ++q) {
-        const QueueCursor& c = cursors[q];
-        std::int32_t at = 0;
-        double value = 0.0;
-        if (c.next < c.count && v3_cpp_obj(c.queue)->get_point(c.queue, c.next, &at, &value) == V3_OK)
-            next = std::min(next, at);
+        if (cursors[q].next < cursors[q].count)
+            next = std::min(next, cursors[q].at);
     }
     return next;
 }
@@ -185,24 +179,10 @@ void ReverbVst3::render(const v3_process_data& data, std::int32_t offset, std::i
         return;
     }
     if (inRight != nullptr)
-        renderSummed(inLeft + offset, inRight + offset, left + offset, right + offset, frames);
+        processStereoMean(*core, inLeft + offset, inRight + offset, left + offset, right + offset,
+                          std::uint32_t(frames), summed.data(), std::uint32_t(summed.size()));
     else
         core->processReplace(inLeft + offset, left + offset, right + offset, std::uint32_t(frames));
-}
-
-void ReverbVst3::renderSummed(const float* inLeft, const float* inRight, float* left, float* right, std::int32_t frames)
-{
-    do {
-        const std::int32_t part = std::min(frames, std::int32_t(summed.size()));
-        for (std::int32_t i = 0; i < part; ++i)
-            summed[std::size_t(i)] = (inLeft[i] + inRight[i]) * 0.5f;
-        core->processReplace(summed.data(), left, right, std::uint32_t(part));
-        inLeft += part;
-        inRight += part;
-        left += part;
-        right += part;
-        frames -= part;
-    } while (frames > 0);
 }
 
 } // namespace qo::vst3

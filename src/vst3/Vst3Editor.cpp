@@ -14,8 +14,6 @@ namespace {
 
 Vst3Editor& of(void* self) { return ownerOf<Vst3Editor>(self); }
 
-bool same(const v3_tuid a, const v3_tuid b) { return std::memcmp(a, b, sizeof(v3_tuid)) == 0; }
-
 bool isX11(const char* platform)
 {
     return platform != nullptr && std::strcmp(platform, V3_VIEW_PLATFORM_TYPE_X11) == 0;
@@ -88,11 +86,12 @@ Vst3Editor::~Vst3Editor()
 
 v3_result Vst3Editor::queryInterface(const v3_tuid iid, void** object)
 {
-    if (same(iid, v3_timer_handler_iid))
+    if (v3_tuid_match(iid, v3_timer_handler_iid))
         return answerInterface(true, timerSlot, object);
-    if (same(iid, v3_plugin_view_content_scale_iid))
+    if (v3_tuid_match(iid, v3_plugin_view_content_scale_iid))
         return answerInterface(true, scaleSlot, object);
-    return answerInterface(same(iid, v3_funknown_iid) || same(iid, v3_plugin_view_iid), viewSlot, object);
+    return answerInterface(v3_tuid_match(iid, v3_funknown_iid) || v3_tuid_match(iid, v3_plugin_view_iid), viewSlot,
+                           object);
 }
 
 std::uint32_t Vst3Editor::unref()
